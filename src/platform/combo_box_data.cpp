@@ -1,0 +1,28 @@
+// TComboBoxData: the strings of a combo box and its selection.
+#include "combo_box_data.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+void TComboBoxData::AddString(const char* str, bool isSelected) {
+  strings_.emplace_back(str);
+  if (isSelected) selIndex_ = static_cast<int>(strings_.size() - 1);
+}
+
+void TComboBoxData::Select(int index) {
+  const bool inList = index >= 0 && static_cast<std::size_t>(index) < strings_.size();
+  selIndex_ = inList ? index : -1;
+}
+
+int TComboBoxData::GetSelString(char* buffer, int size) const {
+  if (size < 1) return selIndex_ < 0 ? -1 : 0;
+  if (selIndex_ < 0) {
+    buffer[0] = '\0';
+    return -1;
+  }
+  const std::string& sel = strings_[static_cast<std::size_t>(selIndex_)];
+  const std::size_t n = std::min(sel.size(), static_cast<std::size_t>(size) - 1);
+  std::memcpy(buffer, sel.data(), n);
+  buffer[n] = '\0';
+  return static_cast<int>(n);
+}

@@ -1,0 +1,27 @@
+// Date and time stamps of the export ("dd-mm-yyyy", "hh:mm") and the import's time range,
+// the earliest and the latest stamp among the lines read.
+#pragma once
+
+#include "export_line.hpp"
+#include "point_gps.hpp"
+
+struct TimeRange {
+  char startDate[11];  // earliest stamp read
+  char startTime[6];
+  char endDate[11];    // latest stamp read
+  char endTime[6];
+};
+
+// Before the first line: the start is the latest stamp of the years 1970 to 2099 and the
+// end the earliest, so that the first stamp within those years replaces both.
+inline constexpr TimeRange kTimeRangeStart = {"31-12-2099", "23:59", "01-01-1970", "00:00"};
+
+// Fills `date` and `time` of `record` from "DAS\" (yyyymmdd) and "|ORS\" (hh?mm) and widens
+// `range` by that stamp. A line lacking either marker changes nothing.
+void ParseDateTime(const ExportLine& line, PointGps& record, TimeRange& range);
+
+// -1, 0 or 1 as stamp A (dateA, timeA) is earlier than, equal to or later than stamp B;
+// note the order of the arguments. Year, month, day, hour and minute are read from their
+// fixed places, each as atol reads it, and compared as unsigned 32-bit numbers. A text is
+// never read past its terminator: a piece cut short by it reads only its own bytes.
+int CompareDateTime(const char* dateA, const char* dateB, const char* timeA, const char* timeB);

@@ -1,0 +1,162 @@
+// Reading one export line, finding its markers in one pass, and cutting out its fields.
+#include "export_line.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <istream>
+#include <limits>
+
+#include "number_text.hpp"
+
+namespace {
+
+struct MarkerText {
+  Marker marker;
+  const char* text;
+};
+
+// Every marker but "DAS\" begins with a bar.
+constexpr MarkerText kBarMarkers[] = {
+    {Marker::Ire, "|IRE\\"}, {Marker::Iro, "|IRO\\"}, {Marker::Hr, "|HR"},
+    {Marker::Wgx, "|WGX\\"}, {Marker::Wgy, "|WGY\\"}, {Marker::Wgz, "|WGZ\\"},
+    {Marker::E, "|E"},       {Marker::Ors, "|ORS\\"}, {Marker::Cd, "|CD \\"},
+    {Marker::Pdo, "|PDO\\"},
+};
+constexpr const char* kDateMarker = "DAS\\";
+
+// Where a value starts, counted from its marker's first byte. "|HR" owns two more bytes.
+constexpr std::size_t kValueOffset = 5;
+constexpr std::size_t kHeightOffset = 5;
+
+// The code window ends at the 40th byte counted from the marker's first byte, and a code
+// holds at most 40 bytes, so that its field keeps room for the terminator.
+constexpr std::size_t kCodeWindowLast = 39;
+constexpr std::size_t kCodeMax = sizeof(PointGps::code) - 1;
+constexpr std::size_t kNameMax = sizeof(PointGps::name) - 1;
+
+// Whether `literal` stands at `p`. The literal holds no zero byte, so the comparison stops
+// at the line's terminator at the latest and never reads past it.
+bool Follows(const char* p, const char* literal) {
+  for (; *literal != '\0'; ++p, ++literal)
+    if (*p != *literal) return false;
+  return true;
+}
+
+void Note(ExportLine& line, Marker m, std::size_t offset) {
+  auto& at = line.at[static_cast<std::size_t>(m)];
+  if (at == ExportLine::kAbsent) at = static_cast<std::uint16_t>(offset);
+}
+
+// One pass over the line up to its first zero byte, as a substring search would see it.
+void FindMarkers(ExportLine& line) {
+  line.at.fill(ExportLine::kAbsent);
+  for (std::size_t i = 0; line.text[i] != '\0'; ++i) {
+    const char* p = line.text + i;
+    if (*p == '|') {
+      for (const MarkerText& m : kBarMarkers)
+        if (p[1] == m.text[1] && Follows(p, m.text)) { Note(line, m.marker, i); break; }
+    } else if (*p == 'D' && Follows(p, kDateMarker)) {
+      Note(line, Marker::Das, i);
+    }
+  }
+}
+
+template <std::size_t N>
+void CopyName(char (&field)[N], const char* begin, std::size_t length) {
+  length = std::min(length, N - 1);
+  std::memcpy(field, begin, length);
+  field[length] = '\0';
+}
+
+// The station name runs from after "|IRE\" to "|HR", without the blanks right before "|HR".
+void CutStationName(const ExportLine& line, PointGps& record) {
+  const std::size_t begin = line.At(Marker::Ire) + kValueOffset;
+  std::size_t end = line.At(Marker::Hr);
+  while (end > begin && line.text[end - 1] == ' ') --end;
+  CopyName(record.name, line.text + begin, end > begin ? end - begin : 0);
+}
+
+// The rover name runs from after "|IRO\" to the first blank or the end of the line; its
+// leading zeros are dropped, later zeros kept.
+void CutRoverName(const ExportLine& line, PointGps& record) {
+  const char* p = line.text + line.At(Marker::Iro) + kValueOffset;
+  while (*p == '0') ++p;
+  const char* end = p;
+  while (*end != '\0' && *end != ' ') ++end;
+  CopyName(record.name, p, static_cast<std::size_t>(end - p));
+}
+
+// PDOP: the text after "|PDO\" up to the next bar or the end of the line.
+void ParsePdop(const ExportLine& line, double& pdop) {
+  if (!line.Has(Marker::Pdo)) return;
+  const char* begin = line.text + line.At(Marker::Pdo) + kValueOffset;
+  const char* end = begin;
+  while (*end != '\0' && *end != '|') ++end;
+  pdop = ParseDecimal(begin, end);
+}
+
+}  // namespace
+
+void ReadLine(std::istream& stream, ExportLine& line, std::uint32_t& lineCount) {
+  std::memset(line.text, 0, kLineSize);
+  stream.getline(line.text, kLineSize);
+  std::size_t stored = static_cast<std::size_t>(stream.gcount());
+  if (stream.fail() && !stream.eof() && stored == kLineSize - 1) {
+    // Too long: getline stopped with the buffer full. The rest belongs to this line.
+    stream.clear(stream.rdstate() & ~std::ios::failbit);
+    stream.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  } else if (stream.good() && stored > 0) {
+    --stored;  // the line feed was counted but not stored
+    if (stored > 0 && line.text[stored - 1] == '\r') line.text[stored - 1] = '\0';
+  }
+  FindMarkers(line);
+  ++lineCount;
+}
+
+LineKind Classify(const ExportLine& line) {
+  if (!line.Has(Marker::Hr)) return LineKind::Other;
+  if (line.Has(Marker::Ire)) return LineKind::Station;
+  if (line.Has(Marker::Iro)) return LineKind::Rover;
+  return LineKind::Other;
+}
+
+void ParseHeightXyz(const ExportLine& line, double& antennaHeight, double& x, double& y, double& z) {
+  for (Marker m : {Marker::Hr, Marker::Wgx, Marker::Wgy, Marker::Wgz, Marker::E})
+    if (!line.Has(m)) return;
+  const std::size_t h = line.At(Marker::Hr) + kHeightOffset, a = line.At(Marker::Wgx),
+                    b = line.At(Marker::Wgy), c = line.At(Marker::Wgz), e = line.At(Marker::E);
+  if (h > a || a + kValueOffset > b || b + kValueOffset > c || c + kValueOffset > e) return;
+  const char* t = line.text;
+  antennaHeight = ParseDecimal(t + h, t + a);
+  x = ParseDecimal(t + a + kValueOffset, t + b);
+  y = ParseDecimal(t + b + kValueOffset, t + c);
+  z = ParseDecimal(t + c + kValueOffset, t + e);
+}
+
+void ParsePointCode(const ExportLine& line, PointGps& record) {
+  if (!line.Has(Marker::Cd)) return;
+  // Scan back from the window's last byte until two blanks in a row; the bytes come out
+  // last first. A zero byte ends the code: past the line's end it leaves it empty.
+  char taken[kCodeMax];
+  std::size_t n = 0;
+  for (std::size_t k = line.At(Marker::Cd) + kCodeWindowLast + 1; k-- > 0 && n < kCodeMax;) {
+    const char byte = line.ByteAt(k);
+    if (byte == ' ' && k > 0 && line.ByteAt(k - 1) == ' ') break;
+    if (byte == '\0') break;
+    taken[n++] = byte;
+  }
+  std::memset(record.code, 0, sizeof record.code);
+  std::reverse_copy(taken, taken + n, record.code);
+}
+
+void ParseStationLine(const ExportLine& line, PointGps& record) {
+  if (line.Has(Marker::Ire) && line.Has(Marker::Hr)) CutStationName(line, record);
+  ParseHeightXyz(line, record.antennaHeight, record.x, record.y, record.z);
+}
+
+void ParseRoverLine(const ExportLine& line, PointGps& record) {
+  if (line.Has(Marker::Iro)) CutRoverName(line, record);
+  ParseHeightXyz(line, record.antennaHeight, record.x, record.y, record.z);
+  ParsePointCode(line, record);
+  ParsePdop(line, record.pdop);
+}

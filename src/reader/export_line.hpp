@@ -1,0 +1,70 @@
+// One line of the controller's ASCII export: how it is read, where its markers stand, and
+// how a reference station line or a rover line fills an observation record.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+
+#include "point_gps.hpp"
+
+// A line holds at most 999 characters and its terminator.
+inline constexpr std::size_t kLineSize = 1000;
+
+// The fixed byte runs that introduce the fields of a line, found by their first occurrence.
+enum class Marker : std::uint8_t {
+  Ire,  // "|IRE\"  reference station name
+  Iro,  // "|IRO\"  rover name
+  Hr,   // "|HR"    antenna height (two more bytes of the marker follow); ends the station name
+  Wgx,  // "|WGX\"  geocentric X
+  Wgy,  // "|WGY\"  geocentric Y
+  Wgz,  // "|WGZ\"  geocentric Z
+  E,    // "|E"     ends the Z value
+  Das,  // "DAS\"   date, yyyymmdd
+  Ors,  // "|ORS\"  time, hh?mm
+  Cd,   // "|CD \"  point code, right-aligned in a 35-byte window
+  Pdo,  // "|PDO\"  PDOP
+};
+inline constexpr std::size_t kMarkerCount = 11;
+
+struct ExportLine {
+  static constexpr std::uint16_t kAbsent = 0xFFFF;
+
+  char text[kLineSize];                         // the line as read; zero bytes past its end
+  std::array<std::uint16_t, kMarkerCount> at;   // offset of each marker's first occurrence
+
+  bool Has(Marker m) const { return at[static_cast<std::size_t>(m)] != kAbsent; }
+  std::size_t At(Marker m) const { return at[static_cast<std::size_t>(m)]; }
+  // The byte at `offset`, and zero for every offset past the buffer.
+  char ByteAt(std::size_t offset) const { return offset < kLineSize ? text[offset] : '\0'; }
+};
+
+// Reads the next line of `stream` into `line` and finds its markers; adds 1 to `lineCount`
+// whatever happens. The line feed is taken and dropped, and so is a carriage return right
+// before it. Of a line longer than 999 characters the first 999 are kept and the rest, up to
+// and including its line feed, is read and dropped. Sets eofbit when the stream ends, and
+// failbit when it had nothing more to give, as getline does.
+void ReadLine(std::istream& stream, ExportLine& line, std::uint32_t& lineCount);
+
+enum class LineKind { Other, Station, Rover };
+
+// A line with "|IRE\" and "|HR" is a reference station line, even when it also holds
+// "|IRO\"; one with "|IRO\" and "|HR" is a rover line; any other yields nothing.
+LineKind Classify(const ExportLine& line);
+
+// Antenna height and geocentric X, Y, Z, read together or not at all: the line must hold
+// "|HR", "|WGX\", "|WGY\", "|WGZ\" and "|E", each value's text starting no later than the
+// marker that ends it. Otherwise the four doubles are left untouched.
+void ParseHeightXyz(const ExportLine& line, double& antennaHeight, double& x, double& y, double& z);
+
+// The point code: the bytes that end 35 bytes after "|CD \" and reach back to the nearest
+// two blanks in a row. Leaves `code` untouched when the line has no "|CD \".
+void ParsePointCode(const ExportLine& line, PointGps& record);
+
+// Name (between "|IRE\" and "|HR", trailing blanks dropped), antenna height and X, Y, Z.
+void ParseStationLine(const ExportLine& line, PointGps& record);
+
+// Name (after "|IRO\" up to a blank, leading zeros dropped), antenna height, X, Y, Z,
+// point code and PDOP.
+void ParseRoverLine(const ExportLine& line, PointGps& record);

@@ -1,0 +1,187 @@
+// Reading export lines: line ends, long lines, classification and every field's rule.
+#include "export_line.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "line_fixture.hpp"
+
+namespace {
+
+using std::string;
+
+// All lines of a stream as ReadLine sees them, until end of file.
+std::vector<string> ReadAll(const string& text, std::uint32_t& count) {
+  std::istringstream in(text);
+  std::vector<string> lines;
+  ExportLine line;
+  count = 0;
+  while (!in.eof()) {
+    ReadLine(in, line, count);
+    lines.emplace_back(line.text);
+  }
+  return lines;
+}
+
+TEST(ReadLine, CrLfReadsExactlyLikeLf) {
+  std::uint32_t lf = 0, crlf = 0;
+  EXPECT_EQ(ReadAll("a|b\nc\n", lf), ReadAll("a|b\r\nc\r\n", crlf));
+  EXPECT_EQ(lf, crlf);
+  EXPECT_EQ(ReadAll("x\ry\r\n", lf), (std::vector<string>{"x\ry", ""}));  // only the last CR goes
+}
+
+TEST(ReadLine, CountsEveryCallAndTakesALastLineWithoutLineFeed) {
+  std::uint32_t count = 0;
+  EXPECT_EQ(ReadAll("", count), (std::vector<string>{""}));
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(ReadAll("one\ntwo", count), (std::vector<string>{"one", "two"}));
+  EXPECT_EQ(count, 2u);
+  EXPECT_EQ(ReadAll("one\n", count), (std::vector<string>{"one", ""}));
+  EXPECT_EQ(count, 2u);
+}
+
+TEST(ReadLine, KeepsTheFirst999CharactersOfALongLineAndDropsTheRest) {
+  const string longer(1500, 'a'), exact(999, 'b'), crBefore(998, 'c');
+  std::uint32_t count = 0;
+  const auto lines = ReadAll(longer + "\nnext\n" + exact + "\n" + crBefore + "\r\n" + exact + "\r\nend", count);
+  EXPECT_EQ(lines, (std::vector<string>{string(999, 'a'), "next", exact, crBefore, exact, "end"}));
+  EXPECT_EQ(count, 6u);
+}
+
+TEST(ReadLine, ALongLastLineEndsTheFile) {
+  std::uint32_t count = 0;
+  EXPECT_EQ(ReadAll(string(5000, 'z'), count), (std::vector<string>{string(999, 'z')}));
+  EXPECT_EQ(count, 1u);
+}
+
+TEST(ReadLine, FindsTheFirstOccurrenceOfEveryMarker) {
+  const ExportLine line = Read("|HR|HR|IRE\\|E|EE DAS\\DAS\\|CD \\");
+  EXPECT_EQ(line.At(Marker::Hr), 0u);
+  EXPECT_EQ(line.At(Marker::Ire), 6u);
+  EXPECT_EQ(line.At(Marker::E), 11u);
+  EXPECT_EQ(line.At(Marker::Das), 17u);
+  EXPECT_EQ(line.At(Marker::Cd), 25u);
+  EXPECT_FALSE(line.Has(Marker::Iro));
+  EXPECT_FALSE(Read("|hr|Ire\\|IRE").Has(Marker::Ire));  // case and the backslash count
+}
+
+TEST(Classify, NeedsANamePlusHrAndPrefersTheStation) {
+  const struct { const char* text; LineKind kind; } kCases[] = {
+      {"|IRE\\B1|HR \\0", LineKind::Station},  {"|IRO\\R1|HR \\0", LineKind::Rover},
+      {"|IRO\\R1|IRE\\B1|HR", LineKind::Station}, {"|IRE\\B1", LineKind::Other},
+      {"|IRO\\R1", LineKind::Other},            {"|HR \\1.5", LineKind::Other},
+      {"", LineKind::Other},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(Classify(Read(c.text)), c.kind) << c.text;
+}
+
+PointGps Station(const string& text) {
+  PointGps r{};
+  ParseStationLine(Read(text), r);
+  return r;
+}
+PointGps Rover(const string& text) {
+  PointGps r{};
+  ParseRoverLine(Read(text), r);
+  return r;
+}
+
+TEST(ParseStationLine, NameIsTheTextBeforeHrWithoutTrailingBlanks) {
+  const struct { const char* text; const char* name; } kCases[] = {
+      {"|IRE\\BASE 1   |HR \\1", "BASE 1"},
+      {"|IRE\\ 0012|HR \\1", " 0012"},            // leading blanks and zeros stay
+      {"|IRE\\    |HR \\1", ""},
+      {"|IRE\\|HR \\1", ""},
+      {"|IRE\\ABCDEFGHIJKLMNOPQRST  |HR", "ABCDEFGHIJKLMNO"},  // cut to 15 characters
+      {"|HR \\1.5|IRE\\LATE", ""},                // "|HR" before the name: no name
+  };
+  for (const auto& c : kCases) EXPECT_STREQ(Station(c.text).name, c.name) << c.text;
+}
+
+TEST(ParseRoverLine, NameRunsToABlankWithoutLeadingZeros) {
+  const struct { const char* text; const char* name; } kCases[] = {
+      {"|IRO\\0012 |HR", "12"},  {"|IRO\\100 |HR", "100"}, {"|IRO\\000 |HR", ""},
+      {"|IRO\\P7 extra|HR", "P7"}, {"|IRO\\1|HR", "1|HR"},   // the name runs on to a blank
+      {"|IRO\\0000000ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNO"},
+  };
+  for (const auto& c : kCases) EXPECT_STREQ(Rover(c.text).name, c.name) << c.text;
+}
+
+TEST(ParseHeightXyz, ReadsTheFourValuesBetweenTheirMarkers) {
+  const PointGps r = Rover(kRoverLine);
+  EXPECT_EQ(r.antennaHeight, 1.5);
+  EXPECT_EQ(r.x, 4397354.123);
+  EXPECT_EQ(r.y, 690123.456);  // the leading blank is skipped
+  EXPECT_EQ(r.z, 4556789.012);
+  // A value longer than 19 bytes is read whole.
+  EXPECT_EQ(Rover("|HR \\1|WGX\\ 000000000000000004397354.123456|WGY\\2|WGZ\\3|E").x, 4397354.123456);
+}
+
+TEST(ParseHeightXyz, ReadsAllFourOrNone) {
+  const char* kIncomplete[] = {
+      "|HR \\1.5|WGX\\1|WGY\\2|WGZ\\3",           // no "|E"
+      "|HR \\1.5|WGX\\1|WGZ\\3|E",                // no "|WGY\"
+      "|HR \\1.5|WGY\\2|WGX\\1|WGZ\\3|E",         // Y's end marker before X's start
+      "|HR \\1.5|E|WGX\\1|WGY\\2|WGZ\\3|E",       // the first "|E" ends Z, and lies before it
+      "|HR|WGX\\1|WGY\\2|WGZ\\3|E",               // the height starts after "|WGX\"
+  };
+  for (const char* text : kIncomplete) {
+    double h = 7, x = 7, y = 7, z = 7;
+    ParseHeightXyz(Read(text), h, x, y, z);
+    EXPECT_TRUE(h == 7 && x == 7 && y == 7 && z == 7) << text;
+  }
+}
+
+TEST(ParsePointCode, TakesTheRunEndingAtTheWindowBackToTwoBlanks) {
+  const string marker = "|PDO\\1|CD \\";
+  const struct { string window; string code; } kCases[] = {
+      {string(29, ' ') + "PALO 1", "PALO 1"},
+      {string(25, ' ') + "XY  PALO 1", "PALO 1"},
+      {string(29, ' ') + "PALO 1 and more", "PALO 1"},
+      {string(20, ' ') + "PALO", ""},              // the line ends before the window does
+      {string(35, 'A'), "|CD \\" + string(35, 'A')},  // runs into the marker: 40 bytes
+  };
+  for (const auto& c : kCases) {
+    PointGps r{};
+    ParsePointCode(Read(marker + c.window), r);
+    EXPECT_EQ(r.code, c.code) << '"' << c.window << '"';
+  }
+  PointGps untouched{};
+  untouched.code[0] = 'K';
+  ParsePointCode(Read("|CD|PDO\\1"), untouched);
+  EXPECT_STREQ(untouched.code, "K");
+}
+
+TEST(ParsePointCode, AWindowPastTheLineBufferReadsAsZero) {
+  PointGps r{};
+  ParsePointCode(Read(string(990, 'x') + "|CD \\abcd"), r);
+  EXPECT_STREQ(r.code, "");
+}
+
+TEST(ParseRoverLine, ReadsCodeAndPdop) {
+  const PointGps r = Rover(kRoverLine);
+  EXPECT_STREQ(r.name, "12");
+  EXPECT_STREQ(r.code, "PALO 1");
+  EXPECT_EQ(r.pdop, 1.8);
+  const struct { const char* text; double pdop; } kCases[] = {
+      {"|IRO\\R|PDO\\2.5", 2.5},                      // up to the end of the line
+      {"|IRO\\R|PDO\\   1.234567890123|", 1.234567890123},  // read whole, past 9 bytes
+      {"|IRO\\R|HR", 0.0},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(Rover(c.text).pdop, c.pdop) << c.text;
+}
+
+TEST(ParseStationLine, NeverReadsCodeOrPdop) {
+  string line = kRoverLine;
+  line.replace(0, 5, "|IRE\\");
+  const PointGps r = Station(line);
+  EXPECT_STREQ(r.name, "0012");
+  EXPECT_EQ(r.x, 4397354.123);
+  EXPECT_STREQ(r.code, "");
+  EXPECT_EQ(r.pdop, 0.0);
+}
+
+}  // namespace

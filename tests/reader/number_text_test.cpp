@@ -1,0 +1,46 @@
+// Numbers from export text: atof and atol as the C locale reads them, decimal only.
+#include "number_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+double Decimal(const char* text) { return ParseDecimal(text, text + std::strlen(text)); }
+long Integer(const char* text) { return ParseInteger(text, text + std::strlen(text)); }
+
+TEST(ParseDecimal, ReadsAsAtofInTheCLocale) {
+  const struct { const char* text; double value; } kCases[] = {
+      {"1.5", 1.5},      {" 12.25", 12.25}, {"\t7", 7.0},    {"1,5", 1.0},     {"-2.5e3", -2500.0},
+      {"+3", 3.0},       {".5", 0.5},       {"5.", 5.0},     {"1e", 1.0},      {"1.500|WGX", 1.5},
+      {"", 0.0},         {"abc", 0.0},      {"-", 0.0},      {".", 0.0},       {"--1", 0.0},
+      {"+-1", 0.0},      {"inf", 0.0},      {"nan", 0.0},    {"0x10", 0.0},    {"1e-999", 0.0},
+      {"000000000000000000004397354.123", 4397354.123},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(Decimal(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(ParseDecimal, MagnitudesBeyondTheDoubleRangeSaturateAsAtofDoes) {
+  EXPECT_EQ(Decimal("1e999"), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(Decimal("-123456e400"), -std::numeric_limits<double>::infinity());
+  EXPECT_EQ(Decimal("0.0000001e-400"), 0.0);
+  EXPECT_EQ(Decimal("0e99999"), 0.0);
+}
+
+TEST(ParseDecimal, NeverReadsPastItsEnd) {
+  const char text[] = "12345";
+  EXPECT_EQ(ParseDecimal(text, text + 2), 12.0);
+  EXPECT_EQ(ParseDecimal(text, text), 0.0);
+}
+
+TEST(ParseInteger, ReadsAsAtol) {
+  const struct { const char* text; long value; } kCases[] = {
+      {"09", 9}, {" 9", 9}, {"-5", -5}, {"+7", 7}, {"12x", 12}, {"ab", 0}, {"", 0}, {"- 5", 0},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(Integer(c.text), c.value) << '"' << c.text << '"';
+}
+
+}  // namespace
