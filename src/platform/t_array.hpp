@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 template <class T>
@@ -21,7 +22,7 @@ public:
   // Appends a copy of `value` after the last value added, growing the array if it is full.
   void Add(const T& value) {
     if (count_ == ArraySize()) GrowToHold(count_ + 1);
-    slots_[count_++] = value;
+    Slot(count_++) = value;
   }
 
   // The slot at position `loc`; a position beyond the capacity grows the array to cover it
@@ -29,15 +30,15 @@ public:
   T& operator[](int loc) {
     const std::uint32_t i = Offset(loc);
     if (i >= ArraySize()) GrowToHold(i + 1);
-    return slots_[i];
+    return Slot(i);
   }
   const T& operator[](int loc) const {
     assert(Offset(loc) < ArraySize());
-    return slots_[Offset(loc)];
+    return chunks_[Offset(loc) / kChunk][Offset(loc) % kChunk];
   }
 
   std::uint32_t GetItemsInContainer() const { return count_; }
-  std::uint32_t ArraySize() const { return static_cast<std::uint32_t>(slots_.size()); }
+  std::uint32_t ArraySize() const { return capacity_; }
   int LowerBound() const { return lower_; }
   int UpperBound() const { return lower_ + static_cast<int>(ArraySize()) - 1; }
 
@@ -54,16 +55,24 @@ private:
     Resize(ArraySize() + (shortfall + step - 1) / step * step);
   }
 
-  // The storage underneath grows geometrically, so that growing by small deltas one value
-  // at a time still costs amortised constant time per value; only the capacity that the
-  // array shows follows the delta. New slots hold value-initialised (cleared) values.
+  // The slots live in chunks of a fixed size, which growth adds and never moves: adding n
+  // values costs O(n) however small the delta, a value once stored is never copied again,
+  // and references to it stay valid. Only the capacity that the array shows follows the
+  // delta, and a slot is cleared (value-initialised) when the capacity comes to cover it,
+  // just before it is likely written, rather than a whole chunk ahead.
+  static constexpr std::uint32_t kChunk = 256;
+
+  T& Slot(std::uint32_t i) { return chunks_[i / kChunk][i % kChunk]; }
+
   void Resize(std::uint32_t capacity) {
-    if (capacity > slots_.capacity()) slots_.reserve(std::max<std::size_t>(capacity, 2 * slots_.capacity()));
-    slots_.resize(capacity);
+    while (chunks_.size() * kChunk < capacity) chunks_.push_back(std::make_unique_for_overwrite<T[]>(kChunk));
+    for (std::uint32_t i = capacity_; i < capacity; ++i) Slot(i) = T();
+    capacity_ = capacity;
   }
 
   int lower_;
   std::uint32_t delta_;
   std::uint32_t count_ = 0;
-  std::vector<T> slots_;
+  std::uint32_t capacity_ = 0;
+  std::vector<std::unique_ptr<T[]>> chunks_;
 };

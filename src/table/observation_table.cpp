@@ -14,66 +14,83 @@ constexpr int kGrowthDelta = 10;
 constexpr std::size_t kInitialSlots = 256;
 
 // FNV-1a over the bytes of a name.
-std::size_t HashName(const char* name) {
-  std::uint64_t h = 0xcbf29ce484222325u;
-  for (; *name != '\0'; ++name) h = (h ^ static_cast<unsigned char>(*name)) * 0x100000001b3u;
-  return static_cast<std::size_t>(h ^ (h >> 32));
+std::uint32_t HashName(const char* name) {
+  std::uint32_t h = 0x811c9dc5u;
+  for (; *name != '\0'; ++name) h = (h ^ static_cast<unsigned char>(*name)) * 0x01000193u;
+  return h;
 }
+
+// The tag of a hash: its top seven bits, with the eighth set so that no tag is zero.
+std::uint8_t Tag(std::uint32_t hash) { return static_cast<std::uint8_t>(0x80 | (hash >> 25)); }
 
 }  // namespace
 
 ObservationTable::ObservationTable()
-    : records_(kInitialUpperBound, 0, kGrowthDelta), slots_(kInitialSlots, kEmpty) {}
+    : records_(kInitialUpperBound, 0, kGrowthDelta), tags_(kInitialSlots), positions_(kInitialSlots) {}
 
-std::uint32_t ObservationTable::IndexedPosition(const char* name, std::size_t hash) const {
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    const std::uint32_t position = slots_[i];
-    if (position == kEmpty) return kEmpty;
-    if (std::strcmp((*this)[position].name, name) == 0) return position;
+std::uint32_t ObservationTable::IndexedPosition(const char* name, std::uint32_t hash) const {
+  const std::size_t mask = tags_.size() - 1;
+  const std::uint8_t tag = Tag(hash);
+  for (std::size_t i = hash & mask; tags_[i] != 0; i = (i + 1) & mask) {
+    if (tags_[i] != tag) continue;
+    const std::uint32_t position = positions_[i];
+    if (hashes_[position] == hash && std::strcmp((*this)[position].name, name) == 0) return position;
   }
+  return kNone;
 }
 
-void ObservationTable::Index(std::uint32_t position, std::size_t hash) {
-  if (2 * (indexed_ + 1) > slots_.size()) {
-    std::vector<std::uint32_t> old(2 * slots_.size(), kEmpty);
-    old.swap(slots_);
+void ObservationTable::Index(std::uint32_t position) {
+  if (2 * (indexed_ + 1) > tags_.size()) {
+    std::vector<std::uint8_t> oldTags(2 * tags_.size());
+    std::vector<std::uint32_t> oldPositions(2 * positions_.size());
+    oldTags.swap(tags_);
+    oldPositions.swap(positions_);
     indexed_ = 0;
-    for (std::uint32_t p : old)
-      if (p != kEmpty) Index(p, HashName((*this)[p].name));
+    for (std::size_t i = 0; i < oldTags.size(); ++i)
+      if (oldTags[i] != 0) Index(oldPositions[i]);
   }
-  const std::size_t mask = slots_.size() - 1;
+  const std::uint32_t hash = hashes_[position];
+  const std::size_t mask = tags_.size() - 1;
   std::size_t i = hash & mask;
-  while (slots_[i] != kEmpty) i = (i + 1) & mask;
-  slots_[i] = position;
+  while (tags_[i] != 0) i = (i + 1) & mask;
+  tags_[i] = Tag(hash);
+  positions_[i] = position;
   ++indexed_;
 }
 
 bool NameMatches(const PointGps& record, const char* name) { return lstrcmpA(record.name, name) == 0; }
 
-const PointGps* FindPoint(const ObservationTable& table, const char* name) {
-  if (table.Count() == 0) return nullptr;
-  if (!ComparesAsBytes(name)) {
-    for (std::uint32_t i = 0; i < table.Count(); ++i)
-      if (NameMatches(table[i], name)) return &table[i];
+const PointGps* ObservationTable::Find(const char* name, bool plain, std::uint32_t hash) const {
+  if (Count() == 0) return nullptr;
+  if (!plain) {
+    for (std::uint32_t i = 0; i < Count(); ++i)
+      if (NameMatches((*this)[i], name)) return &(*this)[i];
     return nullptr;
   }
   // A name compared as bytes matches its byte-equal twin, if stored, and perhaps one of the
   // names the platform compares otherwise: the first of these in table order wins.
-  const std::uint32_t indexed = table.IndexedPosition(name, HashName(name));
-  for (std::uint32_t i : table.unplain_) {
+  const std::uint32_t indexed = IndexedPosition(name, hash);
+  for (std::uint32_t i : unplain_) {
     if (i > indexed) break;
-    if (NameMatches(table[i], name)) return &table[i];
+    if (NameMatches((*this)[i], name)) return &(*this)[i];
   }
-  return indexed == ObservationTable::kEmpty ? nullptr : &table[indexed];
+  return indexed == kNone ? nullptr : &(*this)[indexed];
+}
+
+const PointGps* FindPoint(const ObservationTable& table, const char* name) {
+  const bool plain = ComparesAsBytes(name);
+  return table.Find(name, plain, plain ? HashName(name) : 0);
 }
 
 void AddPointIfNew(const PointGps& record, ObservationTable& table, TComboBoxData& names) {
-  if (FindPoint(table, record.name) != nullptr) return;
+  const bool plain = ComparesAsBytes(record.name);
+  const std::uint32_t hash = plain ? HashName(record.name) : 0;
+  if (table.Find(record.name, plain, hash) != nullptr) return;
   const std::uint32_t position = table.Count();
   table.records_.Add(record);
-  if (ComparesAsBytes(record.name))
-    table.Index(position, HashName(record.name));
+  table.hashes_.push_back(hash);
+  if (plain)
+    table.Index(position);
   else
     table.unplain_.push_back(position);
   names.AddString(record.name, false);

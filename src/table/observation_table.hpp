@@ -21,16 +21,23 @@ private:
   friend const PointGps* FindPoint(const ObservationTable& table, const char* name);
   friend void AddPointIfNew(const PointGps& record, ObservationTable& table, TComboBoxData& names);
 
-  static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+  static constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
+  // FindPoint, for a name whose lstrcmpA comparison is by bytes (`plain`) and its hash.
+  const PointGps* Find(const char* name, bool plain, std::uint32_t hash) const;
   // The position of the stored name byte-equal to `name`, among the names compared as bytes.
-  std::uint32_t IndexedPosition(const char* name, std::size_t hash) const;
-  void Index(std::uint32_t position, std::size_t hash);
+  std::uint32_t IndexedPosition(const char* name, std::uint32_t hash) const;
+  void Index(std::uint32_t position);
 
   TArray<PointGps> records_;
-  // An open-addressing hash of the positions whose names lstrcmpA compares as bytes,
-  // keyed by those names; a power-of-two number of slots, at most half of them used.
-  std::vector<std::uint32_t> slots_;
+  // Open addressing over the positions whose names lstrcmpA compares as bytes, with a
+  // power-of-two number of slots, at most half of them used. A probe reads only the one-byte
+  // tags (zero for an empty slot, else seven bits of the name's hash), small enough to stay
+  // in cache when the rest does not; a slot's position, and then the record, are read only
+  // when its tag matches. The hash of every position's name is kept for rehashing.
+  std::vector<std::uint8_t> tags_;
+  std::vector<std::uint32_t> positions_;
+  std::vector<std::uint32_t> hashes_;
   std::uint32_t indexed_ = 0;
   // The positions, in order, of the names that the platform may compare otherwise.
   std::vector<std::uint32_t> unplain_;

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,9 +11,15 @@ namespace {
 
 PointGps Record(const std::string& name, double x = 0) {
   PointGps r{};
-  std::strncpy(r.name, name.c_str(), sizeof r.name - 1);
+  name.copy(r.name, sizeof r.name - 1);
   r.x = x;
   return r;
+}
+
+std::string PointName(int i) {
+  char name[16];
+  std::snprintf(name, sizeof name, "P%d", i);
+  return name;
 }
 
 TEST(ObservationTable, KeepsTheFirstRecordOfEachNameInFileOrder) {
@@ -41,11 +47,11 @@ TEST(ObservationTable, GrowsByTenAndKeepsEveryRecord) {
   const struct { int count; unsigned capacity; } kSteps[] = {{101, 101}, {102, 111}, {112, 121}, {5000, 5001}};
   int added = 0;
   for (const auto& step : kSteps) {
-    for (; added < step.count; ++added) AddPointIfNew(Record("P" + std::to_string(added), added), table, names);
+    for (; added < step.count; ++added) AddPointIfNew(Record(PointName(added), added), table, names);
     EXPECT_EQ(table.Records().ArraySize(), step.capacity);
   }
   for (int i = 0; i < added; ++i) {
-    const PointGps* found = FindPoint(table, ("P" + std::to_string(i)).c_str());
+    const PointGps* found = FindPoint(table, PointName(i).c_str());
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found, &table[static_cast<std::uint32_t>(i)]);
     EXPECT_EQ(found->x, i);
