@@ -11,6 +11,7 @@ namespace {
 // Room for positions 0 to 100 at the start, growing by 10 records at a time.
 constexpr int kInitialUpperBound = 100;
 constexpr int kGrowthDelta = 10;
+// The name index starts with room for the initial records at under half load.
 constexpr std::size_t kInitialSlots = 256;
 
 // FNV-1a over the bytes of a name.

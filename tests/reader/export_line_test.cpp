@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -182,6 +183,31 @@ TEST(ParseStationLine, NeverReadsCodeOrPdop) {
   EXPECT_EQ(r.x, 4397354.123);
   EXPECT_STREQ(r.code, "");
   EXPECT_EQ(r.pdop, 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+// Every marker at every place near the end of a full line, where values, the code window
+// and the stamp reach past the buffer: parsing reads nothing outside it (the sanitizers
+// watch) and every name stays terminated within its field.
+TEST(ExportLine, MarkersAtTheBufferEndAreParsedWithinIt) {
+  const char* kMarkers[] = {"|IRE\\", "|IRO\\", "|HR", "|WGX\\", "|WGY\\", "|WGZ\\", "|E",
+                            "DAS\\",  "|ORS\\", "|CD \\", "|PDO\\"};
+  for (const char* marker : kMarkers)
+    for (std::size_t tail = 0; tail < 48; ++tail) {
+      std::string text = "|IRO\\ABCDEFGHIJKLMNOPQRSTUVWXYZ|IRE\\" + std::string(20, 'N') + "|HR \\1|WGX\\1|WGY\\2|WGZ\\3|E";
+      text += std::string(kLineSize - 1 - text.size() - tail, ' ');
+      text += std::string(marker) + std::string(tail, '7');
+      const ExportLine line = Read(text);
+      PointGps station{}, rover{};
+      ParseStationLine(line, station);
+      ParseRoverLine(line, rover);
+      EXPECT_LT(std::strlen(station.name), sizeof station.name);
+      EXPECT_LT(std::strlen(rover.name), sizeof rover.name);
+      EXPECT_LT(std::strlen(rover.code), sizeof rover.code);
+    }
 }
 
 }  // namespace
