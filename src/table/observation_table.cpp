@@ -42,14 +42,21 @@ std::uint32_t ObservationTable::IndexedPosition(const char* name, std::uint32_t 
 
 void ObservationTable::Index(std::uint32_t position) {
   if (2 * (indexed_ + 1) > tags_.size()) {
-    std::vector<std::uint8_t> oldTags(2 * tags_.size());
-    std::vector<std::uint32_t> oldPositions(2 * positions_.size());
-    oldTags.swap(tags_);
-    oldPositions.swap(positions_);
+    // Rehash into twice the slots, walking the positions in order so that their hashes are
+    // read sequentially; the names the platform compares otherwise stay out.
+    tags_.assign(2 * tags_.size(), 0);
+    positions_.resize(tags_.size());
     indexed_ = 0;
-    for (std::size_t i = 0; i < oldTags.size(); ++i)
-      if (oldTags[i] != 0) Index(oldPositions[i]);
+    auto unplain = unplain_.begin();
+    for (std::uint32_t p = 0; p < position; ++p) {
+      if (unplain != unplain_.end() && *unplain == p) { ++unplain; continue; }
+      Insert(p);
+    }
   }
+  Insert(position);
+}
+
+void ObservationTable::Insert(std::uint32_t position) {
   const std::uint32_t hash = hashes_[position];
   const std::size_t mask = tags_.size() - 1;
   std::size_t i = hash & mask;

@@ -27,7 +27,9 @@ private:
   const PointGps* Find(const char* name, bool plain, std::uint32_t hash) const;
   // The position of the stored name byte-equal to `name`, among the names compared as bytes.
   std::uint32_t IndexedPosition(const char* name, std::uint32_t hash) const;
+  // Adds a stored position to the index, growing it first when it would pass half load.
   void Index(std::uint32_t position);
+  void Insert(std::uint32_t position);
 
   TArray<PointGps> records_;
   // Open addressing over the positions whose names lstrcmpA compares as bytes, with a
