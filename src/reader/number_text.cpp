@@ -21,27 +21,32 @@ const char* SkipSpaceAndSign(const char* p, const char* end, bool& negative) {
   return p;
 }
 
-// Whether the out-of-range decimal number at `p` (digits, '.', digits, exponent) is too
-// large rather than too small: the position of its first significant digit, moved by its
-// exponent, lies above the units place.
+// Whether the out-of-range decimal number at `p` is too large rather than too small: its
+// first significant digit, moved by the exponent, lies above the units place.
 bool Overflows(const char* p, const char* end) {
-  long long scale = 0;  // decimal exponent of the first significant digit, before the exponent
+  long long place = 0;  // decimal place of the first significant digit, before the exponent
   bool seenPoint = false, seenSignificant = false;
   for (; p != end && (IsDigit(*p) || (*p == '.' && !seenPoint)); ++p) {
-    if (*p == '.') { seenPoint = true; continue; }
-    if (!seenSignificant && *p == '0') { if (seenPoint) --scale; continue; }
-    if (!seenSignificant) { seenSignificant = true; if (seenPoint) --scale; continue; }
-    if (!seenPoint) ++scale;
+    if (*p == '.') {
+      seenPoint = true;
+    } else if (seenSignificant) {
+      if (!seenPoint) ++place;  // one more whole digit
+    } else if (seenPoint) {
+      --place;  // a fraction digit before the first significant one, or that one itself
+      seenSignificant = *p != '0';
+    } else {
+      seenSignificant = *p != '0';  // leading zeros of the whole part do not count
+    }
   }
   if (p != end && (*p == 'e' || *p == 'E')) {
-    bool negative = false;
     const char* q = p + 1;
-    if (q != end && (*q == '-' || *q == '+')) { negative = *q == '-'; ++q; }
+    const bool negative = q != end && *q == '-';
+    if (q != end && (*q == '-' || *q == '+')) ++q;
     long long exponent = 0;
     for (; q != end && IsDigit(*q); ++q) exponent = std::min(exponent * 10 + (*q - '0'), 1'000'000'000LL);
-    scale += negative ? -exponent : exponent;
+    place += negative ? -exponent : exponent;
   }
-  return scale > 0;
+  return place > 0;
 }
 
 }  // namespace
