@@ -34,7 +34,7 @@ public:
   }
   const T& operator[](int loc) const {
     assert(Offset(loc) < ArraySize());
-    return chunks_[Offset(loc) / kChunk][Offset(loc) % kChunk];
+    return Slot(Offset(loc));
   }
 
   std::uint32_t GetItemsInContainer() const { return count_; }
@@ -63,6 +63,7 @@ private:
   static constexpr std::uint32_t kChunk = 256;
 
   T& Slot(std::uint32_t i) { return chunks_[i / kChunk][i % kChunk]; }
+  const T& Slot(std::uint32_t i) const { return chunks_[i / kChunk][i % kChunk]; }
 
   void Resize(std::uint32_t capacity) {
     while (chunks_.size() * kChunk < capacity) chunks_.push_back(std::make_unique_for_overwrite<T[]>(kChunk));
