@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-class TComboBoxData {
+#include "framework_api.hpp"
+
+class FRAMEWORK_API TComboBoxData {
 public:
   TComboBoxData() = default;
 

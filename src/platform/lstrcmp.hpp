@@ -5,8 +5,10 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include "framework_api.hpp"
+
 // Negative, zero or positive as `a` sorts before, equal to or after `b`, byte by byte.
-extern "C" int lstrcmpA(const char* a, const char* b);
+extern "C" FRAMEWORK_API int lstrcmpA(const char* a, const char* b);
 #endif
 
 // True when lstrcmpA finds `text` equal to another text for which this also holds exactly

@@ -1,0 +1,112 @@
+// The import command: checks the input, loads the plug-in, answers its dialog, calls its
+// entry as the host application does, then keeps the rows in the grid and prints them.
+#include "import_command.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+#include <vector>
+
+#include "batch_answer.hpp"
+#include "dialog.hpp"
+#include "import_view.hpp"
+#include "plugin_library.hpp"
+#include "tessera.hpp"
+#include "window.hpp"
+
+namespace {
+
+// The view knows whether the import got through to its end.
+class HostView : public ImportView {
+public:
+  bool Completed() const { return after1_ && after2_; }
+  void AfterImport1() override { after1_ = true; }
+  void AfterImport2() override { after2_ = true; }
+
+private:
+  bool after1_ = false, after2_ = false;
+};
+
+// The host's own data page for the grid; the plug-in hands it on to the library unchanged.
+constexpr unsigned long kCurrentCdp = 1;
+// The words of the entry that the plug-in does not read.
+constexpr std::uint32_t kUnusedWord = 0;
+
+int Fail(const std::string& sentence) {
+  std::cerr << "gpsimport: " << sentence << "\n";
+  return kImportError;
+}
+
+// Why `path` cannot be imported, or nothing when it can be opened.
+std::optional<std::string> InputProblem(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (!fs::exists(status)) return "cannot read " + path + ": no such file";
+  if (fs::is_directory(status)) return "cannot read " + path + ": it is a directory, not an export file";
+  return std::nullopt;
+}
+
+std::string MissingStation(const BatchAnswer& answer, const std::string& file) {
+  if (answer.nameCount == 0) {
+    return "no point named \"" + answer.station + "\": no point was read from " + file;
+  }
+  std::string names;
+  for (const std::string& name : answer.firstNames) names += (names.empty() ? "" : ", ") + name;
+  const bool all = static_cast<std::size_t>(answer.nameCount) == answer.firstNames.size();
+  return "no point named \"" + answer.station + "\" in " + file + "; the points read are " + names +
+         (all ? "" : ", ...") + " (" + std::to_string(answer.nameCount) + " in all)";
+}
+
+}  // namespace
+
+int RunImportCommand(const ImportOptions& options) {
+  if (const auto problem = InputProblem(options.exportFile)) return Fail(*problem);
+  std::ifstream input(options.exportFile, std::ios::binary);
+  if (!input) return Fail("cannot read " + options.exportFile + ": permission denied or unreadable");
+
+  if (!options.station && !options.cancel) {
+    const bool terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+    return Fail(terminal ? "the import dialog cannot be shown on a terminal yet: pass --station NAME (or --cancel)"
+                         : "no terminal to show the import dialog on: pass --station NAME (or --cancel)");
+  }
+
+  try {
+    PluginLibrary plugin(options.pluginPath.empty() ? PluginLibrary::DefaultPath() : options.pluginPath);
+    TWindow mainWindow(nullptr, "gpsimport");
+    TBDEGrid grid(&mainWindow, options.gridPath);
+    std::vector<ImpGpsData> rows;
+    grid.OnRow([&rows](const ImpGpsData& row) { rows.push_back(row); });
+
+    BatchAnswer answer;
+    answer.station = options.station.value_or("");
+    answer.phaseCentre = options.phaseCentre;
+    answer.cancel = options.cancel;
+    SetModalResponder([&answer](TDialog& dialog) { answer.Answer(dialog); });
+    struct ResponderReset {
+      ~ResponderReset() { SetModalResponder(nullptr); }
+    } responderReset;
+
+    HostView view;
+    view.PreviewRows = options.previewRows.value_or(0);
+    plugin.InsertRecsFromGps()(kUnusedWord, plugin.Path().c_str(), kCurrentCdp, &view, grid, kUnusedWord,
+                               kUnusedWord, input, options.exportFile, options.previewRows.has_value());
+
+    if (answer.stationMissing) return Fail(MissingStation(answer, options.exportFile));
+    if (!view.Completed()) {
+      grid.Rollback();
+      return kNothingImported;
+    }
+    grid.Commit();
+    WriteRows(std::cout, options.format, rows);
+    std::cout.flush();
+    if (!std::cout) return Fail("cannot write the rows to the standard output");
+    return kImportDone;
+  } catch (const std::exception& e) {
+    return Fail(e.what());
+  }
+}

@@ -1,0 +1,27 @@
+// `gpsimport import`: one import of a controller export through the plug-in, into the grid.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "grid_rows.hpp"
+
+struct ImportOptions {
+  std::string exportFile;
+  std::optional<std::string> station;  // answer the dialog with this station
+  bool phaseCentre = false;            // "centro di fase" rather than "punto a terra"
+  bool cancel = false;                 // answer the dialog with Annulla
+  std::optional<std::uint32_t> previewRows;
+  std::string gridPath;                // SQLite database; none when empty
+  RowFormat format = RowFormat::Table;
+  std::string pluginPath;              // empty: the plug-in beside the program
+};
+
+// Exit statuses of an import.
+inline constexpr int kImportDone = 0;      // the import completed, even with no row
+inline constexpr int kNothingImported = 1; // cancelled, or no record bore the chosen name
+inline constexpr int kImportError = 2;     // usage, input, plug-in or grid error
+
+// Runs the import; errors go to stderr in one sentence each. Gives the exit status.
+int RunImportCommand(const ImportOptions& options);

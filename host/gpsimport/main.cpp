@@ -1,0 +1,50 @@
+// gpsimport: the reference host of the GPS import plug-in. Imports a controller export into a
+// grid, answering the plug-in's dialog from the command line.
+#include <CLI/CLI.hpp>
+
+#include <map>
+
+#include "import_command.hpp"
+
+int main(int argc, char** argv) {
+  CLI::App app{"Imports the ASCII export of a GNSS field controller through the leica_rx1250xc plug-in: "
+               "one row per rover, with its baseline from the chosen reference station."};
+  app.set_version_flag("--version", "gpsimport " GPSIMPORT_VERSION);
+  app.require_subcommand(1);
+
+  ImportOptions options;
+  std::string reference = "ground";
+  std::string format = "table";
+  std::uint32_t previewRows = 0;
+  CLI::App* import = app.add_subcommand("import", "Import an export file into the grid");
+  import->add_option("EXPORT_FILE", options.exportFile, "The controller's ASCII export")->required();
+  auto* station = import->add_option("--station", "Answer the dialog: choose this point as the reference station");
+  import->add_option("--reference", reference, "End of the baselines on the rovers: ground (\"punto a terra\") or "
+                                               "phase (\"centro di fase\")")
+      ->check(CLI::IsMember({"ground", "phase"}))
+      ->capture_default_str();
+  import->add_flag("--cancel", options.cancel, "Answer the dialog with Annulla: nothing is imported");
+  auto* preview = import->add_option("--preview", previewRows, "Preview import: read at most N lines, store nothing")
+                      ->type_name("N");
+  import->add_option("--grid", options.gridPath, "SQLite database that keeps the rows (created when missing); "
+                                                 "without it the rows are only printed");
+  import->add_option("--format", format, "How the rows are printed: table, csv or json")
+      ->check(CLI::IsMember({"table", "csv", "json"}))
+      ->capture_default_str();
+  import->add_option("--plugin", options.pluginPath, "The plug-in to load (default: the one beside gpsimport)");
+  app.footer("Exit status: 0 imported, 1 nothing imported (cancelled), 2 error.");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : kImportError;
+  }
+
+  if (*station) options.station = station->as<std::string>();
+  if (*preview) options.previewRows = previewRows;
+  options.phaseCentre = reference == "phase";
+  static const std::map<std::string, RowFormat> kFormats = {
+      {"table", RowFormat::Table}, {"csv", RowFormat::Csv}, {"json", RowFormat::Json}};
+  options.format = kFormats.at(format);
+  return RunImportCommand(options);
+}

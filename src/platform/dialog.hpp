@@ -1,0 +1,53 @@
+// TDialog: a window made from a dialog template of a module and run modally. OK copies the
+// controls into the transfer buffer and ends the run with IDOK; Cancel ends it with IDCANCEL.
+#pragma once
+
+#include <functional>
+
+#include "event_handler.hpp"
+#include "framework_api.hpp"
+#include "resource.hpp"
+#include "window.hpp"
+
+class TModule;
+
+class FRAMEWORK_API TDialog : public TWindow {
+public:
+  // The result of a modal run that could not take place: no template, a control object
+  // without a control, or no one to answer the dialog.
+  static constexpr int kRunFailed = -1;
+
+  // A dialog under `parent`, made from template `resId` of `module` (or of the parent's).
+  TDialog(TWindow* parent, TResId resId, TModule* module = nullptr);
+
+  // Creates the dialog and its controls, sets it up and runs it until it is ended; gives the
+  // result it was ended with (IDOK, IDCANCEL), or kRunFailed.
+  virtual int Execute();
+
+  // Ends the modal run with `result`.
+  void CloseWindow(int result);
+  bool IsRunning() const { return running_; }
+  TResId GetResId() const { return resId_; }
+  // The template of the running dialog; none outside a run.
+  const DialogTemplate* GetTemplate() const { return template_; }
+
+  // Copies the controls into the transfer buffer, then ends the run with IDOK.
+  void CmOk();
+  // Ends the run with IDCANCEL; nothing is copied.
+  void CmCancel();
+
+  DECLARE_RESPONSE_TABLE(TDialog);
+
+private:
+  TResId resId_;
+  const DialogTemplate* template_ = nullptr;
+  bool running_ = false;
+  int result_ = kRunFailed;
+};
+
+// Answers modal dialogs in place of a person: called with each dialog once it is set up, it
+// sets the controls as a user would (TComboBox::SetSelIndex, TCheckBox::Click) and ends the
+// run through the dialog's commands (EvCommand with IDOK or IDCANCEL). A run that it leaves
+// going fails. An empty responder hands dialogs back to the person at the screen.
+using TModalResponder = std::function<void(TDialog&)>;
+FRAMEWORK_API void SetModalResponder(TModalResponder responder);

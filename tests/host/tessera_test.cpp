@@ -1,0 +1,401 @@
+// The host's import library: the record's clearing, the data page, and the grid's rows as its
+// SQLite file keeps them when an import is committed, rolled back, previewed or refused.
+#include "tessera.hpp"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The columns of grid_rows after the row id, in their order, and the bytes of the record
+// that each one keeps.
+struct Field {
+  const char* column;
+  std::size_t offset;
+  std::size_t width;
+  bool text;
+};
+
+#define TEXT_FIELD(f) Field{#f, offsetof(ImpGpsData, f), sizeof(ImpGpsData::f), true}
+#define REAL_FIELD(f) Field{#f, offsetof(ImpGpsData, f), sizeof(double), false}
+#define AUX_FIELD(n) \
+  Field { "roverAux" #n, offsetof(ImpGpsData, roverAuxValues) + ((n)-1) * sizeof(double), sizeof(double), false }
+
+const Field kFields[] = {
+    TEXT_FIELD(stationName),
+    REAL_FIELD(stationX),
+    REAL_FIELD(stationY),
+    REAL_FIELD(stationZ),
+    REAL_FIELD(stationAntennaHeight),
+    TEXT_FIELD(stationCode),
+    TEXT_FIELD(firstDate),
+    TEXT_FIELD(firstTime),
+    TEXT_FIELD(lastDate),
+    TEXT_FIELD(lastTime),
+    TEXT_FIELD(methodLabel),
+    TEXT_FIELD(frequencyLabel),
+    TEXT_FIELD(stationPdopLabel),
+    REAL_FIELD(stationPdop),
+    TEXT_FIELD(roverName),
+    REAL_FIELD(roverAntennaHeight),
+    REAL_FIELD(deltaX),
+    REAL_FIELD(deltaY),
+    REAL_FIELD(deltaZ),
+    TEXT_FIELD(roverCode),
+    AUX_FIELD(1),
+    AUX_FIELD(2),
+    AUX_FIELD(3),
+    AUX_FIELD(4),
+    AUX_FIELD(5),
+    AUX_FIELD(6),
+    AUX_FIELD(7),
+    TEXT_FIELD(roverPdopLabel),
+    REAL_FIELD(roverPdop),
+};
+
+#undef TEXT_FIELD
+#undef REAL_FIELD
+#undef AUX_FIELD
+
+unsigned char* BytesOf(ImpGpsData& record, const Field& field) {
+  return reinterpret_cast<unsigned char*>(&record) + field.offset;
+}
+
+template <std::size_t N>
+void Put(char (&field)[N], const std::string& text) {
+  ASSERT_LT(text.size(), N) << text;
+  std::memcpy(field, text.c_str(), text.size() + 1);
+}
+
+// A baseline whose texts fill their widths and whose doubles are hard to keep exactly:
+// fractions with no short decimal form, extremes, subnormals, infinities and integral values
+// that SQLite keeps as integers on disk.
+ImpGpsData Baseline(const std::string& rover, double shift) {
+  ImpGpsData record;
+  record.EmptyAll();
+  Put(record.stationName, "STATION-0123456");
+  record.stationX = 4397354.123 + shift;
+  record.stationY = -std::numeric_limits<double>::max();
+  record.stationZ = std::numeric_limits<double>::denorm_min();
+  record.stationAntennaHeight = 1.5;
+  Put(record.stationCode, std::string(39, 'c') + "\xE8");
+  Put(record.firstDate, "01-02-2023");
+  Put(record.firstTime, "08:15");
+  Put(record.lastDate, "31-12-2099");
+  Put(record.lastTime, "23:59");
+  Put(record.methodLabel, "RTK");
+  Put(record.frequencyLabel, "L2");
+  Put(record.stationPdopLabel, "PDOP");
+  record.stationPdop = 0.1 + 0.2;
+  Put(record.roverName, rover);
+  record.roverAntennaHeight = std::numeric_limits<double>::infinity();
+  record.deltaX = -10.75 - shift;
+  record.deltaY = 1.0 / 3.0;
+  record.deltaZ = std::nextafter(1.0, 2.0);
+  Put(record.roverCode, "code | with spaces, 'quotes' and \"marks\"");
+  const double aux[] = {0.0, -2.5, std::numeric_limits<double>::lowest(), std::numeric_limits<double>::min(),
+                        1e-300, 123456789.123456789, 7.0};
+  for (std::size_t i = 0; i < std::size(aux); ++i) record.roverAuxValues[i] = aux[i] + shift;
+  Put(record.roverPdopLabel, "PDOP");
+  record.roverPdop = 2.0;
+  return record;
+}
+
+void ExpectSameRecord(const ImpGpsData& actual, const ImpGpsData& expected) {
+  ImpGpsData a = actual;
+  ImpGpsData e = expected;
+  for (const Field& field : kFields) {
+    if (field.text) {
+      EXPECT_STREQ(reinterpret_cast<const char*>(BytesOf(a, field)), reinterpret_cast<const char*>(BytesOf(e, field)))
+          << field.column;
+    } else {
+      std::uint64_t aBits = 0;
+      std::uint64_t eBits = 0;
+      std::memcpy(&aBits, BytesOf(a, field), sizeof aBits);
+      std::memcpy(&eBits, BytesOf(e, field), sizeof eBits);
+      EXPECT_EQ(aBits, eBits) << field.column;
+    }
+  }
+}
+
+void ExpectSameRecords(const std::vector<ImpGpsData>& actual, const std::vector<ImpGpsData>& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    SCOPED_TRACE("row " + std::to_string(i));
+    ExpectSameRecord(actual[i], expected[i]);
+  }
+}
+
+using Connection = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
+
+Connection Connect(const fs::path& path, int flags) {
+  sqlite3* database = nullptr;
+  const int status = sqlite3_open_v2(path.string().c_str(), &database, flags, nullptr);
+  Connection connection(database, &sqlite3_close);
+  EXPECT_EQ(status, SQLITE_OK) << path << ": " << sqlite3_errmsg(database);
+  return connection;
+}
+
+void RunSql(const fs::path& path, const std::string& sql) {
+  const Connection connection = Connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  EXPECT_EQ(sqlite3_exec(connection.get(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+      << sql << ": " << sqlite3_errmsg(connection.get());
+}
+
+// The rows of grid_rows in the order stored, read back through a connection of their own,
+// with their columns checked by name and position.
+std::vector<ImpGpsData> StoredRecords(const fs::path& path) {
+  const Connection connection = Connect(path, SQLITE_OPEN_READONLY);
+  sqlite3_stmt* raw = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(connection.get(), "SELECT * FROM grid_rows ORDER BY id", -1, &raw, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(connection.get());
+  const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> select(raw, &sqlite3_finalize);
+  if (!select) return {};
+
+  const int columns = static_cast<int>(std::size(kFields)) + 1;
+  EXPECT_EQ(sqlite3_column_count(select.get()), columns);
+  if (sqlite3_column_count(select.get()) != columns) return {};
+  EXPECT_STREQ(sqlite3_column_name(select.get(), 0), "id");
+  for (int i = 1; i < columns; ++i) EXPECT_STREQ(sqlite3_column_name(select.get(), i), kFields[i - 1].column);
+
+  std::vector<ImpGpsData> records;
+  while (sqlite3_step(select.get()) == SQLITE_ROW) {
+    ImpGpsData record;
+    record.EmptyAll();
+    for (int i = 1; i < columns; ++i) {
+      const Field& field = kFields[i - 1];
+      if (field.text) {
+        EXPECT_EQ(sqlite3_column_type(select.get(), i), SQLITE_TEXT) << field.column;
+        const int length = sqlite3_column_bytes(select.get(), i);
+        EXPECT_LT(static_cast<std::size_t>(length), field.width) << field.column;
+        if (static_cast<std::size_t>(length) < field.width) {
+          std::memcpy(BytesOf(record, field), sqlite3_column_text(select.get(), i), static_cast<std::size_t>(length));
+        }
+      } else {
+        EXPECT_EQ(sqlite3_column_type(select.get(), i), SQLITE_FLOAT) << field.column;
+        const double value = sqlite3_column_double(select.get(), i);
+        std::memcpy(BytesOf(record, field), &value, sizeof value);
+      }
+    }
+    records.push_back(record);
+  }
+  return records;
+}
+
+// Hands `records` to the grid as one import; true for each that went into the database.
+std::vector<bool> Import(TBDEGrid& grid, std::vector<ImpGpsData> records, bool preview = false) {
+  std::vector<bool> stored;
+  for (ImpGpsData& record : records) stored.push_back(ImpGpsRec(grid, record, preview));
+  return stored;
+}
+
+// The message of the E that `action` throws; a failure when it throws none.
+template <class E>
+std::string MessageOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const E& error) {
+    return error.what();
+  }
+  ADD_FAILURE() << "nothing was thrown";
+  return {};
+}
+
+TEST(ImpGpsData, EmptyAllClearsEveryByte) {
+  ImpGpsData record;
+  std::memset(&record, 0xFF, sizeof record);
+  record.EmptyAll();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
+  for (std::size_t i = 0; i < sizeof record; ++i) EXPECT_EQ(bytes[i], 0u) << "byte " << i;
+}
+
+TEST(HCurCdp, GetGivesTheLatestSet) {
+  for (const unsigned long page : {7ul, 0ul, ULONG_MAX, 42ul}) {
+    SetHCurCdp(page);
+    EXPECT_EQ(GetHCurCdp(), page);
+  }
+}
+
+class Grid : public testing::Test {
+protected:
+  void SetUp() override {
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    folder_ = fs::path(testing::TempDir()) / "tessera_test" / test->name();
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  fs::path folder_;
+};
+
+TEST_F(Grid, CommittedRowsKeepEveryFieldExactly) {
+  const fs::path path = folder_ / "grid.sqlite";
+  const std::vector<ImpGpsData> records = {Baseline("ROVER-A", 0.0), Baseline("ROVER-B-0123456", 0.5)};
+  TBDEGrid grid(nullptr, path.string());
+  EXPECT_EQ(Import(grid, records), std::vector<bool>(records.size(), true));
+  grid.Commit();
+  ExpectSameRecords(StoredRecords(path), records);
+}
+
+TEST_F(Grid, RowsReachTheObserverAlwaysAndTheDatabaseOnlyOutsidePreview) {
+  const struct {
+    const char* name;
+    bool withDatabase;
+    bool preview;
+  } kCases[] = {
+      {"stored", true, false},
+      {"previewed", true, true},
+      {"shown only", false, false},
+  };
+  const std::vector<ImpGpsData> records = {Baseline("P1", 0.0), Baseline("P2", 1.0), Baseline("P3", 2.0)};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = folder_ / (std::string(c.name) + ".sqlite");
+    TBDEGrid grid(nullptr, c.withDatabase ? path.string() : std::string());
+    std::vector<ImpGpsData> observed;
+    grid.OnRow([&observed](const ImpGpsData& row) { observed.push_back(row); });
+
+    const bool stored = c.withDatabase && !c.preview;
+    EXPECT_EQ(Import(grid, records, c.preview), std::vector<bool>(records.size(), stored));
+    grid.Commit();
+
+    ExpectSameRecords(observed, records);
+    if (c.withDatabase) ExpectSameRecords(StoredRecords(path), stored ? records : std::vector<ImpGpsData>{});
+    EXPECT_EQ(fs::exists(path), c.withDatabase);
+  }
+}
+
+TEST_F(Grid, AnImportNotCommittedLeavesTheDatabaseAsItWas) {
+  const struct {
+    const char* name;
+    std::function<void(std::unique_ptr<TBDEGrid>&)> end;
+  } kCases[] = {
+      {"rolled back", [](std::unique_ptr<TBDEGrid>& grid) { grid->Rollback(); }},
+      {"grid destroyed", [](std::unique_ptr<TBDEGrid>& grid) { grid.reset(); }},
+  };
+  const ImpGpsData earlier = Baseline("EARLIER", 0.0);
+  const ImpGpsData later = Baseline("LATER", 3.0);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = folder_ / (std::string(c.name) + ".sqlite");
+    {
+      TBDEGrid grid(nullptr, path.string());
+      Import(grid, {earlier});
+      grid.Commit();
+    }
+
+    auto grid = std::make_unique<TBDEGrid>(nullptr, path.string());
+    EXPECT_EQ(Import(*grid, {Baseline("DROPPED-1", 1.0), Baseline("DROPPED-2", 2.0)}), std::vector<bool>(2, true));
+    c.end(grid);
+    ExpectSameRecords(StoredRecords(path), {earlier});
+
+    // The next import starts afresh, in a transaction of its own.
+    if (!grid) grid = std::make_unique<TBDEGrid>(nullptr, path.string());
+    Import(*grid, {later});
+    grid->Commit();
+    ExpectSameRecords(StoredRecords(path), {earlier, later});
+  }
+}
+
+TEST_F(Grid, AnUnterminatedTextAddsNothing) {
+  const fs::path path = folder_ / "grid.sqlite";
+  TBDEGrid grid(nullptr, path.string());
+  int observed = 0;
+  grid.OnRow([&observed](const ImpGpsData&) { ++observed; });
+  for (const Field& field : kFields) {
+    if (!field.text) continue;
+    SCOPED_TRACE(field.column);
+    ImpGpsData record = Baseline("ROVER", 0.0);
+    std::memset(BytesOf(record, field), 'x', field.width);
+    const std::string message = MessageOf<std::invalid_argument>([&] { ImpGpsRec(grid, record, false); });
+    EXPECT_NE(message.find(field.column), std::string::npos) << message;
+  }
+  grid.Commit();
+  EXPECT_EQ(observed, 0);
+  EXPECT_TRUE(StoredRecords(path).empty());
+}
+
+// A CREATE TABLE for grid_rows with the given column declarations after the row id.
+std::string GridTableSql(const std::function<std::string(const Field&)>& declare) {
+  std::string sql = "CREATE TABLE grid_rows (id INTEGER PRIMARY KEY";
+  for (const Field& field : kFields) sql += ", " + declare(field);
+  return sql + ")";
+}
+
+std::string Declaration(const Field& field) { return std::string(field.column) + (field.text ? " TEXT" : " REAL"); }
+
+TEST_F(Grid, APathThatHoldsNoGridDatabaseGivesAnErrorNamingIt) {
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+  } kCases[] = {
+      {"directory", [](const fs::path& path) { fs::create_directory(path); }},
+      {"text file", [](const fs::path& path) { std::ofstream(path) << "STATION 4397354.123 1194542.210\n"; }},
+      {"fewer columns",
+       [](const fs::path& path) { RunSql(path, "CREATE TABLE grid_rows (id INTEGER PRIMARY KEY, stationName TEXT)"); }},
+      {"one column more",
+       [](const fs::path& path) { RunSql(path, GridTableSql(Declaration) + "; ALTER TABLE grid_rows ADD note TEXT"); }},
+      {"a column renamed",
+       [](const fs::path& path) {
+         RunSql(path, GridTableSql([](const Field& f) {
+                  return std::string(f.column) == "deltaY" ? "deltaN REAL" : Declaration(f);
+                }));
+       }},
+      {"a column of another type",
+       [](const fs::path& path) {
+         RunSql(path, GridTableSql([](const Field& f) {
+                  return std::string(f.column) == "roverPdop" ? "roverPdop TEXT" : Declaration(f);
+                }));
+       }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = folder_ / c.name;
+    c.make(path);
+    const std::string message = MessageOf<std::runtime_error>([&] { TBDEGrid grid(nullptr, path.string()); });
+    EXPECT_NE(message.find(path.string()), std::string::npos) << message;
+  }
+}
+
+TEST_F(Grid, ARowTheDatabaseRefusesKeepsTheWholeImportOut) {
+  const fs::path path = folder_ / "grid.sqlite";
+  const ImpGpsData earlier = Baseline("EARLIER", 0.0);
+  const ImpGpsData later = Baseline("LATER", 4.0);
+  {
+    TBDEGrid grid(nullptr, path.string());
+    Import(grid, {earlier});
+    grid.Commit();
+  }
+  RunSql(path,
+         "CREATE TRIGGER refuse BEFORE INSERT ON grid_rows WHEN NEW.roverName = 'REFUSED' "
+         "BEGIN SELECT RAISE(ABORT, 'this rover is refused'); END");
+
+  TBDEGrid grid(nullptr, path.string());
+  EXPECT_EQ(Import(grid, {Baseline("BEFORE", 1.0), Baseline("REFUSED", 2.0), Baseline("AFTER", 3.0)}),
+            (std::vector<bool>{true, false, false}));
+  const std::string message = MessageOf<std::runtime_error>([&] { grid.Commit(); });
+  EXPECT_NE(message.find("this rover is refused"), std::string::npos) << message;
+  ExpectSameRecords(StoredRecords(path), {earlier});
+
+  Import(grid, {later});
+  grid.Commit();
+  ExpectSameRecords(StoredRecords(path), {earlier, later});
+}
+
+}  // namespace
