@@ -1,5 +1,5 @@
-// Row output: one list of the record's fields drives CSV and JSON alike, so that both carry
-// the same columns in the same order; numbers in their shortest exact decimal form.
+// Row output: the grid's own list of columns drives CSV and JSON alike, so that both carry
+// the same columns as the database, in the same order; numbers in their shortest exact form.
 #include "grid_rows.hpp"
 
 #include <array>
@@ -12,42 +12,20 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
-struct Column {
-  const char* name;
-  std::size_t offset;
-  std::size_t width;  // bytes of a text; 0 for a double
-};
-
-constexpr std::size_t kDouble = 0;
-constexpr std::size_t Aux(int i) { return offsetof(ImpGpsData, roverAuxValues) + 8 * static_cast<std::size_t>(i); }
-
-#define TEXT(field) {#field, offsetof(ImpGpsData, field), sizeof(ImpGpsData::field)}
-#define NUMBER(field) {#field, offsetof(ImpGpsData, field), kDouble}
-const std::array<Column, 29> kColumns = {{
-    TEXT(stationName), NUMBER(stationX), NUMBER(stationY), NUMBER(stationZ), NUMBER(stationAntennaHeight),
-    TEXT(stationCode), TEXT(firstDate), TEXT(firstTime), TEXT(lastDate), TEXT(lastTime), TEXT(methodLabel),
-    TEXT(frequencyLabel), TEXT(stationPdopLabel), NUMBER(stationPdop), TEXT(roverName),
-    NUMBER(roverAntennaHeight), NUMBER(deltaX), NUMBER(deltaY), NUMBER(deltaZ), TEXT(roverCode),
-    {"roverAux1", Aux(0), kDouble}, {"roverAux2", Aux(1), kDouble}, {"roverAux3", Aux(2), kDouble},
-    {"roverAux4", Aux(3), kDouble}, {"roverAux5", Aux(4), kDouble}, {"roverAux6", Aux(5), kDouble},
-    {"roverAux7", Aux(6), kDouble}, TEXT(roverPdopLabel), NUMBER(roverPdop),
-}};
-#undef TEXT
-#undef NUMBER
-
 // A text field: its bytes up to the terminator, which the grid made sure lies within the width.
-std::string_view Text(const ImpGpsData& row, const Column& c) {
+std::string_view Text(const ImpGpsData& row, const GridColumn& c) {
   const char* begin = reinterpret_cast<const char*>(&row) + c.offset;
   return {begin, strnlen(begin, c.width)};
 }
 
 // The record is packed: a double is read by its bytes, never through a misaligned pointer.
-double Number(const ImpGpsData& row, std::size_t offset) {
+double Number(const ImpGpsData& row, const GridColumn& c) {
   double v;
-  std::memcpy(&v, reinterpret_cast<const char*>(&row) + offset, sizeof v);
+  std::memcpy(&v, reinterpret_cast<const char*>(&row) + c.offset, sizeof v);
   return v;
 }
 
@@ -72,13 +50,14 @@ void WriteCsvText(std::ostream& out, std::string_view text) {
 
 void WriteCsv(std::ostream& out, const std::vector<ImpGpsData>& rows) {
   std::array<char, 32> buffer;
-  for (std::size_t i = 0; i < kColumns.size(); ++i) out << (i ? "," : "") << kColumns[i].name;
+  const char* separator = "";
+  for (const GridColumn& c : GridColumns()) out << std::exchange(separator, ",") << c.name;
   out << '\n';
   for (const ImpGpsData& row : rows) {
-    for (std::size_t i = 0; i < kColumns.size(); ++i) {
-      if (i) out << ',';
-      const Column& c = kColumns[i];
-      if (c.width == kDouble) out << Shortest(Number(row, c.offset), buffer);
+    separator = "";
+    for (const GridColumn& c : GridColumns()) {
+      out << std::exchange(separator, ",");
+      if (c.kind == GridColumn::Kind::Real) out << Shortest(Number(row, c), buffer);
       else WriteCsvText(out, Text(row, c));
     }
     out << '\n';
@@ -123,12 +102,12 @@ void WriteJson(std::ostream& out, const std::vector<ImpGpsData>& rows) {
   out << '[';
   for (std::size_t r = 0; r < rows.size(); ++r) {
     out << (r ? ",\n  {" : "\n  {");
-    for (std::size_t i = 0; i < kColumns.size(); ++i) {
-      const Column& c = kColumns[i];
-      out << (i ? ", " : "") << '"' << c.name << "\": ";
-      if (c.width != kDouble) {
+    const char* separator = "";
+    for (const GridColumn& c : GridColumns()) {
+      out << std::exchange(separator, ", ") << '"' << c.name << "\": ";
+      if (c.kind == GridColumn::Kind::Text) {
         WriteJsonText(out, Text(rows[r], c));
-      } else if (const double v = Number(rows[r], c.offset); std::isfinite(v)) {
+      } else if (const double v = Number(rows[r], c); std::isfinite(v)) {
         out << Shortest(v, buffer);
       } else {
         out << "null";  // JSON has no infinities

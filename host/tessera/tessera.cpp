@@ -20,15 +20,8 @@ namespace {
 // file before the database refuses it.
 constexpr int kBusyTimeoutMs = 5000;
 
-enum class Kind { Text, Real };
-
-// One column of grid_rows and the bytes of the record that fill it.
-struct Column {
-  const char* name;
-  Kind kind;
-  std::size_t offset;
-  std::size_t width;
-};
+using Column = GridColumn;
+using Kind = GridColumn::Kind;
 
 #define GRID_COLUMN(kind, field) \
   Column { #field, Kind::kind, offsetof(ImpGpsData, field), sizeof(ImpGpsData::field) }
@@ -236,6 +229,8 @@ bool StoreRow(TBDEGrid::Store& store, const ImpGpsData& record) {
 }
 
 }  // namespace
+
+std::span<const GridColumn> GridColumns() { return kColumns; }
 
 void ImpGpsData::EmptyAll() { std::memset(this, 0, sizeof *this); }
 

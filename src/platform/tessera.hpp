@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <type_traits>
 
@@ -69,6 +70,19 @@ static_assert(offsetof(ImpGpsData, deltaY) == 0x0B3 && offsetof(ImpGpsData, delt
 static_assert(offsetof(ImpGpsData, roverCode) == 0x0C3 && offsetof(ImpGpsData, roverAuxValues) == 0x0EC);
 static_assert(offsetof(ImpGpsData, roverPdopLabel) == 0x124 && offsetof(ImpGpsData, roverPdop) == 0x129);
 static_assert(sizeof(ImpGpsData) == 0x131);
+
+// One column of a grid row: its name and the bytes of the record that fill it. Texts are
+// read up to their zero byte; doubles by their bytes, the record being packed.
+struct GridColumn {
+  enum class Kind { Text, Real };
+  const char* name;
+  Kind kind;
+  std::size_t offset;
+  std::size_t width;
+};
+
+// The 29 columns of a grid row, in the record's order.
+TESSERA_API std::span<const GridColumn> GridColumns();
 
 // A host grid: the rows that imports hand over, shown under a parent window and kept, when
 // the grid has a database, in an SQLite file. Each import's rows reach the file in one
