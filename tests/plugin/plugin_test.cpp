@@ -1,0 +1,199 @@
+// The plug-in as a host sees it: its two plain exports, and imports through the entry with the
+// dialog answered, including the paths that end early: a failed dialog, a failing stream, an
+// exception from the host, and the module references that imports leave behind.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "controls.hpp"
+#include "dialog.hpp"
+#include "import_view.hpp"
+#include "tessera.hpp"
+
+namespace {
+
+using InsertRecsFromGpsFn = void (*)(std::uint32_t, const char*, unsigned long, ImportView*, TBDEGrid&,
+                                     std::uint32_t, std::uint32_t, std::ifstream&, std::string, bool);
+using GetHelpFileNameFn = char* (*)(char*);
+
+const std::string kStation =
+    "|IRE\\BASE |HR \\1.500|WGX\\4364341.7178|WGY\\850174.9363|WGZ\\4557802.5794|EHT\\x"
+    "|DAS\\20240516|ORS\\07:38|\n";
+std::string Rover(const std::string& name, const std::string& date) {
+  return "|IRO\\" + name + " |HR \\1.800|WGX\\4364399.5912|WGY\\849984.5639|WGZ\\4557801.7124|EHT\\x" +
+         (date.empty() ? "" : "|DAS\\" + date + "|ORS\\08:15") + "|CD \\" + std::string(31, ' ') + "PALO|PDO\\2.5|\n";
+}
+
+class View : public ImportView {
+public:
+  void AfterImport1() override { ++after1; }
+  void AfterImport2() override { ++after2; }
+  int after1 = 0, after2 = 0;
+};
+
+// A stream buffer that serves `text` and then fails, as a read error on a device does.
+class FailingBuffer : public std::streambuf {
+public:
+  explicit FailingBuffer(std::string text) : text_(std::move(text)) {
+    setg(text_.data(), text_.data(), text_.data() + text_.size());
+  }
+
+protected:
+  int_type underflow() override {
+    ++reads;
+    throw std::ios_base::failure("device error");
+  }
+
+public:
+  int reads = 0;
+
+private:
+  std::string text_;
+};
+
+class PluginTest : public testing::Test {
+protected:
+  void SetUp() override {
+    handle_ = dlopen(PLUGIN_MODULE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle_, nullptr) << dlerror();
+    insert_ = reinterpret_cast<InsertRecsFromGpsFn>(dlsym(handle_, "InsertRecsFromGps"));
+    help_ = reinterpret_cast<GetHelpFileNameFn>(dlsym(handle_, "GetHelpFileName"));
+    grid_.OnRow([this](const ImpGpsData& row) { rows.push_back(row); });
+  }
+  void TearDown() override {
+    SetModalResponder(nullptr);
+    if (handle_ != nullptr) dlclose(handle_);
+  }
+
+  // Answers the dialog: OK on `station` with the ground point, or Annulla when empty.
+  static void Answer(const std::string& station) {
+    SetModalResponder([station](TDialog& d) {
+      auto& list = dynamic_cast<TComboBox&>(*d.ChildWithId(15001));
+      for (int i = 0; i < list.GetCount(); ++i) {
+        std::string name(static_cast<std::size_t>(list.GetStringLen(i)) + 1, '\0');
+        list.GetString(name.data(), i);
+        if (name.c_str() == station) list.SetSelIndex(i);
+      }
+      d.EvCommand(station.empty() ? IDCANCEL : IDOK);
+    });
+  }
+
+  std::string WriteFile(const std::string& text) {
+    const std::string path = testing::TempDir() + "plugin_test_export.txt";
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  void Import(std::ifstream& input, unsigned long cdp = 7) {
+    insert_(0, PLUGIN_MODULE, cdp, &view, grid_, 0, 0, input, "text", false);
+  }
+  void Import(const std::string& text) {
+    std::ifstream input(WriteFile(text), std::ios::binary);
+    Import(input);
+  }
+
+  void* handle_ = nullptr;
+  InsertRecsFromGpsFn insert_ = nullptr;
+  GetHelpFileNameFn help_ = nullptr;
+  TWindow parent_{nullptr, "grid"};
+  TBDEGrid grid_{&parent_};
+  View view;
+  std::vector<ImpGpsData> rows;
+};
+
+TEST_F(PluginTest, ExportsTheTwoEntriesUnderPlainNames) {
+  EXPECT_NE(insert_, nullptr);
+  ASSERT_NE(help_, nullptr);
+  char first[64], second[64] = "stale bytes that must not survive";
+  EXPECT_EQ(help_(first), first);
+  help_(second);
+  EXPECT_STREQ(first, "leica_rx1250xc.html");
+  EXPECT_STREQ(second, first);
+  // The help document is installed where the plug-in is.
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(PLUGIN_MODULE).parent_path() / first));
+}
+
+TEST_F(PluginTest, HandsTheDataPageOnAndEmitsOnOk) {
+  Answer("BASE");
+  Import(kStation + Rover("0101", "20240516") + Rover("102", ""));
+  EXPECT_EQ(GetHCurCdp(), 7u);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_STREQ(rows[0].stationName, "BASE");
+  EXPECT_STREQ(rows[0].roverName, "101");
+  EXPECT_STREQ(rows[1].stationName, "");
+  EXPECT_EQ(view.after1, 1);
+  EXPECT_EQ(view.after2, 1);
+}
+
+TEST_F(PluginTest, OnlyOkGoesOn) {
+  Answer("");  // Annulla
+  Import(kStation + Rover("101", ""));
+  SetModalResponder(nullptr);  // nobody to answer: the run fails
+  Import(kStation + Rover("101", ""));
+  SetModalResponder([](TDialog&) {});  // the run is left going
+  Import(kStation + Rover("101", ""));
+  EXPECT_TRUE(rows.empty());
+  EXPECT_EQ(view.after1 + view.after2, 0);
+}
+
+TEST_F(PluginTest, EachImportStartsItsTimeRangeAfresh) {
+  Answer("BASE");
+  Import(kStation + Rover("101", "20240516"));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_STREQ(rows[0].firstDate, "16-05-2024");
+  rows.clear();
+  Import("|IRE\\BASE |HR \\1.500|WGX\\4364341.7|WGY\\850174.9|WGZ\\4557802.5|E\n" + Rover("101", ""));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_STREQ(rows[0].firstDate, "31-12-2099");
+  EXPECT_STREQ(rows[0].firstTime, "23:59");
+  EXPECT_STREQ(rows[0].lastDate, "01-01-1970");
+  EXPECT_STREQ(rows[0].lastTime, "00:00");
+}
+
+TEST_F(PluginTest, AStreamThatFailsEndsTheReadingPass) {
+  // Two whole lines, then half a line, then a read error: the pass stops at the error instead
+  // of asking the failed stream again up to the line limit.
+  const std::string rover = Rover("101", "");
+  FailingBuffer failing(kStation + rover + rover.substr(0, 20));
+  std::ifstream input;
+  static_cast<std::ios&>(input).rdbuf(&failing);
+  Answer("BASE");
+  Import(input);
+  EXPECT_LE(failing.reads, 2);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_STREQ(rows[0].roverName, "101");
+}
+
+TEST_F(PluginTest, AnExceptionFromTheHostReachesItAndTheNextImportRuns) {
+  grid_.OnRow([](const ImpGpsData&) { throw std::runtime_error("grid full"); });
+  Answer("BASE");
+  EXPECT_THROW(Import(kStation + Rover("101", "")), std::runtime_error);
+  EXPECT_EQ(view.after1, 0);
+  grid_.OnRow([this](const ImpGpsData& row) { rows.push_back(row); });
+  Import(kStation + Rover("101", ""));
+  EXPECT_EQ(rows.size(), 1u);
+}
+
+TEST_F(PluginTest, ImportsKeepOneModuleReferenceAtMost) {
+  Answer("");
+  for (int i = 0; i < 5; ++i) Import(kStation);
+  // Let go of the test's own reference: the last import's module keeps the plug-in loaded...
+  dlclose(handle_);
+  handle_ = nullptr;
+  void* again = dlopen(PLUGIN_MODULE, RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(again, nullptr);
+  // ...and that is the only reference left: giving it back unloads the plug-in.
+  dlclose(again);
+  dlclose(again);
+  EXPECT_EQ(dlopen(PLUGIN_MODULE, RTLD_NOW | RTLD_NOLOAD), nullptr);
+}
+
+}  // namespace
