@@ -3,7 +3,6 @@
 #include "import_driver.hpp"
 
 #include <cstring>
-#include <memory>
 
 #include "date_time.hpp"
 #include "export_line.hpp"
@@ -15,10 +14,6 @@
 #include "wgs84.hpp"
 
 namespace {
-
-// The module whose resources the latest import's dialog came from. It outlives the import;
-// the next import's module takes its place, and the plug-in's unloading releases the last.
-std::unique_ptr<TModule> ResourceModule;
 
 // Fixed texts of every host record.
 constexpr char kMethodLabel[] = "RTK";
@@ -87,8 +82,12 @@ void FillRecord(ImpGpsData& out, const PointGps& station, const PointGps& rover,
 
 void RunImport(const char* moduleName, unsigned long hCurCdp, ImportView* view, TBDEGrid& grid,
                std::istream& input, bool preview) {
-  // Set-up. The earlier import's module is released only once the new one has loaded.
-  ResourceModule = std::make_unique<TModule>(moduleName, true, true);
+  // Set-up. The module, through which the dialog finds its template, holds a reference to the
+  // plug-in's own library: it lives exactly as long as the import, so that no import leaves a
+  // reference behind and the host's unloading of the plug-in really unloads it. (A reference
+  // kept past the call could only be given back from the library's own finalizer, which would
+  // unmap the code that is running it.)
+  TModule resourceModule(moduleName, true, true);
   SetHCurCdp(hCurCdp);
   const std::uint32_t limit = preview ? (view != nullptr ? view->PreviewRows : 0) : kNoLineLimit;
   TimeRange range = kTimeRangeStart;
@@ -100,7 +99,7 @@ void RunImport(const char* moduleName, unsigned long hCurCdp, ImportView* view, 
   // Station choice. Only OK is the user's consent: a cancel, or a dialog that could not be
   // shown at all, ends the import with nothing handed over.
   settings.names.Select(0);
-  ImportDlg dialog(grid.ParentWindow, &settings, IDD_IMPORT_SETTINGS, ResourceModule.get());
+  ImportDlg dialog(grid.ParentWindow, &settings, IDD_IMPORT_SETTINGS, &resourceModule);
   if (dialog.Execute() != IDOK) return;
   char chosen[sizeof PointGps::name] = {};
   settings.names.GetSelString(chosen, sizeof chosen);

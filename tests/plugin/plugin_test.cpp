@@ -1,6 +1,6 @@
 // The plug-in as a host sees it: its two plain exports, and imports through the entry with the
 // dialog answered, including the paths that end early: a failed dialog, a failing stream, an
-// exception from the host, and the module references that imports leave behind.
+// exception from the host, and the plug-in's unloading once the host lets go of it.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -182,17 +182,14 @@ TEST_F(PluginTest, AnExceptionFromTheHostReachesItAndTheNextImportRuns) {
   EXPECT_EQ(rows.size(), 1u);
 }
 
-TEST_F(PluginTest, ImportsKeepOneModuleReferenceAtMost) {
+TEST_F(PluginTest, ImportsLeaveNoReferenceToThePlugin) {
+  Answer("BASE");
+  Import(kStation + Rover("101", ""));
   Answer("");
   for (int i = 0; i < 5; ++i) Import(kStation);
-  // Let go of the test's own reference: the last import's module keeps the plug-in loaded...
+  // Once the host lets go of the plug-in, nothing an import made keeps it loaded.
   dlclose(handle_);
   handle_ = nullptr;
-  void* again = dlopen(PLUGIN_MODULE, RTLD_NOW | RTLD_NOLOAD);
-  ASSERT_NE(again, nullptr);
-  // ...and that is the only reference left: giving it back unloads the plug-in.
-  dlclose(again);
-  dlclose(again);
   EXPECT_EQ(dlopen(PLUGIN_MODULE, RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
 
