@@ -9,6 +9,7 @@
 int main(int argc, char** argv) {
   CLI::App app{"Imports the ASCII export of a GNSS field controller through the leica_rx1250xc plug-in: "
                "one row per rover, with its baseline from the chosen reference station."};
+  app.footer("Run `gpsimport import --help` for the import's options.");
   app.set_version_flag("--version", "gpsimport " GPSIMPORT_VERSION);
   app.require_subcommand(1);
 
@@ -17,8 +18,11 @@ int main(int argc, char** argv) {
   std::string format = "table";
   std::uint32_t previewRows = 0;
   CLI::App* import = app.add_subcommand("import", "Import an export file into the grid");
-  import->add_option("EXPORT_FILE", options.exportFile, "The controller's ASCII export")->required();
-  auto* station = import->add_option("--station", "Answer the dialog: choose this point as the reference station");
+  import->add_option("EXPORT_FILE", options.exportFile, "The controller's ASCII export")->required()->type_name("FILE");
+  std::string stationName;
+  auto* station = import->add_option("--station", stationName,
+                                     "Answer the dialog: choose this point as the reference station")
+                      ->type_name("NAME");
   import->add_option("--reference", reference, "End of the baselines on the rovers: ground (\"punto a terra\") or "
                                                "phase (\"centro di fase\")")
       ->check(CLI::IsMember({"ground", "phase"}))
@@ -27,12 +31,15 @@ int main(int argc, char** argv) {
   auto* preview = import->add_option("--preview", previewRows, "Preview import: read at most N lines, store nothing")
                       ->type_name("N");
   import->add_option("--grid", options.gridPath, "SQLite database that keeps the rows (created when missing); "
-                                                 "without it the rows are only printed");
+                                                 "without it the rows are only printed")
+      ->type_name("PATH");
   import->add_option("--format", format, "How the rows are printed: table, csv or json")
       ->check(CLI::IsMember({"table", "csv", "json"}))
       ->capture_default_str();
-  import->add_option("--plugin", options.pluginPath, "The plug-in to load (default: the one beside gpsimport)");
-  app.footer("Exit status: 0 imported, 1 nothing imported (cancelled), 2 error.");
+  import->add_option("--plugin", options.pluginPath, "The plug-in to load (default: the one beside gpsimport)")
+      ->type_name("PATH");
+  import->footer("--station NAME or --cancel answers the import dialog; one of them is needed.\n"
+                 "Exit status: 0 imported (even with no row), 1 nothing imported (cancelled), 2 error.");
 
   try {
     app.parse(argc, argv);
@@ -40,7 +47,7 @@ int main(int argc, char** argv) {
     return app.exit(e) == 0 ? 0 : kImportError;
   }
 
-  if (*station) options.station = station->as<std::string>();
+  if (*station) options.station = stationName;
   if (*preview) options.previewRows = previewRows;
   options.phaseCentre = reference == "phase";
   static const std::map<std::string, RowFormat> kFormats = {
