@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -67,7 +69,7 @@ std::string MissingStation(const BatchAnswer& answer, const std::string& file) {
 int RunImportCommand(const ImportOptions& options) {
   if (const auto problem = InputProblem(options.exportFile)) return Fail(*problem);
   std::ifstream input(options.exportFile, std::ios::binary);
-  if (!input) return Fail("cannot read " + options.exportFile + ": permission denied or unreadable");
+  if (!input) return Fail("cannot read " + options.exportFile + ": " + std::strerror(errno));
 
   if (!options.station && !options.cancel) {
     const bool terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);

@@ -115,7 +115,7 @@ Statement Prepare(sqlite3* database, const std::string& sql) {
 }
 
 std::runtime_error Unusable(const std::string& path, const std::string& reason) {
-  return std::runtime_error("The grid database \"" + path + "\" cannot be used: " + reason + ".");
+  return std::runtime_error("the grid database " + path + " cannot be used: " + reason);
 }
 
 // One column as PRAGMA table_info describes it.
@@ -176,9 +176,9 @@ std::string InsertRow(sqlite3* database, sqlite3_stmt* insert, const ImpGpsData&
 void RequireTerminatedTexts(const ImpGpsData& record) {
   for (const Column& column : kColumns) {
     if (column.kind == Kind::Text && std::memchr(FieldBytes(record, column), '\0', column.width) == nullptr) {
-      throw std::invalid_argument(std::string("The text ImpGpsData::") + column.name +
+      throw std::invalid_argument(std::string("the text ImpGpsData::") + column.name +
                                   " does not end with a zero byte within its " + std::to_string(column.width) +
-                                  " bytes.");
+                                  " bytes");
     }
   }
 }
@@ -253,8 +253,8 @@ void TBDEGrid::Commit() {
     }
   }
   if (store.refusal.empty()) return;
-  const std::string message = std::string("The grid database \"") + sqlite3_db_filename(store.database.get(), "main") +
-                              "\" refused the import's rows: " + store.refusal + ".";
+  const std::string message = std::string("the grid database ") + sqlite3_db_filename(store.database.get(), "main") +
+                              " refused the import's rows: " + store.refusal;
   Rollback();
   throw std::runtime_error(message);
 }
