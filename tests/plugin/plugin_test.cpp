@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <stdexcept>
 #include <streambuf>
 #include <string>
@@ -119,6 +122,27 @@ TEST_F(PluginTest, ExportsTheTwoEntriesUnderPlainNames) {
   EXPECT_STREQ(second, first);
   // The help document is installed where the plug-in is.
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(PLUGIN_MODULE).parent_path() / first));
+}
+
+// The names the plug-in's dynamic symbol table defines, as nm lists them.
+std::set<std::string> DefinedDynamicSymbols(const char* path) {
+  std::set<std::string> names;
+  FILE* nm = popen(("nm -D --defined-only " + std::string(path)).c_str(), "r");
+  if (nm == nullptr) return names;
+  char line[512];
+  while (std::fgets(line, sizeof line, nm) != nullptr) {
+    char address[64], type[8], name[400];
+    if (std::sscanf(line, "%63s %7s %399s", address, type, name) == 3 && std::strncmp(name, "__", 2) != 0) {
+      names.insert(name);  // names starting with "__" are the sanitizers' own
+    }
+  }
+  pclose(nm);
+  return names;
+}
+
+TEST(PluginSymbols, OnlyTheEntriesAndTheResourcesAreExported) {
+  const std::set<std::string> expected = {"GetHelpFileName", "InsertRecsFromGps", "ModuleResources"};
+  EXPECT_EQ(DefinedDynamicSymbols(PLUGIN_MODULE), expected);
 }
 
 TEST_F(PluginTest, HandsTheDataPageOnAndEmitsOnOk) {
