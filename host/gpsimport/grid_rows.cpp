@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstddef>
 #include <cstring>
 #include <iomanip>
@@ -76,6 +77,13 @@ std::size_t Utf8Length(std::string_view text) {
   return n;
 }
 
+// "\u00XX": the JSON escape of a code point below 256.
+std::string UnicodeEscape(unsigned char codePoint) {
+  char escape[8];
+  std::snprintf(escape, sizeof escape, "\\u%04x", codePoint);
+  return escape;
+}
+
 // A JSON string. Controllers write names and codes in a Windows code page: bytes that are not
 // UTF-8 are taken as Latin-1, so that the output is always valid JSON.
 void WriteJsonText(std::ostream& out, std::string_view text) {
@@ -85,13 +93,13 @@ void WriteJsonText(std::ostream& out, std::string_view text) {
     if (ch == '"' || ch == '\\') {
       out << '\\' << static_cast<char>(ch), ++i;
     } else if (ch < 0x20) {
-      out << "\\u" << std::hex << std::setw(4) << std::setfill('0') << int{ch} << std::dec, ++i;
+      out << UnicodeEscape(ch), ++i;
     } else if (ch < 0x80) {
       out << static_cast<char>(ch), ++i;
     } else if (const std::size_t n = Utf8Length(text.substr(i))) {
       out << text.substr(i, n), i += n;
     } else {
-      out << "\\u" << std::hex << std::setw(4) << std::setfill('0') << int{ch} << std::dec, ++i;
+      out << UnicodeEscape(ch), ++i;
     }
   }
   out << '"';

@@ -1,0 +1,106 @@
+// The host's row output: CSV quoting, JSON strings and numbers, for texts and values that an
+// export can carry (commas, quotes, Latin-1 bytes, infinities from overlong numbers).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "grid_rows.hpp"
+
+namespace {
+
+ImpGpsData Row(const char* roverCode, double deltaX) {
+  ImpGpsData row;
+  row.EmptyAll();
+  std::strcpy(row.roverName, "101");
+  std::strcpy(row.roverCode, roverCode);
+  row.deltaX = deltaX;
+  return row;
+}
+
+std::string Write(RowFormat format, const std::vector<ImpGpsData>& rows) {
+  std::ostringstream out;
+  WriteRows(out, format, rows);
+  return out.str();
+}
+
+std::vector<std::string> Split(const std::string& line) {
+  std::vector<std::string> fields;
+  std::istringstream in(line);
+  for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+  return fields;
+}
+
+// The field of `column` in a one-row CSV whose fields hold no comma.
+std::string CsvField(const std::string& csv, const std::string& column) {
+  std::istringstream lines(csv);
+  std::string header, row;
+  std::getline(lines, header), std::getline(lines, row);
+  const std::vector<std::string> names = Split(header), values = Split(row);
+  const auto at = std::find(names.begin(), names.end(), column) - names.begin();
+  return values.at(static_cast<std::size_t>(at));
+}
+
+TEST(GridRowsCsv, QuotesOnlyTheTextsThatNeedIt) {
+  struct Case {
+    const char* code;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"PALO 1", "PALO 1"},
+      {"PALO, NORD", "\"PALO, NORD\""},
+      {"PALO \"A\"", "\"PALO \"\"A\"\"\""},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string csv = Write(RowFormat::Csv, {Row(c.code, 1.0)});
+    EXPECT_NE(csv.find("," + std::string(c.written) + ",0,0,0,0,0,0,0,"), std::string::npos) << csv;
+  }
+}
+
+TEST(GridRowsCsv, NumbersAreShortestExact) {
+  const double values[] = {10.25, -190.37239999999292, 0.1 + 0.2, 1e-300, 4364341.7178};
+  for (const double v : values) {
+    const std::string field = CsvField(Write(RowFormat::Csv, {Row("", v)}), "deltaX");
+    EXPECT_EQ(std::stod(field), v) << field;
+    EXPECT_LE(field.size(), 24u);
+  }
+  EXPECT_EQ(CsvField(Write(RowFormat::Csv, {Row("", 10.25)}), "deltaX"), "10.25");
+}
+
+TEST(GridRowsCsv, AHeaderAloneWhenThereIsNoRow) {
+  const std::string csv = Write(RowFormat::Csv, {});
+  EXPECT_EQ(csv.rfind("stationName,stationX,", 0), 0u);
+  EXPECT_TRUE(csv.ends_with(",roverPdopLabel,roverPdop\n"));
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), ','), 28);
+}
+
+TEST(GridRowsJson, EscapesTextsAndKeepsItValid) {
+  struct Case {
+    const char* code;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"A\"B\\C", "\"A\\\"B\\\\C\""},
+      {"TAB\tX", "\"TAB\\u0009X\""},
+      {"CAF\xC3\xA9", "\"CAF\xC3\xA9\""},  // UTF-8 stays as it is
+      {"CAF\xE9", "\"CAF\\u00e9\""},       // a Latin-1 byte becomes its code point
+      {"\xC3", "\"\\u00c3\""},             // a cut UTF-8 sequence too
+  };
+  for (const Case& c : cases) {
+    const std::string json = Write(RowFormat::Json, {Row(c.code, 1.0)});
+    EXPECT_NE(json.find("\"roverCode\": " + std::string(c.written) + ","), std::string::npos) << json;
+  }
+}
+
+TEST(GridRowsJson, NumbersThatJsonCannotHoldAreNull) {
+  const std::string json = Write(RowFormat::Json, {Row("", std::numeric_limits<double>::infinity())});
+  EXPECT_NE(json.find("\"deltaX\": null,"), std::string::npos);
+  EXPECT_EQ(Write(RowFormat::Json, {}), "[]\n");
+}
+
+}  // namespace
