@@ -1,0 +1,673 @@
+// End-to-end tests of `gpsimport import`: the real program run as a child process on small
+// export files, judged by its exit status, its rows in each output format and its grid file.
+#include <GeographicLib/Geocentric.hpp>
+#include <GeographicLib/Math.hpp>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Fixture(const std::string& name) { return std::string(FIXTURES_DIR) + "/" + name; }
+std::string Example(const std::string& name) { return std::string(EXAMPLES_DIR) + "/" + name; }
+
+// A path of its own under the test's temporary directory: tests may run side by side, in
+// several processes, so the process id and a counter keep the names apart.
+fs::path TempPath(const std::string& stem) {
+  static int counter = 0;
+  return fs::path(testing::TempDir()) /
+         ("gpsimport_e2e_" + std::to_string(getpid()) + "_" + std::to_string(++counter) + "_" + stem);
+}
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// How the child ended and what it wrote.
+struct Outcome {
+  bool exited = false;  // false: a signal ended it, or it never started
+  int status = -1;      // the exit status, when it exited
+  int signal = 0;       // the signal that ended it, otherwise
+  std::string out;
+  std::string err;
+};
+
+// Runs gpsimport with `args`, without a shell, with stdin from /dev/null. Its output goes to
+// files rather than pipes, so that a chatty child can never block on a full pipe.
+Outcome RunGpsimport(const std::vector<std::string>& args) {
+  const fs::path outPath = TempPath("stdout");
+  const fs::path errPath = TempPath("stderr");
+  std::vector<std::string> words{GPSIMPORT_BIN};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  // The environment passes on, so that a sanitizer build of the child gets the test's options.
+  const int spawned = posix_spawn(&pid, GPSIMPORT_BIN, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+
+  Outcome outcome;
+  if (spawned != 0) {
+    ADD_FAILURE() << "cannot start " << GPSIMPORT_BIN << ": " << std::strerror(spawned);
+    return outcome;
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  outcome.exited = WIFEXITED(status);
+  outcome.status = outcome.exited ? WEXITSTATUS(status) : -1;
+  outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  outcome.out = ReadWhole(outPath);
+  outcome.err = ReadWhole(errPath);
+  fs::remove(outPath);
+  fs::remove(errPath);
+  return outcome;
+}
+
+// The child exited with `expected` and no sanitizer found fault with it. A sanitizer build
+// reports on stderr, and such a report fails the test whatever the status.
+testing::AssertionResult EndedWith(const Outcome& outcome, int expected) {
+  for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"}) {
+    if (outcome.err.find(report) != std::string::npos) {
+      return testing::AssertionFailure() << "the sanitizer reported a fault; stderr:\n" << outcome.err;
+    }
+  }
+  if (!outcome.exited) {
+    return testing::AssertionFailure() << "ended by signal " << outcome.signal << " (" << strsignal(outcome.signal)
+                                       << "), expected exit status " << expected << "; stderr:\n"
+                                       << outcome.err;
+  }
+  if (outcome.status != expected) {
+    return testing::AssertionFailure() << "exit status " << outcome.status << ", expected " << expected
+                                       << "; stderr:\n"
+                                       << outcome.err;
+  }
+  return testing::AssertionSuccess();
+}
+
+// The rows of `--format csv`, read by column name.
+class Csv {
+public:
+  // Splits `text` into records and fields; quoted fields may hold commas, quotes and line
+  // breaks. Every record must have the header's number of fields.
+  testing::AssertionResult Parse(const std::string& text) {
+    std::vector<std::vector<std::string>> records;
+    std::vector<std::string> record;
+    std::string field;
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const char ch = text[i];
+      if (quoted) {
+        if (ch != '"') field += ch;
+        else if (i + 1 < text.size() && text[i + 1] == '"') field += '"', ++i;
+        else quoted = false;
+      } else if (ch == '"') {
+        quoted = true;
+      } else if (ch == ',') {
+        record.push_back(std::move(field));
+        field.clear();
+      } else if (ch == '\n') {
+        record.push_back(std::move(field));
+        field.clear();
+        records.push_back(std::move(record));
+        record.clear();
+      } else {
+        field += ch;
+      }
+    }
+    if (quoted || !field.empty() || !record.empty()) {
+      return testing::AssertionFailure() << "the CSV does not end with a whole record:\n" << text;
+    }
+    if (records.empty()) return testing::AssertionFailure() << "the CSV has no header";
+    header_ = records.front();
+    rows_.assign(records.begin() + 1, records.end());
+    if (header_.size() != 29) {
+      return testing::AssertionFailure() << "the header has " << header_.size() << " columns, not 29:\n" << text;
+    }
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+      if (rows_[r].size() != header_.size()) {
+        return testing::AssertionFailure() << "row " << r << " has " << rows_[r].size() << " fields:\n" << text;
+      }
+    }
+    return testing::AssertionSuccess();
+  }
+
+  std::size_t RowCount() const { return rows_.size(); }
+
+  std::string Text(std::size_t row, std::string_view column) const {
+    for (std::size_t c = 0; c < header_.size(); ++c) {
+      if (header_[c] == column) return rows_.at(row).at(c);
+    }
+    ADD_FAILURE() << "no column " << column;
+    return {};
+  }
+
+  // The field read back as a double; NaN, which equals nothing, when it is not a number.
+  double Number(std::size_t row, std::string_view column) const {
+    const std::string text = Text(row, column);
+    double value = std::numeric_limits<double>::quiet_NaN();
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+      ADD_FAILURE() << column << " is not a number: \"" << text << "\"";
+      return std::numeric_limits<double>::quiet_NaN();
+    }
+    return value;
+  }
+
+private:
+  std::vector<std::string> header_;
+  std::vector<std::vector<std::string>> rows_;
+};
+
+// Imports `file` with `options` and CSV output, which must succeed, into `csv`.
+testing::AssertionResult ImportCsv(const std::string& file, const std::vector<std::string>& options, Csv& csv) {
+  std::vector<std::string> args{"import", file, "--format", "csv"};
+  args.insert(args.end(), options.begin(), options.end());
+  const Outcome outcome = RunGpsimport(args);
+  if (testing::AssertionResult ended = EndedWith(outcome, 0); !ended) return ended;
+  return csv.Parse(outcome.out);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Imports that complete, judged by chosen columns of their CSV rows.
+
+// One expected field: a text, or a number compared exactly. Every coordinate of the fixtures
+// is a multiple of 0.25 m, so that each delta is exact in binary and can be stated as such.
+struct Cell {
+  std::string column;
+  std::variant<std::string, double> value;
+};
+Cell Txt(std::string column, std::string value) { return {std::move(column), std::move(value)}; }
+Cell Num(std::string column, double value) { return {std::move(column), value}; }
+
+struct ImportScenario {
+  std::string name;
+  std::string file;
+  std::vector<std::string> options;
+  std::vector<std::vector<Cell>> rows;  // every row, in order, with the fields to check
+};
+
+void PrintTo(const ImportScenario& scenario, std::ostream* out) { *out << scenario.name; }
+
+class e2eImport : public testing::TestWithParam<ImportScenario> {};
+
+TEST_P(e2eImport, EmitsTheExpectedRows) {
+  const ImportScenario& scenario = GetParam();
+  Csv csv;
+  ASSERT_TRUE(ImportCsv(Fixture(scenario.file), scenario.options, csv));
+  ASSERT_EQ(csv.RowCount(), scenario.rows.size());
+  for (std::size_t r = 0; r < scenario.rows.size(); ++r) {
+    for (const Cell& cell : scenario.rows[r]) {
+      SCOPED_TRACE("row " + std::to_string(r) + ", " + cell.column);
+      if (const auto* text = std::get_if<std::string>(&cell.value)) {
+        EXPECT_EQ(csv.Text(r, cell.column), *text);
+      } else {
+        EXPECT_EQ(csv.Number(r, cell.column), std::get<double>(cell.value));
+      }
+    }
+  }
+}
+
+// station_and_two_rovers.txt, in metres:
+//   STAZ  4364341.75  850174.50  4557802.25  antenna 1.5  07:38
+//   R1    4364352.00  850164.25  4557801.75  antenna 1.8  07:52  PALO      PDOP 2.5
+//   R2    4364330.50  850200.00  4557810.00  antenna 2.0  07:31  CHIUSINO  PDOP 1.8
+const ImportScenario kImportScenarios[] = {
+    {"GroundBaselinesAreRoverMinusStation",
+     "station_and_two_rovers.txt",
+     {"--station", "STAZ", "--reference", "ground"},
+     {{Txt("roverName", "R1"), Num("roverAntennaHeight", 0.0), Num("deltaX", 10.25), Num("deltaY", -10.25),
+       Num("deltaZ", -0.5), Num("stationX", 4364341.75), Num("stationY", 850174.5), Num("stationZ", 4557802.25),
+       Num("stationAntennaHeight", 1.5)},
+      {Txt("roverName", "R2"), Num("roverAntennaHeight", 0.0), Num("deltaX", -11.25), Num("deltaY", 25.5),
+       Num("deltaZ", 7.75), Num("stationX", 4364341.75), Num("stationAntennaHeight", 1.5)}}},
+    {"GroundIsTheDefaultReference",
+     "station_and_two_rovers.txt",
+     {"--station", "STAZ"},
+     {{Txt("roverName", "R1"), Num("roverAntennaHeight", 0.0), Num("deltaX", 10.25)},
+      {Txt("roverName", "R2"), Num("roverAntennaHeight", 0.0), Num("deltaZ", 7.75)}}},
+    // The station line is the table's first record: it is passed over, and the first row
+    // emitted is the one that names the station.
+    {"StationNameOnlyInTheFirstRow",
+     "station_and_two_rovers.txt",
+     {"--station", "STAZ"},
+     {{Txt("stationName", "STAZ"), Txt("roverName", "R1")}, {Txt("stationName", ""), Txt("roverName", "R2")}}},
+    // A station line carries a code and a PDOP that the station record never takes.
+    {"CodesPdopsLabelsAndZeroAuxValues",
+     "station_and_two_rovers.txt",
+     {"--station", "STAZ"},
+     {{Txt("stationCode", ""), Num("stationPdop", 0.0), Txt("roverCode", "PALO"), Num("roverPdop", 2.5),
+       Txt("methodLabel", "RTK"), Txt("frequencyLabel", "L2"), Txt("stationPdopLabel", "PDOP"),
+       Txt("roverPdopLabel", "PDOP"), Num("roverAux1", 0.0), Num("roverAux4", 0.0), Num("roverAux7", 0.0)},
+      {Txt("roverCode", "CHIUSINO"), Num("roverPdop", 1.8)}}},
+    // The earliest stamp is on the last line: the range covers every line, not the first and
+    // the last, and every row carries the same range.
+    {"TimeRangeSpansEveryLine",
+     "station_and_two_rovers.txt",
+     {"--station", "STAZ"},
+     {{Txt("firstDate", "16-05-2024"), Txt("firstTime", "07:31"), Txt("lastDate", "16-05-2024"),
+       Txt("lastTime", "07:52")},
+      {Txt("firstTime", "07:31"), Txt("lastTime", "07:52")}}},
+    // A rover as station: the row of the station line comes first and names it; the station
+    // end takes the rover record as read, its code and PDOP included.
+    {"ARoverChosenAsStation",
+     "station_and_two_rovers.txt",
+     {"--station", "R1"},
+     {{Txt("stationName", "R1"), Txt("roverName", "STAZ"), Num("stationX", 4364352.0),
+       Num("stationAntennaHeight", 1.8), Txt("stationCode", "PALO"), Num("stationPdop", 2.5), Num("deltaX", -10.25),
+       Num("deltaY", 10.25), Num("deltaZ", 0.5)},
+      {Txt("stationName", ""), Txt("roverName", "R2"), Num("deltaX", -21.5), Num("deltaY", 35.75),
+       Num("deltaZ", 8.25)}}},
+    {"StationOnlyGivesNoRow", "station_only.txt", {"--station", "STAZ"}, {}},
+    // P7 comes twice, one metre and then three metres off the station on each axis; the
+    // second line's record is dropped, yet its stamp still widens the range.
+    {"ADuplicateNameKeepsItsFirstLine",
+     "duplicate_names.txt",
+     {"--station", "STAZ"},
+     {{Txt("roverName", "P7"), Num("deltaX", 1.0), Num("deltaY", 1.0), Num("deltaZ", 1.0), Txt("roverCode", "PRIMA"),
+       Num("roverPdop", 2.0), Txt("lastTime", "09:45")},
+      {Txt("roverName", "Q"), Num("deltaX", -1.0)}}},
+    {"NamesDifferingInCaseAreTwoPointsLowerChosen",
+     "case_differing_names.txt",
+     {"--station", "a1"},
+     {{Txt("stationName", "a1"), Txt("roverName", "A1"), Num("deltaX", 10.25)}}},
+    {"NamesDifferingInCaseAreTwoPointsUpperChosen",
+     "case_differing_names.txt",
+     {"--station", "A1"},
+     {{Txt("stationName", "A1"), Txt("roverName", "a1"), Num("deltaX", -10.25)}}},
+    {"NoStampKeepsTheRangeAtItsStartValues",
+     "no_dates.txt",
+     {"--station", "STAZ"},
+     {{Txt("roverName", "R1"), Txt("firstDate", "31-12-2099"), Txt("firstTime", "23:59"),
+       Txt("lastDate", "01-01-1970"), Txt("lastTime", "00:00")}}},
+    {"ALastLineWithoutLineFeedIsRead",
+     "no_final_newline.txt",
+     {"--station", "STAZ"},
+     {{Txt("roverName", "R1"), Num("deltaX", 10.25), Num("roverPdop", 2.5)}}},
+    // lines_without_markers.txt: a title line, STAZ, an empty line, R1, R2. The lines without
+    // markers yield nothing but count toward the preview's limit.
+    {"LinesWithoutMarkersYieldNothing",
+     "lines_without_markers.txt",
+     {"--station", "STAZ"},
+     {{Txt("roverName", "R1"), Num("deltaX", 10.25)}, {Txt("roverName", "R2")}}},
+    {"PreviewOfTwoLinesReadsOnlyTheStation", "lines_without_markers.txt", {"--preview", "2", "--station", "STAZ"}, {}},
+    {"PreviewOfThreeLinesCountsTheEmptyLine",
+     "lines_without_markers.txt",
+     {"--preview", "3", "--station", "STAZ"},
+     {}},
+    {"PreviewOfFourLinesReachesTheFirstRover",
+     "lines_without_markers.txt",
+     {"--preview", "4", "--station", "STAZ"},
+     {{Txt("stationName", "STAZ"), Txt("roverName", "R1"), Num("deltaX", 10.25)}}},
+    {"PreviewOfFiveLinesReadsTheWholeFile",
+     "lines_without_markers.txt",
+     {"--preview", "5", "--station", "STAZ"},
+     {{Txt("roverName", "R1")}, {Txt("roverName", "R2")}}},
+    {"PreviewBeyondTheEndStopsAtTheEnd",
+     "lines_without_markers.txt",
+     {"--preview", "100", "--station", "STAZ"},
+     {{Txt("roverName", "R1")}, {Txt("roverName", "R2")}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, e2eImport, testing::ValuesIn(kImportScenarios),
+                         [](const testing::TestParamInfo<ImportScenario>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------------------------
+// Phase centre: the rover end moves up by the antenna height along the ellipsoid normal.
+
+// The unit normal of the WGS84 ellipsoid through the geocentric point `p`, by GeographicLib.
+std::array<double, 3> EllipsoidNormal(const std::array<double, 3>& p) {
+  double latitude = 0, longitude = 0, height = 0;
+  GeographicLib::Geocentric::WGS84().Reverse(p[0], p[1], p[2], latitude, longitude, height);
+  double sinLat = 0, cosLat = 0, sinLon = 0, cosLon = 0;
+  GeographicLib::Math::sincosd(latitude, sinLat, cosLat);
+  GeographicLib::Math::sincosd(longitude, sinLon, cosLon);
+  return {cosLat * cosLon, cosLat * sinLon, sinLat};
+}
+
+struct PhaseScenario {
+  std::string file;
+  std::string station;
+  std::map<std::string, double> antennaHeights;  // of some rovers, as their lines give them
+};
+
+TEST(e2ePhaseCentre, DeltasEndAtTheRoversPhaseCentre) {
+  const PhaseScenario scenarios[] = {
+      {Fixture("station_and_two_rovers.txt"), "STAZ", {{"R1", 1.8}, {"R2", 2.0}}},
+      {Example("cantiere_nord.txt"), "BASE_NORD", {{"1", 1.8}, {"6", 2.0}, {"8", 1.5}}},
+  };
+  for (const PhaseScenario& scenario : scenarios) {
+    SCOPED_TRACE(scenario.file);
+    Csv ground;
+    Csv phase;
+    ASSERT_TRUE(ImportCsv(scenario.file, {"--station", scenario.station, "--reference", "ground"}, ground));
+    ASSERT_TRUE(ImportCsv(scenario.file, {"--station", scenario.station, "--reference", "phase"}, phase));
+    ASSERT_EQ(phase.RowCount(), ground.RowCount());
+    std::size_t heightsSeen = 0;
+    for (std::size_t r = 0; r < phase.RowCount(); ++r) {
+      const std::string rover = phase.Text(r, "roverName");
+      SCOPED_TRACE("rover " + rover);
+      ASSERT_EQ(rover, ground.Text(r, "roverName"));
+      // The station end is the station's mark as read, whichever end the rover has.
+      for (const char* column : {"stationX", "stationY", "stationZ", "stationAntennaHeight"}) {
+        EXPECT_EQ(phase.Number(r, column), ground.Number(r, column)) << column;
+      }
+      const double height = phase.Number(r, "roverAntennaHeight");
+      if (const auto known = scenario.antennaHeights.find(rover); known != scenario.antennaHeights.end()) {
+        EXPECT_EQ(height, known->second);
+        ++heightsSeen;
+      }
+      std::array<double, 3> mark{};
+      const char* axes[] = {"X", "Y", "Z"};
+      for (int a = 0; a < 3; ++a) {
+        mark[a] = ground.Number(r, std::string("station") + axes[a]) + ground.Number(r, std::string("delta") + axes[a]);
+      }
+      const std::array<double, 3> normal = EllipsoidNormal(mark);
+      for (int a = 0; a < 3; ++a) {
+        const std::string delta = std::string("delta") + axes[a];
+        EXPECT_NEAR(phase.Number(r, delta) - ground.Number(r, delta), height * normal[a], 1e-6) << delta;
+      }
+    }
+    EXPECT_EQ(heightsSeen, scenario.antennaHeights.size());
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Imports that end without rows, usage errors and the program's own information.
+
+struct CommandScenario {
+  std::string name;
+  std::vector<std::string> args;
+  int status;
+  bool stdoutEmpty;
+  std::vector<std::string> stdoutHas;
+  std::vector<std::string> stderrHas;
+  bool stderrOneLine;
+};
+
+void PrintTo(const CommandScenario& scenario, std::ostream* out) { *out << scenario.name; }
+
+class e2eCommand : public testing::TestWithParam<CommandScenario> {};
+
+TEST_P(e2eCommand, EndsAsExpected) {
+  const CommandScenario& scenario = GetParam();
+  const Outcome outcome = RunGpsimport(scenario.args);
+  ASSERT_TRUE(EndedWith(outcome, scenario.status));
+  if (scenario.stdoutEmpty) {
+    EXPECT_EQ(outcome.out, "");
+  }
+  for (const std::string& text : scenario.stdoutHas) EXPECT_NE(outcome.out.find(text), std::string::npos) << text;
+  for (const std::string& text : scenario.stderrHas) EXPECT_NE(outcome.err.find(text), std::string::npos) << text;
+  if (scenario.stderrOneLine) {
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+  }
+}
+
+const std::string kTwoRovers = Fixture("station_and_two_rovers.txt");
+
+const CommandScenario kCommandScenarios[] = {
+    // Annulla: nothing is printed, not even the CSV header, whatever else was asked.
+    {"CancelEmitsNothing", {"import", kTwoRovers, "--cancel", "--format", "csv"}, 1, true, {}, {}, false},
+    {"CancelWinsOverAStation",
+     {"import", kTwoRovers, "--cancel", "--station", "STAZ", "--format", "csv"},
+     1,
+     true,
+     {},
+     {},
+     false},
+    {"UnknownStationNamesThePointsRead",
+     {"import", kTwoRovers, "--station", "NOPE", "--format", "csv"},
+     2,
+     true,
+     {},
+     {"NOPE", "STAZ, R1, R2", "3 in all"},
+     true},
+    // Only a point read is offered: station names are case-sensitive.
+    {"StationOfTheWrongCaseIsUnknown",
+     {"import", kTwoRovers, "--station", "staz"},
+     2,
+     true,
+     {},
+     {"\"staz\"", "STAZ, R1, R2"},
+     true},
+    {"EmptyFileReadsNoPoint",
+     {"import", Fixture("empty.txt"), "--station", "STAZ"},
+     2,
+     true,
+     {},
+     {"no point was read"},
+     true},
+    {"PreviewOfNoLineReadsNoPoint",
+     {"import", kTwoRovers, "--preview", "0", "--station", "STAZ"},
+     2,
+     true,
+     {},
+     {"no point was read"},
+     true},
+    {"MissingFile",
+     {"import", Fixture("no_such_export.txt"), "--station", "STAZ"},
+     2,
+     true,
+     {},
+     {"no_such_export.txt"},
+     true},
+    {"DirectoryInsteadOfAFile", {"import", FIXTURES_DIR, "--station", "STAZ"}, 2, true, {}, {"directory"}, true},
+    {"NoStationNorCancelWithoutATerminal", {"import", kTwoRovers}, 2, true, {}, {"--station"}, true},
+    {"UnknownReference", {"import", kTwoRovers, "--station", "STAZ", "--reference", "sky"}, 2, true, {}, {"--reference"},
+     false},
+    {"UnknownFormat", {"import", kTwoRovers, "--station", "STAZ", "--format", "xml"}, 2, true, {}, {"--format"}, false},
+    {"NoSubcommand", {}, 2, true, {}, {}, false},
+    {"NoExportFile", {"import", "--station", "STAZ"}, 2, true, {}, {}, false},
+    {"Help", {"--help"}, 0, false, {"import"}, {}, false},
+    {"ImportHelp", {"import", "--help"}, 0, false, {"--station", "--reference", "--preview", "--grid"}, {}, false},
+    {"Version", {"--version"}, 0, false, {"gpsimport"}, {}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, e2eCommand, testing::ValuesIn(kCommandScenarios),
+                         [](const testing::TestParamInfo<CommandScenario>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------------------------
+// Output formats other than CSV.
+
+// The number of objects directly inside a top-level JSON array, or -1 when the text is not
+// one balanced array. Strings are skipped, escapes included, so that no brace in a name or a
+// code counts.
+int TopLevelObjects(const std::string& json) {
+  const std::size_t first = json.find_first_not_of(" \t\r\n");
+  const std::size_t last = json.find_last_not_of(" \t\r\n");
+  if (first == std::string::npos || json[first] != '[' || json[last] != ']') return -1;
+  int depth = 0;
+  int objects = 0;
+  bool inString = false;
+  for (std::size_t i = first; i <= last; ++i) {
+    const char ch = json[i];
+    if (inString) {
+      if (ch == '\\') ++i;
+      else if (ch == '"') inString = false;
+    } else if (ch == '"') {
+      inString = true;
+    } else if (ch == '[' || ch == '{') {
+      if (ch == '{' && depth == 1) ++objects;
+      ++depth;
+    } else if (ch == ']' || ch == '}') {
+      if (--depth < 0) return -1;
+      if (depth == 0 && i != last) return -1;
+    }
+  }
+  return depth == 0 && !inString ? objects : -1;
+}
+
+TEST(e2eFormat, JsonIsAnArrayOfOneObjectPerRow) {
+  const Outcome rows = RunGpsimport({"import", kTwoRovers, "--station", "STAZ", "--format", "json"});
+  ASSERT_TRUE(EndedWith(rows, 0));
+  EXPECT_EQ(TopLevelObjects(rows.out), 2) << rows.out;
+  EXPECT_NE(rows.out.find("\"roverName\": \"R2\""), std::string::npos) << rows.out;
+  EXPECT_NE(rows.out.find("\"deltaX\": 10.25"), std::string::npos) << rows.out;
+
+  const Outcome none = RunGpsimport({"import", Fixture("station_only.txt"), "--station", "STAZ", "--format", "json"});
+  ASSERT_TRUE(EndedWith(none, 0));
+  EXPECT_EQ(TopLevelObjects(none.out), 0) << none.out;
+}
+
+TEST(e2eFormat, TableShowsTheStationAndEachRover) {
+  const Outcome outcome = RunGpsimport({"import", kTwoRovers, "--station", "STAZ", "--format", "table"});
+  ASSERT_TRUE(EndedWith(outcome, 0));
+  EXPECT_NE(outcome.out.find("STAZ"), std::string::npos) << outcome.out;
+  EXPECT_NE(outcome.out.find("\nR1 "), std::string::npos) << outcome.out;
+  EXPECT_NE(outcome.out.find("\nR2 "), std::string::npos) << outcome.out;
+  EXPECT_NE(outcome.out.find("10.2500"), std::string::npos) << outcome.out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The grid database, read back with SQLite itself.
+
+struct GridRow {
+  std::string stationName;
+  std::string roverName;
+  double deltaX;
+};
+
+// The rows of the grid file at `path` in their order; none when the file or its table is
+// missing, since an import that stores nothing need not create either.
+std::vector<GridRow> GridRows(const fs::path& path) {
+  std::vector<GridRow> rows;
+  if (!fs::exists(path)) return rows;
+  sqlite3* database = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    ADD_FAILURE() << "cannot open " << path << ": " << sqlite3_errmsg(database);
+    sqlite3_close(database);
+    return rows;
+  }
+  sqlite3_stmt* query = nullptr;
+  const char* sql = "SELECT stationName, roverName, deltaX FROM grid_rows ORDER BY id";
+  if (sqlite3_prepare_v2(database, sql, -1, &query, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(query) == SQLITE_ROW) {
+      const auto text = [query](int column) {
+        const unsigned char* value = sqlite3_column_text(query, column);
+        return value == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(value));
+      };
+      rows.push_back({text(0), text(1), sqlite3_column_double(query, 2)});
+    }
+  } else if (std::string(sqlite3_errmsg(database)).find("no such table") == std::string::npos) {
+    ADD_FAILURE() << "cannot read " << path << ": " << sqlite3_errmsg(database);
+  }
+  sqlite3_finalize(query);
+  sqlite3_close(database);
+  return rows;
+}
+
+TEST(e2eGrid, KeepsTheRowsOfAnImport) {
+  const fs::path grid = TempPath("grid.sqlite");
+  ASSERT_TRUE(EndedWith(RunGpsimport({"import", kTwoRovers, "--station", "STAZ", "--grid", grid.string()}), 0));
+  const std::vector<GridRow> rows = GridRows(grid);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].stationName, "STAZ");
+  EXPECT_EQ(rows[0].roverName, "R1");
+  EXPECT_EQ(rows[0].deltaX, 10.25);
+  EXPECT_EQ(rows[1].stationName, "");
+  EXPECT_EQ(rows[1].roverName, "R2");
+  EXPECT_EQ(rows[1].deltaX, -11.25);
+  fs::remove(grid);
+}
+
+TEST(e2eGrid, TwoImportsAddUp) {
+  const fs::path grid = TempPath("grid.sqlite");
+  ASSERT_TRUE(EndedWith(RunGpsimport({"import", kTwoRovers, "--station", "STAZ", "--grid", grid.string()}), 0));
+  ASSERT_TRUE(EndedWith(
+      RunGpsimport({"import", Fixture("duplicate_names.txt"), "--station", "STAZ", "--grid", grid.string()}), 0));
+  const std::vector<GridRow> rows = GridRows(grid);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[1].roverName, "R2");
+  // The second import's first row names its station again.
+  EXPECT_EQ(rows[2].stationName, "STAZ");
+  EXPECT_EQ(rows[2].roverName, "P7");
+  EXPECT_EQ(rows[3].roverName, "Q");
+  fs::remove(grid);
+}
+
+TEST(e2eGrid, AnImportThatEmitsNoStoredRowLeavesTheGridEmpty) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    int status;
+  };
+  const Case cases[] = {
+      // A preview shows its rows but never stores them.
+      {"preview", {"--preview", "100", "--station", "STAZ"}, 0},
+      {"cancel", {"--cancel", "--station", "STAZ"}, 1},
+      {"unknown station", {"--station", "NOPE"}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path grid = TempPath("grid.sqlite");
+    std::vector<std::string> args{"import", kTwoRovers, "--grid", grid.string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    EXPECT_TRUE(EndedWith(RunGpsimport(args), c.status));
+    EXPECT_EQ(GridRows(grid).size(), 0u);
+    fs::remove(grid);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The example export of a real survey, CRLF line ends.
+
+TEST(e2eExample, CantiereNordGivesOneRowPerRover) {
+  Csv csv;
+  ASSERT_TRUE(ImportCsv(Example("cantiere_nord.txt"), {"--station", "BASE_NORD"}, csv));
+  // 41 rover lines, point 0007 measured twice: 40 rovers besides the station.
+  ASSERT_EQ(csv.RowCount(), 40u);
+  std::set<std::string> names;
+  std::size_t seven = csv.RowCount();
+  for (std::size_t r = 0; r < csv.RowCount(); ++r) {
+    const std::string name = csv.Text(r, "roverName");
+    EXPECT_TRUE(names.insert(name).second) << "rover " << name << " twice";
+    EXPECT_EQ(csv.Text(r, "stationName"), r == 0 ? "BASE_NORD" : "") << "row " << r;
+    if (name == "7") seven = r;
+  }
+  EXPECT_EQ(csv.Text(0, "roverName"), "1");  // 0001, its leading zeros dropped
+  EXPECT_TRUE(names.count("PT7"));
+  EXPECT_EQ(csv.Text(2, "roverCode"), "SPIGOLO FABBR");  // no carriage return at its end
+  EXPECT_EQ(csv.Text(0, "firstDate"), "16-05-2024");
+  EXPECT_EQ(csv.Text(0, "firstTime"), "07:38");
+  EXPECT_EQ(csv.Text(0, "lastDate"), "17-05-2024");
+  EXPECT_EQ(csv.Text(0, "lastTime"), "08:33");
+  // Point 7 keeps its first reading, taken at 08:23, not the one of 11:26.
+  ASSERT_LT(seven, csv.RowCount());
+  EXPECT_EQ(csv.Number(seven, "deltaX"), 4362826.4133 - 4364341.7178);
+  EXPECT_EQ(csv.Number(seven, "roverPdop"), 1.8);
+}
+
+}  // namespace
