@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -37,6 +38,8 @@ private:
 constexpr unsigned long kCurrentCdp = 1;
 // The words of the entry that the plug-in does not read.
 constexpr std::uint32_t kUnusedWord = 0;
+// The window class of the buttons in the plug-in's dialogs.
+constexpr char kButtonClass[] = "BorBtn";
 
 int Fail(const std::string& sentence) {
   std::cerr << "gpsimport: " << sentence << "\n";
@@ -51,6 +54,12 @@ std::optional<std::string> InputProblem(const std::string& path) {
   if (!fs::exists(status)) return "cannot read " + path + ": no such file";
   if (fs::is_directory(status)) return "cannot read " + path + ": it is a directory, not an export file";
   return std::nullopt;
+}
+
+// The dialog runs on the terminal the program was started from, which must understand curses.
+bool CanShowDialog() {
+  const char* term = std::getenv("TERM");
+  return isatty(STDIN_FILENO) && term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
 }
 
 std::string MissingStation(const BatchAnswer& answer, const std::string& file) {
@@ -71,10 +80,9 @@ int RunImportCommand(const ImportOptions& options) {
   std::ifstream input(options.exportFile, std::ios::binary);
   if (!input) return Fail("cannot read " + options.exportFile + ": " + std::strerror(errno));
 
-  if (!options.station && !options.cancel) {
-    const bool terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
-    return Fail(terminal ? "the import dialog cannot be shown on a terminal yet: pass --station NAME (or --cancel)"
-                         : "no terminal to show the import dialog on: pass --station NAME (or --cancel)");
+  const bool batch = options.station || options.cancel;
+  if (!batch && !CanShowDialog()) {
+    return Fail("no terminal to show the import dialog on: pass --station NAME (or --cancel)");
   }
 
   try {
@@ -84,11 +92,14 @@ int RunImportCommand(const ImportOptions& options) {
     std::vector<ImpGpsData> rows;
     grid.OnRow([&rows](const ImpGpsData& row) { rows.push_back(row); });
 
+    // The host's button class: the dialog's OK and Cancel buttons carry no text of their own.
+    RegisterButtonFace(kButtonClass, IDOK, "OK");
+    RegisterButtonFace(kButtonClass, IDCANCEL, "Annulla");
     BatchAnswer answer;
     answer.station = options.station.value_or("");
     answer.phaseCentre = options.phaseCentre;
     answer.cancel = options.cancel;
-    SetModalResponder([&answer](TDialog& dialog) { answer.Answer(dialog); });
+    if (batch) SetModalResponder([&answer](TDialog& dialog) { answer.Answer(dialog); });
     struct ResponderReset {
       ~ResponderReset() { SetModalResponder(nullptr); }
     } responderReset;

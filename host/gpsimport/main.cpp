@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   import->add_option("--plugin", options.pluginPath, "The plug-in to load (default: the one beside gpsimport)")
       ->type_name("PATH");
-  import->footer("--station NAME or --cancel answers the import dialog; one of them is needed.\n"
+  import->footer("Without --station or --cancel the import dialog opens on the terminal.\n"
                  "Exit status: 0 imported (even with no row), 1 nothing imported (cancelled), 2 error.");
 
   try {

@@ -51,3 +51,9 @@ private:
 // going fails. An empty responder hands dialogs back to the person at the screen.
 using TModalResponder = std::function<void(TDialog&)>;
 FRAMEWORK_API void SetModalResponder(TModalResponder responder);
+
+// Gives the buttons of window class `className` with control id `id` the face `face`, as the
+// application that registers such a class draws them. A button without text shows its face.
+FRAMEWORK_API void RegisterButtonFace(const char* className, int id, const char* face);
+// The face registered for a button of `className` with `id`; none when there is none.
+FRAMEWORK_API const char* GetButtonFace(const char* className, int id);
