@@ -1,0 +1,211 @@
+// The import dialog on a terminal: gpsimport run in a pseudo-terminal that tmux keeps, its
+// screen read back and keys sent to it as a person would, then its CSV and exit status checked.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string kExport = std::string(FIXTURES_DIR) + "/station_and_two_rovers.txt";  // STAZ, R1, R2
+constexpr auto kPatience = 20s;  // sanitizer builds start slowly
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// One tmux server of its own, with one window running gpsimport; its outputs go to files.
+class Terminal {
+public:
+  Terminal(const std::string& gpsimportArgs, int cols, int rows) {
+    static int serial = 0;
+    socket_ = "gpsimport-test-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
+    dir_ = fs::path(testing::TempDir()) / socket_;
+    fs::create_directories(dir_);
+    const std::string command = std::string(GPSIMPORT_BIN) + " import " + gpsimportArgs + " >" + Quote(Out()) +
+                                " 2>" + Quote(Err()) + "; echo $? >" + Quote((dir_ / "status.tmp").string()) +
+                                "; mv " + Quote((dir_ / "status.tmp").string()) + " " + Quote(StatusPath());
+    Tmux("new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " " + Quote(command));
+  }
+  ~Terminal() { Tmux("kill-server"); }
+
+  std::string Screen() const {
+    std::string screen;
+    if (FILE* pipe = popen(("tmux -L " + socket_ + " capture-pane -p 2>/dev/null").c_str(), "r")) {
+      char buffer[4096];
+      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) screen.append(buffer, n);
+      pclose(pipe);
+    }
+    return screen;
+  }
+
+  // Waits until the screen shows `text`.
+  testing::AssertionResult Shows(const std::string& text) const {
+    for (const auto end = std::chrono::steady_clock::now() + kPatience; std::chrono::steady_clock::now() < end;) {
+      if (Screen().find(text) != std::string::npos) return testing::AssertionSuccess();
+      std::this_thread::sleep_for(50ms);
+    }
+    return testing::AssertionFailure() << "the screen never showed \"" << text << "\":\n" << Screen();
+  }
+
+  // Keys in tmux's names ("Down", "Tab", "Space", "Enter", "Escape", "C-c") or plain text.
+  void Send(const std::string& keys) {
+    Tmux("send-keys " + keys);
+    std::this_thread::sleep_for(150ms);  // each batch is taken before the next arrives
+  }
+  void Resize(int cols, int rows) {
+    Tmux("resize-window -x " + std::to_string(cols) + " -y " + std::to_string(rows));
+  }
+
+  // The program's exit status once it has ended, -1 if it does not end in time.
+  int Status() const {
+    for (const auto end = std::chrono::steady_clock::now() + kPatience; std::chrono::steady_clock::now() < end;) {
+      if (fs::exists(StatusPath())) return std::stoi(ReadWhole(StatusPath()));
+      std::this_thread::sleep_for(50ms);
+    }
+    return -1;
+  }
+  bool Ended() const { return fs::exists(StatusPath()); }
+  std::string Output() const { return ReadWhole(Out()); }
+  std::string Errors() const { return ReadWhole(Err()); }
+
+private:
+  void Tmux(const std::string& arguments) const {
+    const int rc = std::system(("tmux -L " + socket_ + " " + arguments + " >/dev/null 2>&1").c_str());
+    (void)rc;
+  }
+  std::string Out() const { return (dir_ / "out.csv").string(); }
+  std::string Err() const { return (dir_ / "err.txt").string(); }
+  std::string StatusPath() const { return (dir_ / "status").string(); }
+
+  std::string socket_;
+  fs::path dir_;
+};
+
+// The rows of a CSV without quoted fields, each split at its commas; the header first.
+std::vector<std::vector<std::string>> Rows(const std::string& csv) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(csv);
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+std::string Field(const std::vector<std::vector<std::string>>& rows, std::size_t row, const std::string& column) {
+  const auto& header = rows.at(0);
+  const auto at = static_cast<std::size_t>(std::find(header.begin(), header.end(), column) - header.begin());
+  return rows.at(row).at(at);
+}
+
+TEST(TerminalDialog, IsDrawnFromItsTemplate) {
+  ASSERT_EQ(std::system("tmux -V >/dev/null 2>&1"), 0) << "tmux is needed to run the terminal tests";
+  Terminal term(Quote(kExport) + " --format csv", 80, 24);
+  ASSERT_TRUE(term.Shows("-- Impostazioni import --"));
+  const std::string screen = term.Screen();
+  for (const char* text : {"Scegli il punto sul quale definire la", "stazione GPS:", "STAZ",
+                           "Calcola i delta X-Y-Z delle baseline riferiti a:", "(*) punto a terra",
+                           "( ) centro di fase", "OK", "Annulla"}) {
+    EXPECT_NE(screen.find(text), std::string::npos) << text << " missing from\n" << screen;
+  }
+  // "punto a terra" stands left of "centro di fase" on one line.
+  EXPECT_LT(screen.find("punto a terra"), screen.find("centro di fase"));
+  term.Send("Escape");
+  EXPECT_EQ(term.Status(), 1);
+}
+
+TEST(TerminalDialog, ThirdNameAndPhaseCentreThenOk) {
+  Terminal term(Quote(kExport) + " --format csv", 80, 24);
+  ASSERT_TRUE(term.Shows("-- Impostazioni import --"));
+  term.Send("Down Down");        // the list has the focus: STAZ, R1, R2
+  ASSERT_TRUE(term.Shows("R2"));
+  term.Send("Tab Tab Tab Space");  // OK, Annulla, then "centro di fase", checked
+  ASSERT_TRUE(term.Shows("(*) centro di fase"));
+  term.Send("Enter");
+  ASSERT_EQ(term.Status(), 0) << term.Errors();
+  const auto rows = Rows(term.Output());
+  ASSERT_EQ(rows.size(), 3u) << term.Output();
+  EXPECT_EQ(Field(rows, 1, "stationName"), "R2");
+  EXPECT_EQ(Field(rows, 1, "roverName"), "STAZ");
+  EXPECT_EQ(Field(rows, 1, "roverAntennaHeight"), "1.5");  // the phase centre's reference
+  EXPECT_EQ(Field(rows, 2, "roverName"), "R1");
+  EXPECT_EQ(Field(rows, 2, "roverAntennaHeight"), "1.8");
+  EXPECT_EQ(term.Errors(), "");
+}
+
+TEST(TerminalDialog, TypingANameChoosesIt) {
+  Terminal term(Quote(kExport) + " --format csv", 80, 24);
+  ASSERT_TRUE(term.Shows("-- Impostazioni import --"));
+  term.Send("r2");
+  ASSERT_TRUE(term.Shows("R2"));
+  term.Send("Enter");  // OK is the default button
+  ASSERT_EQ(term.Status(), 0) << term.Errors();
+  const auto rows = Rows(term.Output());
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(Field(rows, 1, "stationName"), "R2");
+  EXPECT_EQ(Field(rows, 1, "roverAntennaHeight"), "0");  // "punto a terra" as it opened
+}
+
+TEST(TerminalDialog, EveryWayToCancelEmitsNothing) {
+  for (const char* keys : {"Escape", "C-c", "Tab Tab Space", "Down Tab Tab Tab Space BTab Space"}) {
+    SCOPED_TRACE(keys);
+    Terminal term(Quote(kExport) + " --format csv", 80, 24);
+    ASSERT_TRUE(term.Shows("-- Impostazioni import --"));
+    term.Send(keys);
+    EXPECT_EQ(term.Status(), 1) << term.Errors();
+    EXPECT_EQ(term.Output(), "");
+    EXPECT_EQ(term.Errors(), "");
+  }
+}
+
+TEST(TerminalDialog, TheOpenListScrollsAndChoosesWithoutEndingTheDialog) {
+  // 41 names, more than the screen shows below the list's field: the last is "36".
+  Terminal term(Quote(std::string(EXAMPLES_DIR) + "/cantiere_nord.txt") + " --format csv", 80, 24);
+  ASSERT_TRUE(term.Shows("-- Impostazioni import --"));
+  EXPECT_EQ(term.Screen().find("PT7"), std::string::npos);
+  term.Send("Space End");  // open the list and scroll to its end, "PT7" and "36"
+  ASSERT_TRUE(term.Shows("PT7"));
+  term.Send("Enter");  // chooses the name and closes the list; the dialog stays
+  std::this_thread::sleep_for(300ms);
+  EXPECT_FALSE(term.Ended());
+  term.Send("Enter");
+  ASSERT_EQ(term.Status(), 0) << term.Errors();
+  const auto rows = Rows(term.Output());
+  ASSERT_EQ(rows.size(), 41u);
+  EXPECT_EQ(Field(rows, 1, "stationName"), "36");
+}
+
+TEST(TerminalDialog, ATerminalTooSmallAsksForMoreRoomAndAResizeRedraws) {
+  Terminal term(Quote(kExport) + " --format csv", 60, 10);
+  ASSERT_TRUE(term.Shows("Enlarge the terminal to at least"));
+  term.Resize(80, 24);
+  ASSERT_TRUE(term.Shows("-- Impostazioni import --"));
+  term.Send("Enter");
+  EXPECT_EQ(term.Status(), 0) << term.Errors();
+  EXPECT_EQ(Rows(term.Output()).size(), 3u);
+}
+
+}  // namespace
