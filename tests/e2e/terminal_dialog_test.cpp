@@ -44,7 +44,8 @@ public:
     fs::create_directories(dir_);
     const std::string command = std::string(GPSIMPORT_BIN) + " import " + gpsimportArgs + " >" + Quote(Out()) +
                                 " 2>" + Quote(Err()) + "; echo $? >" + Quote((dir_ / "status.tmp").string()) +
-                                "; mv " + Quote((dir_ / "status.tmp").string()) + " " + Quote(StatusPath());
+                                "; mv " + Quote((dir_ / "status.tmp").string()) + " " + Quote(StatusPath()) +
+                                "; sleep 5";  // the screen stays readable after the program
     Tmux("new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " " + Quote(command));
   }
   ~Terminal() { Tmux("kill-server"); }
@@ -72,6 +73,12 @@ public:
   void Send(const std::string& keys) {
     Tmux("send-keys " + keys);
     std::this_thread::sleep_for(150ms);  // each batch is taken before the next arrives
+  }
+  // Sends `signal` to the program running in the window.
+  void Kill(const char* signal) {
+    const int rc = std::system(("pkill -" + std::string(signal) + " -P \"$(tmux -L " + socket_ +
+                                " display-message -p '#{pane_pid}')\"").c_str());
+    (void)rc;
   }
   void Resize(int cols, int rows) {
     Tmux("resize-window -x " + std::to_string(cols) + " -y " + std::to_string(rows));
@@ -196,6 +203,17 @@ TEST(TerminalDialog, TheOpenListScrollsAndChoosesWithoutEndingTheDialog) {
   const auto rows = Rows(term.Output());
   ASSERT_EQ(rows.size(), 41u);
   EXPECT_EQ(Field(rows, 1, "stationName"), "36");
+}
+
+TEST(TerminalDialog, ASignalThatEndsTheProgramGivesTheTerminalBack) {
+  Terminal term(Quote(kExport) + " --format csv", 80, 24);
+  ASSERT_TRUE(term.Shows("-- Impostazioni import --"));
+  term.Kill("TERM");
+  EXPECT_EQ(term.Status(), 128 + 15);
+  // The dialog's full screen is gone: the shell's own screen is back.
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(term.Screen().find("Impostazioni import"), std::string::npos) << term.Screen();
+  EXPECT_EQ(term.Output(), "");
 }
 
 TEST(TerminalDialog, ATerminalTooSmallAsksForMoreRoomAndAResizeRedraws) {
