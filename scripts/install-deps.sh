@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libgeographiclib-dev
-  libsqlite3-dev libcli11-dev libncurses-dev tmux
+  libsqlite3-dev libcli11-dev libncurses-dev tmux valgrind
 )
 
 missing=()
