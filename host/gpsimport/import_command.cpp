@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
@@ -16,6 +15,7 @@
 
 #include "batch_answer.hpp"
 #include "dialog.hpp"
+#include "input_file.hpp"
 #include "import_view.hpp"
 #include "plugin_library.hpp"
 #include "tessera.hpp"
@@ -46,16 +46,6 @@ int Fail(const std::string& sentence) {
   return kImportError;
 }
 
-// Why `path` cannot be imported, or nothing when it can be opened.
-std::optional<std::string> InputProblem(const std::string& path) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::file_status status = fs::status(path, error);
-  if (!fs::exists(status)) return "cannot read " + path + ": no such file";
-  if (fs::is_directory(status)) return "cannot read " + path + ": it is a directory, not an export file";
-  return std::nullopt;
-}
-
 // The dialog runs on the terminal the program was started from, which must understand curses.
 bool CanShowDialog() {
   const char* term = std::getenv("TERM");
@@ -76,7 +66,7 @@ std::string MissingStation(const BatchAnswer& answer, const std::string& file) {
 }  // namespace
 
 int RunImportCommand(const ImportOptions& options) {
-  if (const auto problem = InputProblem(options.exportFile)) return Fail(*problem);
+  if (const auto problem = ExportFileProblem(options.exportFile)) return Fail(*problem);
   std::ifstream input(options.exportFile, std::ios::binary);
   if (!input) return Fail("cannot read " + options.exportFile + ": " + std::strerror(errno));
 
