@@ -205,6 +205,8 @@ void OpenDatabase(TBDEGrid::Store& store, const std::string& path) {
   const int status = sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   store.database.reset(database);
   if (status != SQLITE_OK) throw Unusable(path, sqlite3_errmsg(database));
+  // SQLite falls back to reading a file it may not write: say so before any import is run.
+  if (sqlite3_db_readonly(database, "main") == 1) throw Unusable(path, "it cannot be written");
   sqlite3_busy_timeout(database, kBusyTimeoutMs);
   // A file that is not a database is found here, at its first read.
   if (Execute(database, CreateTableSql().c_str()) != SQLITE_OK) throw Unusable(path, sqlite3_errmsg(database));
