@@ -196,6 +196,49 @@ TEST_F(PluginTest, AStreamThatFailsEndsTheReadingPass) {
   EXPECT_STREQ(rows[0].roverName, "101");
 }
 
+TEST_F(PluginTest, AStreamThatFailsAfterAnyByteGivesTheWholeLinesBeforeIt) {
+  const std::string text = kStation + Rover("101", "20240516") + Rover("102", "");
+  for (std::size_t k = 0; k <= text.size(); ++k) {
+    SCOPED_TRACE("fails after " + std::to_string(k) + " bytes");
+    // The names of the lines whose line feed lies within the first k bytes.
+    std::vector<std::string> expected;
+    for (std::size_t end = text.find('\n'), n = 0; end != std::string::npos && end < k; end = text.find('\n', end + 1)) {
+      expected.push_back(std::vector<std::string>{"BASE", "101", "102"}[n++]);
+    }
+    std::vector<std::string> offered;
+    SetModalResponder([&offered](TDialog& d) {
+      auto& list = dynamic_cast<TComboBox&>(*d.ChildWithId(15001));
+      for (int i = 0; i < list.GetCount(); ++i) {
+        std::string name(static_cast<std::size_t>(list.GetStringLen(i)) + 1, '\0');
+        list.GetString(name.data(), i);
+        offered.emplace_back(name.c_str());
+      }
+      d.EvCommand(IDCANCEL);
+    });
+    FailingBuffer failing(text.substr(0, k));
+    std::ifstream input;
+    static_cast<std::ios&>(input).rdbuf(&failing);
+    Import(input);
+    EXPECT_EQ(offered, expected);
+    EXPECT_LE(failing.reads, 1);
+  }
+}
+
+TEST_F(PluginTest, AStreamThatThrowsPassesTheExceptionOnAndLeavesNothingBehind) {
+  // A host that asks its stream to throw gets the exception from the entry; the sanitizers
+  // check that the import's table, names and dialog are released on the way.
+  const std::string text = kStation + Rover("101", "");
+  FailingBuffer failing(text);
+  std::ifstream input;
+  static_cast<std::ios&>(input).rdbuf(&failing);
+  input.exceptions(std::ios::badbit);
+  Answer("BASE");
+  EXPECT_THROW(Import(input), std::ios_base::failure);
+  EXPECT_TRUE(rows.empty());
+  Import(text);  // the next import runs as if nothing had happened
+  EXPECT_EQ(rows.size(), 1u);
+}
+
 TEST_F(PluginTest, AnExceptionFromTheHostReachesItAndTheNextImportRuns) {
   grid_.OnRow([](const ImpGpsData&) { throw std::runtime_error("grid full"); });
   Answer("BASE");
