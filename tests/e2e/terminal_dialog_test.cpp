@@ -13,9 +13,12 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
+using child::ReadWhole;
 using namespace std::chrono_literals;
 
 const std::string kExport = std::string(FIXTURES_DIR) + "/station_and_two_rovers.txt";  // STAZ, R1, R2
@@ -25,13 +28,6 @@ std::string Quote(const std::string& s) {
   std::string q = "'";
   for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
-}
-
-std::string ReadWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // One tmux server of its own, with one window running gpsimport; its outputs go to files.
