@@ -2,15 +2,12 @@
 // the same columns as the database, in the same order; numbers in their shortest exact form.
 #include "grid_rows.hpp"
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstddef>
 #include <cstring>
-#include <iomanip>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,39 +27,43 @@ double Number(const ImpGpsData& row, const GridColumn& c) {
   return v;
 }
 
-// The shortest decimal that reads back as exactly `v`.
-std::string_view Shortest(double v, std::array<char, 32>& buffer) {
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v);
-  return {buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())};
+// Output gathers in the buffer and goes to the stream in pieces of about this size.
+constexpr std::size_t kFlushSize = 1 << 16;
+
+// Appends the shortest decimal that reads back as exactly `v`.
+void AppendShortest(std::string& out, double v) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+  out.append(buffer, result.ptr);
 }
 
-void WriteCsvText(std::ostream& out, std::string_view text) {
+void AppendCsvText(std::string& out, std::string_view text) {
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-    out << text;
+    out += text;
     return;
   }
-  out << '"';
+  out += '"';
   for (const char ch : text) {
-    if (ch == '"') out << '"';
-    out << ch;
+    if (ch == '"') out += '"';
+    out += ch;
   }
-  out << '"';
+  out += '"';
 }
 
-void WriteCsv(std::ostream& out, const std::vector<ImpGpsData>& rows) {
-  std::array<char, 32> buffer;
+void AppendCsvHeader(std::string& out) {
   const char* separator = "";
-  for (const GridColumn& c : GridColumns()) out << std::exchange(separator, ",") << c.name;
-  out << '\n';
-  for (const ImpGpsData& row : rows) {
-    separator = "";
-    for (const GridColumn& c : GridColumns()) {
-      out << std::exchange(separator, ",");
-      if (c.kind == GridColumn::Kind::Real) out << Shortest(Number(row, c), buffer);
-      else WriteCsvText(out, Text(row, c));
-    }
-    out << '\n';
+  for (const GridColumn& c : GridColumns()) out.append(std::exchange(separator, ",")).append(c.name);
+  out += '\n';
+}
+
+void AppendCsvRow(std::string& out, const ImpGpsData& row) {
+  const char* separator = "";
+  for (const GridColumn& c : GridColumns()) {
+    out += std::exchange(separator, ",");
+    if (c.kind == GridColumn::Kind::Real) AppendShortest(out, Number(row, c));
+    else AppendCsvText(out, Text(row, c));
   }
+  out += '\n';
 }
 
 // Length of the UTF-8 sequence that starts `text`, or 0 when it is not one.
@@ -78,89 +79,128 @@ std::size_t Utf8Length(std::string_view text) {
 }
 
 // "\u00XX": the JSON escape of a code point below 256.
-std::string UnicodeEscape(unsigned char codePoint) {
+void AppendUnicodeEscape(std::string& out, unsigned char codePoint) {
   char escape[8];
   std::snprintf(escape, sizeof escape, "\\u%04x", codePoint);
-  return escape;
+  out += escape;
 }
 
 // A JSON string. Controllers write names and codes in a Windows code page: bytes that are not
 // UTF-8 are taken as Latin-1, so that the output is always valid JSON.
-void WriteJsonText(std::ostream& out, std::string_view text) {
-  out << '"';
+void AppendJsonText(std::string& out, std::string_view text) {
+  out += '"';
   for (std::size_t i = 0; i < text.size();) {
     const unsigned char ch = static_cast<unsigned char>(text[i]);
     if (ch == '"' || ch == '\\') {
-      out << '\\' << static_cast<char>(ch), ++i;
+      out += '\\', out += static_cast<char>(ch), ++i;
     } else if (ch < 0x20) {
-      out << UnicodeEscape(ch), ++i;
+      AppendUnicodeEscape(out, ch), ++i;
     } else if (ch < 0x80) {
-      out << static_cast<char>(ch), ++i;
+      out += static_cast<char>(ch), ++i;
     } else if (const std::size_t n = Utf8Length(text.substr(i))) {
-      out << text.substr(i, n), i += n;
+      out += text.substr(i, n), i += n;
     } else {
-      out << UnicodeEscape(ch), ++i;
+      AppendUnicodeEscape(out, ch), ++i;
     }
   }
-  out << '"';
+  out += '"';
 }
 
-void WriteJson(std::ostream& out, const std::vector<ImpGpsData>& rows) {
-  std::array<char, 32> buffer;
-  out << '[';
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    out << (r ? ",\n  {" : "\n  {");
-    const char* separator = "";
-    for (const GridColumn& c : GridColumns()) {
-      out << std::exchange(separator, ", ") << '"' << c.name << "\": ";
-      if (c.kind == GridColumn::Kind::Text) {
-        WriteJsonText(out, Text(rows[r], c));
-      } else if (const double v = Number(rows[r], c); std::isfinite(v)) {
-        out << Shortest(v, buffer);
-      } else {
-        out << "null";  // JSON has no infinities
-      }
+void AppendJsonRow(std::string& out, const ImpGpsData& row) {
+  const char* separator = "";
+  out += '{';
+  for (const GridColumn& c : GridColumns()) {
+    out.append(std::exchange(separator, ", ")).append(1, '"').append(c.name).append("\": ");
+    if (c.kind == GridColumn::Kind::Text) {
+      AppendJsonText(out, Text(row, c));
+    } else if (const double v = Number(row, c); std::isfinite(v)) {
+      AppendShortest(out, v);
+    } else {
+      out += "null";  // JSON has no infinities
     }
-    out << '}';
   }
-  out << (rows.empty() ? "]\n" : "\n]\n");
+  out += '}';
 }
 
 std::string Fixed(double v, int decimals) {
-  std::ostringstream s;
-  s << std::fixed << std::setprecision(decimals) << v;
-  return s.str();
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
+  return buffer;
 }
 
-void WriteTable(std::ostream& out, const std::vector<ImpGpsData>& rows) {
-  if (rows.empty()) {
-    out << "No baselines: the station is the only point read.\n";
-    return;
-  }
-  const ImpGpsData& first = rows.front();
-  out << "Station " << first.stationName << "  X " << Fixed(first.stationX, 4) << "  Y " << Fixed(first.stationY, 4)
-      << "  Z " << Fixed(first.stationZ, 4) << "  antenna " << Fixed(first.stationAntennaHeight, 3) << " m\n"
-      << "Measured from " << first.firstDate << ' ' << first.firstTime << " to " << first.lastDate << ' '
-      << first.lastTime << "\n\n";
-  constexpr int kName = 15, kCode = 16, kDelta = 13, kHeight = 8, kPdop = 5;
-  out << std::left << std::setw(kName) << "rover" << ' ' << std::setw(kCode) << "code" << std::right << ' '
-      << std::setw(kDelta) << "dX (m)" << ' ' << std::setw(kDelta) << "dY (m)" << ' ' << std::setw(kDelta) << "dZ (m)"
-      << ' ' << std::setw(kHeight) << "ant (m)" << ' ' << std::setw(kPdop) << "PDOP" << '\n';
-  for (const ImpGpsData& row : rows) {
-    out << std::left << std::setw(kName) << row.roverName << ' ' << std::setw(kCode) << row.roverCode << std::right
-        << ' ' << std::setw(kDelta) << Fixed(row.deltaX, 4) << ' ' << std::setw(kDelta) << Fixed(row.deltaY, 4) << ' '
-        << std::setw(kDelta) << Fixed(row.deltaZ, 4) << ' ' << std::setw(kHeight) << Fixed(row.roverAntennaHeight, 3)
-        << ' ' << std::setw(kPdop) << Fixed(row.roverPdop, 1) << '\n';
-  }
-  out << '\n' << rows.size() << (rows.size() == 1 ? " baseline\n" : " baselines\n");
+// The table's columns: rover, code, the three deltas, antenna height, PDOP.
+constexpr int kName = 15, kCode = 16, kDelta = 13, kHeight = 8, kPdop = 5;
+
+void AppendTableHead(std::string& out, const ImpGpsData& first) {
+  char line[256];
+  std::snprintf(line, sizeof line, "Station %s  X %s  Y %s  Z %s  antenna %s m\nMeasured from %s %s to %s %s\n\n",
+                first.stationName, Fixed(first.stationX, 4).c_str(), Fixed(first.stationY, 4).c_str(),
+                Fixed(first.stationZ, 4).c_str(), Fixed(first.stationAntennaHeight, 3).c_str(), first.firstDate,
+                first.firstTime, first.lastDate, first.lastTime);
+  out += line;
+  std::snprintf(line, sizeof line, "%-*s %-*s %*s %*s %*s %*s %*s\n", kName, "rover", kCode, "code", kDelta, "dX (m)",
+                kDelta, "dY (m)", kDelta, "dZ (m)", kHeight, "ant (m)", kPdop, "PDOP");
+  out += line;
+}
+
+void AppendTableRow(std::string& out, const ImpGpsData& row) {
+  char line[256];
+  std::snprintf(line, sizeof line, "%-*s %-*s %*.4f %*.4f %*.4f %*.3f %*.1f\n", kName, row.roverName, kCode,
+                row.roverCode, kDelta, double{row.deltaX}, kDelta, double{row.deltaY}, kDelta, double{row.deltaZ},
+                kHeight, double{row.roverAntennaHeight}, kPdop, double{row.roverPdop});
+  out += line;
 }
 
 }  // namespace
 
-void WriteRows(std::ostream& out, RowFormat format, const std::vector<ImpGpsData>& rows) {
-  switch (format) {
-    case RowFormat::Csv: WriteCsv(out, rows); break;
-    case RowFormat::Json: WriteJson(out, rows); break;
-    case RowFormat::Table: WriteTable(out, rows); break;
+RowWriter::RowWriter(std::ostream& out, RowFormat format) : out_(out), format_(format) { buffer_.reserve(kFlushSize * 2); }
+
+RowWriter::~RowWriter() = default;
+
+void RowWriter::Begin(const ImpGpsData* first) {
+  switch (format_) {
+    case RowFormat::Csv: AppendCsvHeader(buffer_); break;
+    case RowFormat::Json: buffer_ += '['; break;
+    case RowFormat::Table:
+      if (first != nullptr) AppendTableHead(buffer_, *first);
+      break;
   }
+}
+
+void RowWriter::Add(const ImpGpsData& row) {
+  if (rows_ == 0) Begin(&row);
+  switch (format_) {
+    case RowFormat::Csv: AppendCsvRow(buffer_, row); break;
+    case RowFormat::Json:
+      buffer_ += rows_ == 0 ? "\n  " : ",\n  ";
+      AppendJsonRow(buffer_, row);
+      break;
+    case RowFormat::Table: AppendTableRow(buffer_, row); break;
+  }
+  ++rows_;
+  if (buffer_.size() >= kFlushSize) Flush();
+}
+
+void RowWriter::Finish() {
+  if (rows_ == 0) Begin(nullptr);
+  switch (format_) {
+    case RowFormat::Csv: break;
+    case RowFormat::Json: buffer_ += rows_ == 0 ? "]\n" : "\n]\n"; break;
+    case RowFormat::Table:
+      buffer_ += rows_ == 0 ? "No baselines: the station is the only point read.\n"
+                            : "\n" + std::to_string(rows_) + (rows_ == 1 ? " baseline\n" : " baselines\n");
+      break;
+  }
+  Flush();
+}
+
+void RowWriter::Flush() {
+  out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  buffer_.clear();
+}
+
+void WriteRows(std::ostream& out, RowFormat format, const std::vector<ImpGpsData>& rows) {
+  RowWriter writer(out, format);
+  for (const ImpGpsData& row : rows) writer.Add(row);
+  writer.Finish();
 }

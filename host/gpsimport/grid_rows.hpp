@@ -1,13 +1,38 @@
-// The rows an import handed to the grid, written out as CSV, JSON or an aligned table.
+// The rows an import hands to the grid, written out as CSV, JSON or an aligned table as they
+// arrive, through a buffer of its own so that a million rows cost little more than their bytes.
 #pragma once
 
 #include <iosfwd>
+#include <string>
 #include <vector>
 
 #include "tessera.hpp"
 
 enum class RowFormat { Table, Csv, Json };
 
-// Writes `rows`, in order. CSV and JSON carry every field of every row; the table, for a
-// person, the station, the time range and each rover's baseline.
+// CSV and JSON carry every field of every row; the table, for a person, the station, the time
+// range and each rover's baseline. Nothing is written before the first row or Finish, so an
+// import that ends without rows and without Finish writes nothing at all.
+class RowWriter {
+public:
+  RowWriter(std::ostream& out, RowFormat format);
+  ~RowWriter();
+  RowWriter(const RowWriter&) = delete;
+  RowWriter& operator=(const RowWriter&) = delete;
+
+  void Add(const ImpGpsData& row);
+  // Ends the output (a header alone when there was no row) and hands it all to the stream.
+  void Finish();
+
+private:
+  void Begin(const ImpGpsData* first);
+  void Flush();
+
+  std::ostream& out_;
+  RowFormat format_;
+  std::string buffer_;
+  std::size_t rows_ = 0;
+};
+
+// Writes `rows` whole, as a RowWriter does.
 void WriteRows(std::ostream& out, RowFormat format, const std::vector<ImpGpsData>& rows);

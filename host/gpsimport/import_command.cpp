@@ -10,10 +10,12 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 #include <vector>
 
 #include "batch_answer.hpp"
+#include "check_command.hpp"
 #include "dialog.hpp"
 #include "input_file.hpp"
 #include "import_view.hpp"
@@ -79,8 +81,12 @@ int RunImportCommand(const ImportOptions& options) {
     PluginLibrary plugin(options.pluginPath.empty() ? PluginLibrary::DefaultPath() : options.pluginPath);
     TWindow mainWindow(nullptr, "gpsimport");
     TBDEGrid grid(&mainWindow, options.gridPath);
-    std::vector<ImpGpsData> rows;
-    grid.OnRow([&rows](const ImpGpsData& row) { rows.push_back(row); });
+    // Rows are printed as they arrive; rows bound for a database wait until it has taken them,
+    // so that what is printed is what the grid holds.
+    std::ostringstream held;
+    const bool stored = !options.gridPath.empty();
+    RowWriter rows(stored ? static_cast<std::ostream&>(held) : std::cout, options.format);
+    grid.OnRow([&rows](const ImpGpsData& row) { rows.Add(row); });
 
     // The host's button class: the dialog's OK and Cancel buttons carry no text of their own.
     RegisterButtonFace(kButtonClass, IDOK, "OK");
@@ -98,6 +104,8 @@ int RunImportCommand(const ImportOptions& options) {
     view.PreviewRows = options.previewRows.value_or(0);
     plugin.InsertRecsFromGps()(kUnusedWord, plugin.Path().c_str(), kCurrentCdp, &view, grid, kUnusedWord,
                                kUnusedWord, input, options.exportFile, options.previewRows.has_value());
+    // After the dialog, which takes the terminal, and before any error of the import's own.
+    if (const auto notice = CheckNotice(options.exportFile)) std::cerr << "gpsimport: " << *notice << "\n";
 
     if (answer.stationMissing) return Fail(MissingStation(answer, options.exportFile));
     if (!view.Completed()) {
@@ -105,7 +113,8 @@ int RunImportCommand(const ImportOptions& options) {
       return kNothingImported;
     }
     grid.Commit();
-    WriteRows(std::cout, options.format, rows);
+    rows.Finish();
+    if (stored) std::cout << held.view();
     std::cout.flush();
     if (!std::cout) return Fail("cannot write the rows to the standard output");
     return kImportDone;
