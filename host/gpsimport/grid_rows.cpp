@@ -187,8 +187,11 @@ void RowWriter::Finish() {
     case RowFormat::Csv: break;
     case RowFormat::Json: buffer_ += rows_ == 0 ? "]\n" : "\n]\n"; break;
     case RowFormat::Table:
-      buffer_ += rows_ == 0 ? "No baselines: the station is the only point read.\n"
-                            : "\n" + std::to_string(rows_) + (rows_ == 1 ? " baseline\n" : " baselines\n");
+      if (rows_ == 0) {
+        buffer_ += "No baselines: the station is the only point read.\n";
+      } else {
+        buffer_.append("\n").append(std::to_string(rows_)).append(rows_ == 1 ? " baseline\n" : " baselines\n");
+      }
       break;
   }
   Flush();
