@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <system_error>
 
@@ -49,6 +50,37 @@ bool Overflows(const char* p, const char* end) {
   return place > 0;
 }
 
+// Exact powers of ten: up to 10^22 every one is a double without rounding.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMaxExactPower = 22;
+constexpr std::uint64_t kMaxExactMantissa = std::uint64_t{1} << 53;  // every integer up to it is a double
+
+// The common case, exactly: when the digits, as an integer, and the power of ten that scales
+// them are both doubles without rounding, one multiplication or division rounds once, as the
+// correctly rounded conversion does. False when the number needs the general conversion.
+bool ParseSimpleDecimal(const char* p, const char* end, double& value) {
+  std::uint64_t mantissa = 0;
+  int scale = 0;  // the power of ten that the digits are to be multiplied by
+  bool seenPoint = false;
+  for (; p != end; ++p) {
+    if (IsDigit(*p)) {
+      if (mantissa > kMaxExactMantissa / 10) return false;
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+      scale -= seenPoint;
+    } else if (*p == '.' && !seenPoint) {
+      seenPoint = true;
+    } else {
+      break;
+    }
+  }
+  if (p != end && (*p == 'e' || *p == 'E')) return false;  // rare in an export: the general way
+  if (mantissa > kMaxExactMantissa || scale < -kMaxExactPower) return false;
+  const double digits = static_cast<double>(mantissa);
+  value = scale == 0 ? digits : digits / kExactPowersOfTen[-scale];
+  return true;
+}
+
 }  // namespace
 
 double ParseDecimal(const char* begin, const char* end) {
@@ -58,6 +90,7 @@ double ParseDecimal(const char* begin, const char* end) {
   // digit, or with a point followed by one.
   if (p == end || !(IsDigit(*p) || (*p == '.' && p + 1 != end && IsDigit(p[1])))) return 0.0;
   double value = 0.0;
+  if (ParseSimpleDecimal(p, end, value)) return negative ? -value : value;
   const auto [stop, ec] = std::from_chars(p, end, value, std::chars_format::general);
   (void)stop;
   if (ec == std::errc::result_out_of_range)

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <limits>
 
 namespace {
@@ -28,6 +32,24 @@ TEST(ParseDecimal, MagnitudesBeyondTheDoubleRangeSaturateAsAtofDoes) {
   EXPECT_EQ(Decimal("-123456e400"), -std::numeric_limits<double>::infinity());
   EXPECT_EQ(Decimal("0.0000001e-400"), 0.0);
   EXPECT_EQ(Decimal("0e99999"), 0.0);
+}
+
+TEST(ParseDecimal, AgreesWithStrtodToTheLastBit) {
+  // Coordinates, heights and PDOPs as exports write them, and the digit counts around the
+  // limits of exact arithmetic, against the C library's correctly rounded conversion.
+  std::mt19937_64 random(20261212);
+  const char* const kShapes[] = {"%.4f", "%.3f", "%.1f", "%.10f", "%.17g", "%.0f", "%.20f"};
+  std::uniform_real_distribution<double> magnitude(-7, 7);
+  for (int i = 0; i < 200000; ++i) {
+    char text[64];
+    const double v = std::pow(10.0, magnitude(random)) * (i % 2 ? -1 : 1);
+    std::snprintf(text, sizeof text, kShapes[i % std::size(kShapes)], v);
+    ASSERT_EQ(Decimal(text), std::strtod(text, nullptr)) << text;
+  }
+  for (const char* text : {"9007199254740993", "9007199254740992.5", "0.1", "123456789012345678901234",
+                           "4503599627370496.5", "1.0000000000000002220446049250313", "0.0000000000000000000000001"}) {
+    EXPECT_EQ(Decimal(text), std::strtod(text, nullptr)) << text;
+  }
 }
 
 TEST(ParseDecimal, NeverReadsPastItsEnd) {
