@@ -1,6 +1,7 @@
 // Stamps cut from fixed places after their markers, compared piece by piece.
 #include "date_time.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -11,30 +12,74 @@ namespace {
 constexpr std::size_t kDateMarkerLength = 4;  // "DAS\"
 constexpr std::size_t kTimeMarkerLength = 5;  // "|ORS\"
 
-// A piece of a stamp: `length` bytes from `from`, ending early at the text's terminator.
-std::uint32_t Piece(const char* text, std::size_t from, std::size_t length) {
-  const std::size_t end = strnlen(text, from + length);
+constexpr std::size_t kDateLength = 10;  // "dd-mm-yyyy"
+constexpr std::size_t kTimeLength = 5;   // "hh:mm"
+
+// A piece of a stamp: `length` bytes from `from`, ending early at the text's end, `textLength`.
+std::uint32_t Piece(const char* text, std::size_t textLength, std::size_t from, std::size_t length) {
+  const std::size_t end = std::min(textLength, from + length);
   if (end <= from) return 0;
-  return static_cast<std::uint32_t>(ParseInteger(text + from, text + end));
+  // Pieces are digits but for a damaged stamp, which is read as atol reads it.
+  std::uint32_t value = 0;
+  for (std::size_t i = from; i < end; ++i) {
+    const auto digit = static_cast<unsigned char>(text[i] - '0');
+    if (digit > 9) return static_cast<std::uint32_t>(ParseInteger(text + from, text + end));
+    value = value * 10 + digit;
+  }
+  return value;
 }
 
 // A blank in the first digit of the hour or of the minute stands for a zero.
 char ZeroForBlank(char c) { return c == ' ' ? '0' : c; }
 
-}  // namespace
+// A well-formed stamp, "dd-mm-yyyy" and "hh:mm" with digits where the pieces stand, as one
+// number that orders stamps as their pieces do: yyyymmddhhmm. False for any other text.
+bool StampKey(const char* date, const char* time, std::uint64_t& key) {
+  constexpr std::size_t kDateDigits[] = {6, 7, 8, 9, 3, 4, 0, 1};  // year, month, day
+  constexpr std::size_t kTimeDigits[] = {0, 1, 3, 4};              // hour, minute
+  if (strnlen(date, kDateLength + 1) != kDateLength || strnlen(time, kTimeLength + 1) != kTimeLength) return false;
+  key = 0;
+  for (const std::size_t i : kDateDigits) {
+    const auto digit = static_cast<unsigned char>(date[i] - '0');
+    if (digit > 9) return false;
+    key = key * 10 + digit;
+  }
+  for (const std::size_t i : kTimeDigits) {
+    const auto digit = static_cast<unsigned char>(time[i] - '0');
+    if (digit > 9) return false;
+    key = key * 10 + digit;
+  }
+  return true;
+}
 
-int CompareDateTime(const char* dateA, const char* dateB, const char* timeA, const char* timeB) {
+// The pieces of any two stamps, one after another, each ending early at its text's end.
+int ComparePieces(const char* dateA, const char* dateB, const char* timeA, const char* timeB) {
   struct Place {
     bool inDate;
     std::size_t from, length;
   };
   constexpr Place kOrder[] = {{true, 6, 4}, {true, 3, 2}, {true, 0, 2}, {false, 0, 2}, {false, 3, 2}};
+  const std::size_t dateALength = strnlen(dateA, kDateLength), dateBLength = strnlen(dateB, kDateLength);
+  const std::size_t timeALength = strnlen(timeA, kTimeLength), timeBLength = strnlen(timeB, kTimeLength);
   for (const Place& p : kOrder) {
-    const std::uint32_t a = Piece(p.inDate ? dateA : timeA, p.from, p.length);
-    const std::uint32_t b = Piece(p.inDate ? dateB : timeB, p.from, p.length);
+    const std::uint32_t a = p.inDate ? Piece(dateA, dateALength, p.from, p.length)
+                                     : Piece(timeA, timeALength, p.from, p.length);
+    const std::uint32_t b = p.inDate ? Piece(dateB, dateBLength, p.from, p.length)
+                                     : Piece(timeB, timeBLength, p.from, p.length);
     if (a != b) return a < b ? -1 : 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int CompareDateTime(const char* dateA, const char* dateB, const char* timeA, const char* timeB) {
+  // Stamps as the export gives them compare as two numbers; a text that is not one, or that
+  // a piece reads otherwise (a terminator inside a date), takes the piece by piece way. The
+  // date's and time's texts are read only up to their terminators either way.
+  std::uint64_t a, b;
+  if (StampKey(dateA, timeA, a) && StampKey(dateB, timeB, b)) return a < b ? -1 : a > b ? 1 : 0;
+  return ComparePieces(dateA, dateB, timeA, timeB);
 }
 
 void ParseDateTime(const ExportLine& line, PointGps& record, TimeRange& range) {

@@ -10,20 +10,6 @@
 
 namespace {
 
-struct MarkerText {
-  Marker marker;
-  const char* text;
-};
-
-// Every marker but "DAS\" begins with a bar.
-constexpr MarkerText kBarMarkers[] = {
-    {Marker::Ire, "|IRE\\"}, {Marker::Iro, "|IRO\\"}, {Marker::Hr, "|HR"},
-    {Marker::Wgx, "|WGX\\"}, {Marker::Wgy, "|WGY\\"}, {Marker::Wgz, "|WGZ\\"},
-    {Marker::E, "|E"},       {Marker::Ors, "|ORS\\"}, {Marker::Cd, "|CD \\"},
-    {Marker::Pdo, "|PDO\\"},
-};
-constexpr const char* kDateMarker = "DAS\\";
-
 // Where a value starts, counted from its marker's first byte. "|HR" owns two more bytes.
 constexpr std::size_t kValueOffset = 5;
 constexpr std::size_t kHeightOffset = 5;
@@ -32,31 +18,47 @@ constexpr std::size_t kHeightOffset = 5;
 // holds at most 40 bytes, so that its field keeps room for the terminator.
 constexpr std::size_t kCodeWindowLast = 39;
 constexpr std::size_t kCodeMax = sizeof(PointGps::code) - 1;
-constexpr std::size_t kNameMax = sizeof(PointGps::name) - 1;
 
-// Whether `literal` stands at `p`. The literal holds no zero byte, so the comparison stops
-// at the line's terminator at the latest and never reads past it.
-bool Follows(const char* p, const char* literal) {
-  for (; *literal != '\0'; ++p, ++literal)
-    if (*p != *literal) return false;
-  return true;
-}
-
-void Note(ExportLine& line, Marker m, std::size_t offset) {
+void Note(ExportLine& line, Marker m, const char* p) {
   auto& at = line.at[static_cast<std::size_t>(m)];
-  if (at == ExportLine::kAbsent) at = static_cast<std::uint16_t>(offset);
+  if (at == ExportLine::kAbsent) at = static_cast<std::uint16_t>(p - line.text);
 }
 
-// One pass over the line up to its first zero byte, as a substring search would see it.
+// The marker of the bar at `p`, if one stands there. Bytes are compared one after another and
+// the first that differs ends the test: the line's zero terminator always does, so no byte
+// past it is read.
+bool BarMarkerAt(const char* p, Marker& m) {
+  switch (p[1]) {
+    case 'I':
+      if (p[2] != 'R' || (p[3] != 'E' && p[3] != 'O') || p[4] != '\\') return false;
+      m = p[3] == 'E' ? Marker::Ire : Marker::Iro;
+      return true;
+    case 'H': return p[2] == 'R' && (m = Marker::Hr, true);
+    case 'W':
+      if (p[2] != 'G' || (p[3] != 'X' && p[3] != 'Y' && p[3] != 'Z') || p[4] != '\\') return false;
+      m = p[3] == 'X' ? Marker::Wgx : p[3] == 'Y' ? Marker::Wgy : Marker::Wgz;
+      return true;
+    case 'E': return m = Marker::E, true;
+    case 'O': return p[2] == 'R' && p[3] == 'S' && p[4] == '\\' && (m = Marker::Ors, true);
+    case 'C': return p[2] == 'D' && p[3] == ' ' && p[4] == '\\' && (m = Marker::Cd, true);
+    case 'P': return p[2] == 'D' && p[3] == 'O' && p[4] == '\\' && (m = Marker::Pdo, true);
+    default: return false;
+  }
+}
+
+// Finds the first occurrence of every marker in the line up to its first zero byte, as a
+// substring search would: one pass from bar to bar, and one from 'D' to 'D' for "DAS\".
 void FindMarkers(ExportLine& line) {
   line.at.fill(ExportLine::kAbsent);
-  for (std::size_t i = 0; line.text[i] != '\0'; ++i) {
-    const char* p = line.text + i;
-    if (*p == '|') {
-      for (const MarkerText& m : kBarMarkers)
-        if (p[1] == m.text[1] && Follows(p, m.text)) { Note(line, m.marker, i); break; }
-    } else if (*p == 'D' && Follows(p, kDateMarker)) {
-      Note(line, Marker::Das, i);
+  const char* const end = line.text + strnlen(line.text, line.length);
+  Marker m;
+  for (const char* p = line.text; (p = static_cast<const char*>(std::memchr(p, '|', end - p))) != nullptr; ++p) {
+    if (BarMarkerAt(p, m)) Note(line, m, p);
+  }
+  for (const char* p = line.text; (p = static_cast<const char*>(std::memchr(p, 'D', end - p))) != nullptr; ++p) {
+    if (p[1] == 'A' && p[2] == 'S' && p[3] == '\\') {
+      Note(line, Marker::Das, p);
+      break;
     }
   }
 }
@@ -98,7 +100,7 @@ void ParsePdop(const ExportLine& line, double& pdop) {
 }  // namespace
 
 void ReadLine(std::istream& stream, ExportLine& line, std::uint32_t& lineCount) {
-  std::memset(line.text, 0, kLineSize);
+  const std::size_t previous = line.length;
   stream.getline(line.text, kLineSize);
   std::size_t stored = static_cast<std::size_t>(stream.gcount());
   if (stream.fail() && !stream.eof() && stored == kLineSize - 1) {
@@ -107,8 +109,13 @@ void ReadLine(std::istream& stream, ExportLine& line, std::uint32_t& lineCount) 
     stream.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
   } else if (stream.good() && stored > 0) {
     --stored;  // the line feed was counted but not stored
-    if (stored > 0 && line.text[stored - 1] == '\r') line.text[stored - 1] = '\0';
+    if (stored > 0 && line.text[stored - 1] == '\r') line.text[--stored] = '\0';
   }
+  // getline ended this line with a zero byte; what a longer line before it left beyond that
+  // is cleared, so that every byte past the line is zero without clearing the whole buffer.
+  stored = std::min(stored, kLineSize - 1);
+  if (previous > stored) std::memset(line.text + stored, 0, previous - stored);
+  line.length = static_cast<std::uint16_t>(stored);
   FindMarkers(line);
   ++lineCount;
 }

@@ -31,8 +31,9 @@ inline constexpr std::size_t kMarkerCount = 11;
 struct ExportLine {
   static constexpr std::uint16_t kAbsent = 0xFFFF;
 
-  char text[kLineSize];                         // the line as read; zero bytes past its end
+  char text[kLineSize] = {};                    // the line as read; zero bytes past its end
   std::array<std::uint16_t, kMarkerCount> at;   // offset of each marker's first occurrence
+  std::uint16_t length = 0;                     // bytes the line left in `text`; all later are zero
 
   bool Has(Marker m) const { return at[static_cast<std::size_t>(m)] != kAbsent; }
   std::size_t At(Marker m) const { return at[static_cast<std::size_t>(m)]; }

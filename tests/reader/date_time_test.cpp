@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <string>
 
 #include "line_fixture.hpp"
@@ -51,6 +54,44 @@ TEST(ParseDateTime, AStampAtTheBufferEndIsCutShortSafely) {
   EXPECT_EQ(s.date + "/" + s.time, "/10:15");
   s = Parse("DAS\\20240517" + std::string(982, 'x') + "|ORS\\", range);
   EXPECT_EQ(s.date + "/" + s.time, "17-05-2024/");
+}
+
+// Piece by piece as atol reads each one, in year, month, day, hour, minute order: the rule
+// CompareDateTime keeps, written the plain way.
+int ReferenceCompare(const std::string& dateA, const std::string& dateB, const std::string& timeA,
+                     const std::string& timeB) {
+  const auto piece = [](const std::string& text, std::size_t from, std::size_t length) -> std::uint32_t {
+    if (from >= text.size()) return 0;
+    return static_cast<std::uint32_t>(std::atol(text.substr(from, length).c_str()));
+  };
+  const struct { bool date; std::size_t from, length; } kOrder[] = {{true, 6, 4}, {true, 3, 2}, {true, 0, 2}, {false, 0, 2}, {false, 3, 2}};
+  for (const auto& p : kOrder) {
+    const std::uint32_t a = piece(p.date ? dateA : timeA, p.from, p.length);
+    const std::uint32_t b = piece(p.date ? dateB : timeB, p.from, p.length);
+    if (a != b) return a < b ? -1 : 1;
+  }
+  return 0;
+}
+
+TEST(CompareDateTime, AgreesWithThePieceByPieceRuleOnAnyText) {
+  // Stamps as exports write them, and the same with a byte changed or cut short.
+  std::mt19937 random(20261212);
+  const std::string kBytes = "0123456789 -:+x";
+  const auto stamp = [&](std::string text) {
+    if (random() % 3 == 0) text[random() % text.size()] = kBytes[random() % kBytes.size()];
+    if (random() % 5 == 0) text.resize(random() % text.size());
+    return text;
+  };
+  for (int i = 0; i < 100000; ++i) {
+    char date[16], time[8];
+    std::snprintf(date, sizeof date, "%02u-%02u-%04u", unsigned(random() % 32), unsigned(random() % 13), unsigned(1970 + random() % 130));
+    std::snprintf(time, sizeof time, "%02u:%02u", unsigned(random() % 24), unsigned(random() % 60));
+    const std::string dateA = stamp(date), timeA = stamp(time);
+    const std::string dateB = random() % 4 ? stamp(date) : dateA, timeB = stamp(time);
+    ASSERT_EQ(CompareDateTime(dateA.c_str(), dateB.c_str(), timeA.c_str(), timeB.c_str()),
+              ReferenceCompare(dateA, dateB, timeA, timeB))
+        << dateA << " " << timeA << " / " << dateB << " " << timeB;
+  }
 }
 
 TEST(CompareDateTime, OrdersByYearMonthDayHourMinute) {
