@@ -33,11 +33,21 @@ std::uint32_t Piece(const char* text, std::size_t textLength, std::size_t from, 
 char ZeroForBlank(char c) { return c == ' ' ? '0' : c; }
 
 // A well-formed stamp, "dd-mm-yyyy" and "hh:mm" with digits where the pieces stand, as one
-// number that orders stamps as their pieces do: yyyymmddhhmm. False for any other text.
+// number that orders stamps as their pieces do: yyyymmddhhmm. False for any other text. The
+// bytes are read in order and the first zero byte ends the test, so no byte past a text's
+// terminator is read.
 bool StampKey(const char* date, const char* time, std::uint64_t& key) {
+  // Where each text's digits stand, in the order of the key; the other places hold any
+  // byte but a terminator.
   constexpr std::size_t kDateDigits[] = {6, 7, 8, 9, 3, 4, 0, 1};  // year, month, day
   constexpr std::size_t kTimeDigits[] = {0, 1, 3, 4};              // hour, minute
-  if (strnlen(date, kDateLength + 1) != kDateLength || strnlen(time, kTimeLength + 1) != kTimeLength) return false;
+  for (std::size_t i = 0; i < kDateLength; ++i) {
+    if (date[i] == '\0') return false;
+  }
+  for (std::size_t i = 0; i < kTimeLength; ++i) {
+    if (time[i] == '\0') return false;
+  }
+  if (date[kDateLength] != '\0' || time[kTimeLength] != '\0') return false;
   key = 0;
   for (const std::size_t i : kDateDigits) {
     const auto digit = static_cast<unsigned char>(date[i] - '0');
