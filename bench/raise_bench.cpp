@@ -1,7 +1,8 @@
-// The raise of one point to its phase centre, beside GeographicLib's Reverse + Forward
-// on the same ellipsoid, over the same realistic points.
+// The raise of one point to its phase centre, beside GeographicLib's Reverse + Forward and
+// PROJ's cart conversion on the same ellipsoid, over the same realistic points.
 #include <GeographicLib/Geocentric.hpp>
 #include <benchmark/benchmark.h>
+#include <proj.h>
 
 #include <cmath>
 #include <random>
@@ -53,5 +54,26 @@ void BM_GeographicLibReverseForward(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_GeographicLibReverseForward);
+
+// PROJ's geocentric conversion, the same way round: inverse to geodetic, forward at h + H.
+void BM_ProjCartInverseForward(benchmark::State& state) {
+  PJ_CONTEXT* context = proj_context_create();
+  PJ* cart = proj_create(context, "+proj=cart +ellps=WGS84");
+  std::vector<PointGps> points = Points();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    PointGps& p = points[i];
+    PJ_COORD c = proj_coord(p.x, p.y, p.z, 0);
+    c = proj_trans(cart, PJ_INV, c);
+    c.lpzt.z += p.antennaHeight;
+    c = proj_trans(cart, PJ_FWD, c);
+    p.xPhase = c.xyz.x, p.yPhase = c.xyz.y, p.zPhase = c.xyz.z;
+    benchmark::DoNotOptimize(p);
+    i = (i + 1) % points.size();
+  }
+  proj_destroy(cart);
+  proj_context_destroy(context);
+}
+BENCHMARK(BM_ProjCartInverseForward);
 
 }  // namespace
