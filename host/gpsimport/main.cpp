@@ -1,15 +1,16 @@
 // gpsimport: the reference host of the GPS import plug-in. Imports a controller export into a
-// grid, answering the plug-in's dialog from the command line.
+// grid, answering the plug-in's dialog from the command line, or checks the export first.
 #include <CLI/CLI.hpp>
 
 #include <map>
 
+#include "check_command.hpp"
 #include "import_command.hpp"
 
 int main(int argc, char** argv) {
   CLI::App app{"Imports the ASCII export of a GNSS field controller through the leica_rx1250xc plug-in: "
                "one row per rover, with its baseline from the chosen reference station."};
-  app.footer("Run `gpsimport import --help` for the import's options.");
+  app.footer("Run `gpsimport import --help` or `gpsimport check --help` for each command's options.");
   app.set_version_flag("--version", "gpsimport " GPSIMPORT_VERSION);
   app.require_subcommand(1);
 
@@ -41,12 +42,25 @@ int main(int argc, char** argv) {
   import->footer("Without --station or --cancel the import dialog opens on the terminal.\n"
                  "Exit status: 0 imported (even with no row), 1 nothing imported (cancelled), 2 error.");
 
+  std::string checkFile;
+  std::string checkFormat = "table";
+  CLI::App* check = app.add_subcommand("check", "Check an export file line by line, as the plug-in reads it");
+  check->add_option("EXPORT_FILE", checkFile, "The controller's ASCII export")->required()->type_name("FILE");
+  check->add_option("--format", checkFormat, "How the findings are printed: table or json")
+      ->check(CLI::IsMember({"table", "json"}))
+      ->capture_default_str();
+  check->footer("Tells what an import would pass over, cut, misread or drop, and ends with a summary line.\n"
+                "Exit status: 0 no warning, 1 warnings, 2 error.");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? 0 : kImportError;
   }
 
+  if (check->parsed()) {
+    return RunCheckCommand(checkFile, checkFormat == "json" ? CheckFormat::Json : CheckFormat::Table);
+  }
   if (*station) options.station = stationName;
   if (*preview) options.previewRows = previewRows;
   options.phaseCentre = reference == "phase";

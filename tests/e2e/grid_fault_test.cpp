@@ -59,11 +59,19 @@ fs::path GridWithOneImport() {
   return grid;
 }
 
+// The import's stderr without the notice of `gpsimport check` on its first line, which the
+// example's point 0007, measured twice, draws before any error of the import's own.
+std::string WithoutCheckNotice(const std::string& err) {
+  const std::size_t end = err.find('\n');
+  return err.substr(0, end).find("run `gpsimport check ") == std::string::npos ? err : err.substr(end + 1);
+}
+
 testing::AssertionResult OneSentence(const Outcome& outcome, const std::string& mentioning) {
-  if (Lines(outcome.err) != 1 || outcome.err.rfind("gpsimport: ", 0) != 0) {
+  const std::string err = WithoutCheckNotice(outcome.err);
+  if (Lines(err) != 1 || err.rfind("gpsimport: ", 0) != 0) {
     return testing::AssertionFailure() << "not one line from gpsimport: " << outcome.err;
   }
-  if (outcome.err.find(mentioning) == std::string::npos) {
+  if (err.find(mentioning) == std::string::npos) {
     return testing::AssertionFailure() << "does not mention \"" << mentioning << "\": " << outcome.err;
   }
   return testing::AssertionSuccess();

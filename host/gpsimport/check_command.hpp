@@ -1,0 +1,21 @@
+// `gpsimport check`: reads a controller export as the plug-in does and tells, line by line,
+// what an import would pass over, cut, misread or drop; and the one-line notice of the import.
+#pragma once
+
+#include <optional>
+#include <string>
+
+enum class CheckFormat { Table, Json };
+
+// Exit statuses of a check.
+inline constexpr int kCheckClean = 0;  // no warning, though titles and empty lines may be noted
+inline constexpr int kCheckFound = 1;  // at least one warning
+inline constexpr int kCheckError = 2;  // usage or input error
+
+// Prints the findings and the summary on stdout; errors go to stderr in one sentence each.
+// Gives the exit status.
+int RunCheckCommand(const std::string& exportFile, CheckFormat format);
+
+// For the import: the check's summary of `exportFile`, pointing to `gpsimport check`, when it
+// finds a warning; nothing when it finds none or cannot read the file.
+std::optional<std::string> CheckNotice(const std::string& exportFile);

@@ -1,0 +1,74 @@
+// The check of a controller export: every line read as the plug-in reads it, and what the import
+// would pass over, cut, misread or drop told line by line, so that the file can be mended first.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "export_line.hpp"
+
+enum class FindingCode : std::uint8_t {
+  NoMarkers,           // none of "|IRE\", "|IRO\", "|HR": a title or an empty line
+  NoHr,                // a name marker without "|HR": the point is not read
+  NoNameMarker,        // "|HR" without "|IRE\" or "|IRO\"
+  LineTooLong,         // more than 999 characters: the rest is dropped
+  StationAndRover,     // both name markers: read as a station only
+  NameEmpty,
+  NameCut,             // more than 15 characters
+  CoordinatesMissing,  // antenna height and X, Y, Z not read: a marker missing or out of order
+  NotANumber,          // a value's text holds no number: it reads as 0
+  TextAfterNumber,     // a value's text goes on after its number, which alone is read
+  CoordinatesZero,
+  FarFromEllipsoid,    // more than 10 km off the ellipsoid's surface
+  StampMissing,        // no "DAS\" or no "|ORS\": neither date nor time is read
+  DateNotDigits,
+  DateInvalid,         // no such month or day
+  DateOutOfRange,      // a year outside 1970 to 2099
+  TimeNotDigits,
+  TimeInvalid,         // no such hour or minute
+  CodeMissing,
+  CodeCutByLineEnd,    // the line ends inside the code window: the code reads as empty
+  CodeIntoMarker,      // no two blanks in the code window: the code runs back into "|CD \"
+  CodeIntoNextField,   // the code window reaches past a bar into the next field
+  PdopMissing,
+  DuplicateName,       // the record is dropped: an earlier line gave the name
+  CaseOnlyDifference,  // two points whose names differ only in letter case
+};
+
+// The short name of a finding, such as "name-cut".
+std::string_view CodeName(FindingCode code);
+
+// A title or an empty line, which controllers write, is only noted; everything else is a warning.
+bool IsWarning(FindingCode code);
+
+struct Finding {
+  FindingCode code;
+  std::string message;      // one sentence
+  std::uint32_t otherLine;  // the line a duplicate or a look-alike name refers to; 0 for none
+};
+
+struct LineFindings {
+  std::uint32_t line;  // counted from 1
+  LineKind kind;       // Other: passed over
+  std::vector<Finding> findings;
+};
+
+struct CheckSummary {
+  std::uint32_t lines = 0, stations = 0, rovers = 0, passedOver = 0, warnings = 0;
+};
+
+struct ExportCheck {
+  std::vector<LineFindings> lines;  // the lines with findings, in order; every passed-over line has one
+  CheckSummary summary;
+};
+
+// Reads `input` to its end, through its stream buffer, with the plug-in's reader. A read error
+// stops the check and sets badbit on `input`.
+ExportCheck CheckExport(std::istream& input);
+
+// Height above the WGS84 ellipsoid of the geocentric point (x, y, z), which must not be the
+// earth's centre; within 0.2 m of the height along the normal up to 20 km off the surface.
+double ApproximateEllipsoidalHeight(double x, double y, double z);

@@ -1,0 +1,296 @@
+// End-to-end tests of `gpsimport check` and of the notice an import prints from it: the real
+// program on an export with one problem a line, on clean exports, and on files it cannot read.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "child_process.hpp"
+
+namespace {
+
+using child::Outcome;
+
+std::string Fixture(const std::string& name) { return std::string(FIXTURES_DIR) + "/" + name; }
+
+Outcome Gpsimport(std::vector<std::string> args) {
+  args.insert(args.begin(), GPSIMPORT_BIN);
+  return child::Run(std::move(args));
+}
+
+// check_every_problem.txt holds, one a line, every problem the check tells; lines 2, 3 (which
+// ends in CR LF) and 28 are clean.
+const std::string kEveryProblem = Fixture("check_every_problem.txt");
+const std::string kEverySummary = "28 lines: 2 stations, 23 rovers, 3 passed over, 24 warnings";
+
+struct Row {
+  int line;
+  std::string kind;
+  std::string code;
+  bool operator==(const Row&) const = default;
+};
+
+void PrintTo(const Row& row, std::ostream* out) { *out << row.line << " " << row.kind << " " << row.code; }
+
+const std::vector<Row> kEveryFinding = {
+    {1, "passed over", "no-markers"},      // a title
+    {4, "passed over", "no-hr"},           // R2 without its antenna height marker
+    {5, "passed over", "no-name-marker"},  // an antenna height marker without a name marker
+    {6, "station", "station-and-rover"},
+    {7, "rover", "name-empty"},            // 000
+    {8, "rover", "name-cut"},              // 17 letters
+    {9, "rover", "coordinates-missing"},   // no Y marker
+    {10, "rover", "not-a-number"},         // antenna height abc
+    {11, "rover", "text-after-number"},    // Y 850164,25
+    {12, "rover", "coordinates-zero"},
+    {13, "rover", "far-from-ellipsoid"},   // 13 km up
+    {14, "rover", "stamp-missing"},        // no time marker
+    {15, "rover", "date-not-digits"},      // 2024O516
+    {16, "rover", "date-invalid"},         // month 13
+    {17, "rover", "date-out-of-range"},    // 1969
+    {18, "rover", "time-not-digits"},      // 07:5x
+    {19, "rover", "time-invalid"},         // 24:10
+    {20, "rover", "code-missing"},
+    {21, "rover", "code-cut-by-line-end"},  // PALO right after the code marker, at the line's end
+    {22, "rover", "code-into-marker"},      // 35 bytes without two blanks
+    {23, "rover", "code-into-next-field"},  // PALO two blanks after the marker, more fields after it
+    {24, "rover", "pdop-missing"},
+    {25, "rover", "duplicate-name"},        // R1 of line 3
+    {26, "rover", "case-only-difference"},  // r1
+    {27, "rover", "line-too-long"},         // 1063 characters
+};
+
+// The rows of the table: line, kind and code of each finding.
+std::vector<Row> TableRows(const std::string& table) {
+  static const std::regex kRow(R"(^ *(\d+)  (station|rover|passed over) +(\S+) +\S.*$)");
+  std::vector<Row> rows;
+  std::istringstream lines(table);
+  for (std::string text; std::getline(lines, text);) {
+    std::smatch m;
+    if (std::regex_match(text, m, kRow)) rows.push_back({std::stoi(m[1]), m[2], m[3]});
+  }
+  return rows;
+}
+
+// The last line of `text`, without its line feed.
+std::string LastLine(const std::string& text) {
+  const std::size_t end = text.size() - (text.ends_with('\n') ? 1 : 0);
+  const std::size_t begin = text.rfind('\n', end - 1);
+  return text.substr(begin == std::string::npos ? 0 : begin + 1, end - (begin == std::string::npos ? 0 : begin + 1));
+}
+
+TEST(e2eCheck, TellsEveryProblemOnItsLineAndEndsWithTheSummary) {
+  const Outcome outcome = Gpsimport({"check", kEveryProblem});
+  ASSERT_TRUE(child::EndedWith(outcome, 1));
+  EXPECT_EQ(TableRows(outcome.out), kEveryFinding) << outcome.out;
+  EXPECT_EQ(LastLine(outcome.out), kEverySummary);
+  // A dropped duplicate and a look-alike name both cite the line of the record kept.
+  EXPECT_NE(outcome.out.find("\"R1\" was read on line 3"), std::string::npos) << outcome.out;
+  EXPECT_NE(outcome.out.find("from \"R1\" on line 3"), std::string::npos) << outcome.out;
+  EXPECT_EQ(outcome.err, "");
+}
+
+TEST(e2eCheck, CleanExportsEndWithStatusZero) {
+  struct Case {
+    std::string file;
+    std::vector<Row> rows;
+    std::string summary;
+  };
+  const Case cases[] = {
+      {"station_and_two_rovers.txt", {}, "3 lines: 1 station, 2 rovers, 0 passed over, 0 warnings"},
+      // A title and an empty line are listed, yet are no warning.
+      {"lines_without_markers.txt",
+       {{1, "passed over", "no-markers"}, {3, "passed over", "no-markers"}},
+       "5 lines: 1 station, 2 rovers, 2 passed over, 0 warnings"},
+      {"empty.txt", {}, "0 lines: 0 stations, 0 rovers, 0 passed over, 0 warnings"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Outcome outcome = Gpsimport({"check", Fixture(c.file)});
+    ASSERT_TRUE(child::EndedWith(outcome, 0));
+    EXPECT_EQ(TableRows(outcome.out), c.rows) << outcome.out;
+    EXPECT_EQ(LastLine(outcome.out), c.summary);
+    EXPECT_EQ(outcome.err, "");
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// JSON: a minimal reader that tells whether the output is one well-formed JSON value, and pulls
+// out the line and codes of each entry, which the check writes one to an output line.
+
+class JsonShape {
+public:
+  explicit JsonShape(std::string_view text) : text_(text) {}
+
+  bool IsOneValue() {
+    SkipSpace();
+    if (!Value()) return false;
+    SkipSpace();
+    return at_ == text_.size();
+  }
+
+private:
+  bool Value() {
+    if (Take('{')) {
+      return Members('}', [this] { return String() && (SkipSpace(), Take(':')) && (SkipSpace(), Value()); });
+    }
+    if (Take('[')) return Members(']', [this] { return Value(); });
+    if (Peek() == '"') return String();
+    for (std::string_view word : {"true", "false", "null"}) {
+      if (text_.substr(at_, word.size()) == word) return at_ += word.size(), true;
+    }
+    return Number();
+  }
+  template <class Member>
+  bool Members(char close, Member member) {
+    SkipSpace();
+    if (Take(close)) return true;
+    do {
+      SkipSpace();
+      if (!member()) return false;
+      SkipSpace();
+    } while (Take(','));
+    return Take(close);
+  }
+  bool String() {
+    if (!Take('"')) return false;
+    while (at_ < text_.size() && text_[at_] != '"') {
+      if (static_cast<unsigned char>(text_[at_]) < 0x20) return false;
+      if (text_[at_] == '\\') {
+        ++at_;
+        if (Peek() == 'u') at_ += 4;
+        else if (std::string_view("\"\\/bfnrt").find(Peek()) == std::string_view::npos) return false;
+      }
+      ++at_;
+    }
+    return Take('"');
+  }
+  bool Number() {
+    const std::size_t start = at_;
+    Take('-');
+    while (std::isdigit(static_cast<unsigned char>(Peek()))) ++at_;
+    return at_ > start && text_[at_ - 1] != '-';
+  }
+  char Peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
+  bool Take(char c) { return Peek() == c ? (++at_, true) : false; }
+  void SkipSpace() {
+    while (Peek() == ' ' || Peek() == '\n') ++at_;
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+TEST(e2eCheck, JsonHoldsTheSameFindingsAndTheSummaryCounts) {
+  const Outcome outcome = Gpsimport({"check", kEveryProblem, "--format", "json"});
+  ASSERT_TRUE(child::EndedWith(outcome, 1));
+  EXPECT_TRUE(JsonShape(outcome.out).IsOneValue()) << outcome.out;
+
+  static const std::regex kEntry(R"re(\{"line": (\d+), "kind": "([a-z ]+)", "findings": )re");
+  static const std::regex kCode(R"re("code": "([a-z-]+)")re");
+  std::vector<Row> rows;
+  std::istringstream lines(outcome.out);
+  for (std::string text; std::getline(lines, text);) {
+    std::smatch entry;
+    if (!std::regex_search(text, entry, kEntry)) continue;
+    for (std::sregex_iterator code(text.begin(), text.end(), kCode), end; code != end; ++code) {
+      rows.push_back({std::stoi(entry[1]), entry[2], (*code)[1]});
+    }
+  }
+  EXPECT_EQ(rows, kEveryFinding) << outcome.out;
+  EXPECT_NE(outcome.out.find(
+                R"("summary": {"lines": 28, "stations": 2, "rovers": 23, "passedOver": 3, "warnings": 24})"),
+            std::string::npos)
+      << outcome.out;
+  EXPECT_NE(outcome.out.find(R"("code": "duplicate-name", "warning": true)"), std::string::npos);
+  EXPECT_NE(outcome.out.find(R"("otherLine": 3})"), std::string::npos);
+  EXPECT_NE(outcome.out.find(R"("code": "no-markers", "warning": false)"), std::string::npos);
+}
+
+TEST(e2eCheck, JsonWithoutFindingsIsStillOneObject) {
+  const Outcome outcome = Gpsimport({"check", Fixture("empty.txt"), "--format", "json"});
+  ASSERT_TRUE(child::EndedWith(outcome, 0));
+  EXPECT_TRUE(JsonShape(outcome.out).IsOneValue()) << outcome.out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files that cannot be checked are refused as the import refuses them; usage errors.
+
+TEST(e2eCheck, RefusesAFileInTheImportsOwnWords) {
+  for (const std::string& file : {Fixture("no_such_export.txt"), std::string(FIXTURES_DIR)}) {
+    SCOPED_TRACE(file);
+    const Outcome check = Gpsimport({"check", file});
+    const Outcome import = Gpsimport({"import", file, "--station", "STAZ"});
+    ASSERT_TRUE(child::EndedWith(check, 2));
+    ASSERT_TRUE(child::EndedWith(import, 2));
+    EXPECT_EQ(check.err, import.err);
+    EXPECT_EQ(check.out, "");
+  }
+}
+
+TEST(e2eCheck, UsageErrorsAndHelp) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  };
+  const Case cases[] = {
+      {{"check"}, 2},
+      {{"check", kEveryProblem, "--format", "csv"}, 2},
+      {{"check", kEveryProblem, "--station", "STAZ"}, 2},
+      {{"check", "--help"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    EXPECT_TRUE(child::EndedWith(Gpsimport(c.args), c.status));
+  }
+  EXPECT_NE(Gpsimport({"check", "--help"}).out.find("--format"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The import's notice: the check's summary line on stderr when it finds a warning, nothing
+// otherwise; the import's own output and exit status stay as they were.
+
+TEST(e2eCheck, ImportPrintsTheSummaryWhenTheCheckWarns) {
+  struct Case {
+    std::vector<std::string> options;
+    int status;
+    const char* error;  // the import's own sentence after the notice, if any
+  };
+  const Case cases[] = {
+      {{"--station", "STAZ", "--format", "csv"}, 0, nullptr},
+      {{"--cancel"}, 1, nullptr},
+      {{"--station", "NOPE"}, 2, "gpsimport: no point named \"NOPE\""},
+  };
+  const std::string notice =
+      "gpsimport: " + kEverySummary + "; run `gpsimport check " + kEveryProblem + "` for the details\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options.front());
+    std::vector<std::string> args{"import", kEveryProblem};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Outcome outcome = Gpsimport(args);
+    ASSERT_TRUE(child::EndedWith(outcome, c.status));
+    ASSERT_TRUE(outcome.err.starts_with(notice)) << outcome.err;
+    if (c.error) EXPECT_TRUE(outcome.err.substr(notice.size()).starts_with(c.error)) << outcome.err;
+    else EXPECT_EQ(outcome.err, notice);
+  }
+  // The rows are those of the records read, the details left to the check.
+  const Outcome rows = Gpsimport({"import", kEveryProblem, "--station", "STAZ", "--format", "csv"});
+  EXPECT_EQ(rows.out.find("no-"), std::string::npos);
+  EXPECT_NE(rows.out.find(",R22,"), std::string::npos) << rows.out;
+}
+
+TEST(e2eCheck, ImportIsSilentWhenTheCheckDoesNotWarn) {
+  for (const char* file : {"station_and_two_rovers.txt", "lines_without_markers.txt"}) {
+    SCOPED_TRACE(file);
+    const Outcome outcome = Gpsimport({"import", Fixture(file), "--station", "STAZ", "--format", "csv"});
+    ASSERT_TRUE(child::EndedWith(outcome, 0));
+    EXPECT_EQ(outcome.err, "");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,330 @@
+// Tests of the export check: what it finds on each kind of line and on near misses that are
+// fine, the length of a line as the file holds it, names across lines, and the height it tests.
+#include "export_check.hpp"
+
+#include <GeographicLib/Geocentric.hpp>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// Failures name the codes; gtest finds this by the enumeration's namespace, the global one.
+void PrintTo(FindingCode code, std::ostream* out) { *out << CodeName(code); }
+
+namespace {
+
+using Codes = std::vector<FindingCode>;
+
+// Lines the check finds nothing on; each case below changes one thing.
+const std::string kRover =
+    "|IRO\\R1        |HR \\1.800|WGX\\4364352.00|WGY\\ 850164.25|WGZ\\4557801.75|EHT\\  264.9524"
+    "|DAS\\20240516|ORS\\07:52|CD \\                               PALO|PDO\\2.5|";
+const std::string kStation =
+    "|IRE\\STAZ      |HR \\1.500|WGX\\4364341.75|WGY\\ 850174.50|WGZ\\4557802.25|EHT\\  251.3720"
+    "|DAS\\20240516|ORS\\07:38|CD \\                           STAZIONE|PDO\\1.4|";
+
+// `line` with its first `from` replaced by `to`.
+std::string With(std::string line, const std::string& from, const std::string& to) {
+  const std::size_t at = line.find(from);
+  if (at == std::string::npos) throw std::logic_error("no \"" + from + "\" in " + line);
+  return line.replace(at, from.size(), to);
+}
+
+ExportCheck Check(const std::string& text) {
+  std::istringstream in(text);
+  return CheckExport(in);
+}
+
+// The codes found on line `number`, in order.
+Codes CodesOn(const ExportCheck& check, std::uint32_t number) {
+  Codes codes;
+  for (const LineFindings& l : check.lines) {
+    if (l.line == number) {
+      for (const Finding& f : l.findings) codes.push_back(f.code);
+    }
+  }
+  return codes;
+}
+
+struct LineCase {
+  const char* name;
+  std::string line;
+  Codes codes;
+};
+
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
+
+class OneLine : public testing::TestWithParam<LineCase> {};
+
+TEST_P(OneLine, FindsWhatTheImportWouldGetWrong) {
+  const ExportCheck check = Check(GetParam().line + "\n");
+  EXPECT_EQ(CodesOn(check, 1), GetParam().codes);
+  EXPECT_EQ(check.summary.lines, 1u);
+}
+
+using F = FindingCode;
+
+const LineCase kLineCases[] = {
+    {"CleanRover", kRover, {}},
+    {"CleanStation", kStation, {}},
+    {"CarriageReturnBeforeTheLineFeed", kRover + "\r", {}},
+    // A station record never takes a code or a PDOP, so it needs neither.
+    {"StationWithoutCodeOrPdop", With(With(kStation, "|CD \\", "|XX \\"), "|PDO\\", "|XXX\\"), {}},
+    {"StationAndRoverMarkers", kStation + "IRO\\R4 |", {F::StationAndRover}},
+
+    {"TitleLine", "CANTIERE NORD  ESPORTAZIONE ASCII", {F::NoMarkers}},
+    {"EmptyLine", "", {F::NoMarkers}},
+    {"RoverWithoutHr", With(kRover, "|HR \\1.800", ""), {F::NoHr}},
+    {"StationWithoutHr", With(kStation, "|HR \\1.500", ""), {F::NoHr}},
+    {"HrWithoutNameMarker", With(kRover, "|IRO\\R1        ", ""), {F::NoNameMarker}},
+
+    {"StationNameOf15WithInnerBlank", With(kStation, "STAZ      ", "BASE NORD 12345   "), {}},
+    {"StationNameOf16", With(kStation, "STAZ      ", "BASE_NORD_123456 "), {F::NameCut}},
+    {"StationNameOnlyBlanks", With(kStation, "STAZ", "    "), {F::NameEmpty}},
+    // The rover name is counted once its leading zeros are gone.
+    {"RoverNameOf15AfterZeros", With(kRover, "R1 ", "0000ABCDEFGHIJKLMNO "), {}},
+    {"RoverNameOf16AfterZeros", With(kRover, "R1 ", "0000ABCDEFGHIJKLMNOP "), {F::NameCut}},
+    {"RoverNameAllZeros", With(kRover, "R1 ", "000 "), {F::NameEmpty}},
+
+    {"NoE", With(kRover, "|EHT\\", "|XHT\\"), {F::CoordinatesMissing}},
+    {"NoWgxNorWgz", With(With(kRover, "|WGX\\", "|AAA\\"), "|WGZ\\", "|CCC\\"), {F::CoordinatesMissing}},
+    // The first "|E" stands before "|WGZ\": Z would end before it starts.
+    {"EBeforeWgz", With(kRover, "|WGZ\\4557801.75|EHT\\  264.9524", "|EHT\\  264.9524|WGZ\\4557801.75"),
+     {F::CoordinatesMissing}},
+
+    // Values as the reader's atof-like conversion takes them.
+    {"BlanksAroundANumber", With(kRover, "\\1.800|", "\\  1.800  |"), {}},
+    {"Exponent", With(kRover, "\\1.800|", "\\18e-1|"), {}},
+    {"SignAndPointFirst", With(kRover, "\\1.800|", "\\+.5|"), {}},
+    {"PointLast", With(kRover, "\\1.800|", "\\2.|"), {}},
+    {"DecimalComma", With(kRover, "\\1.800|", "\\1,800|"), {F::TextAfterNumber}},
+    {"ExponentWithoutDigits", With(kRover, "\\1.800|", "\\1.8e|"), {F::TextAfterNumber}},
+    {"Hexadecimal", With(kRover, "\\1.800|", "\\0x1A|"), {F::TextAfterNumber}},
+    {"EmptyValue", With(kRover, "\\1.800|", "\\|"), {F::NotANumber}},
+    {"PointAlone", With(kRover, "\\1.800|", "\\.|"), {F::NotANumber}},
+    {"SignAlone", With(kRover, "\\1.800|", "\\-|"), {F::NotANumber}},
+    {"Infinity", With(kRover, "\\1.800|", "\\inf|"), {F::NotANumber}},
+    {"ZText", With(kRover, "4557801.75|", "4557801.75 m|"), {F::TextAfterNumber}},
+    // X read as 0 also moves the point far off the surface.
+    {"XText", With(kRover, "4364352.00", "X"), {F::NotANumber, F::FarFromEllipsoid}},
+    {"PdopText", With(kRover, "2.5|", "buono|"), {F::NotANumber}},
+    {"PdopWithTextAfter", With(kRover, "2.5|", "2.5 x|"), {F::TextAfterNumber}},
+    // Without a bar after it, the PDOP text runs to the line's end.
+    {"PdopAtTheLineEnd", With(kRover, "2.5|", "2.5"), {}},
+
+    {"ZeroCoordinates", With(With(With(kRover, "4364352.00", "0"), " 850164.25", "0.0"), "4557801.75", "-0"),
+     {F::CoordinatesZero}},
+    // The point scaled from the centre: 1.0014 lifts it about 8.9 km, 1.002 about 12.7 km.
+    {"NineKilometresUp", With(With(With(kRover, "4364352.00", "4370462.09"), " 850164.25", " 851354.48"),
+                              "4557801.75", "4564182.67"),
+     {}},
+    {"ThirteenKilometresUp", With(With(With(kRover, "4364352.00", "4373080.70"), " 850164.25", " 851864.58"),
+                                  "4557801.75", "4566917.35"),
+     {F::FarFromEllipsoid}},
+    {"ThirteenKilometresDown", With(With(With(kRover, "4364352.00", "4355623.30"), " 850164.25", " 848463.92"),
+                                    "4557801.75", "4548686.15"),
+     {F::FarFromEllipsoid}},
+
+    {"NoDate", With(kRover, "DAS\\", "DAX\\"), {F::StampMissing}},
+    {"NoTime", With(kRover, "|ORS\\", "|ORX\\"), {F::StampMissing}},
+    {"NoStampAtAll", With(With(kRover, "DAS\\", "DAX\\"), "|ORS\\", "|ORX\\"), {F::StampMissing}},
+    {"LeapDay", With(kRover, "20240516", "20240229"), {}},
+    {"NoLeapDay", With(kRover, "20240516", "20230229"), {F::DateInvalid}},
+    {"MonthZero", With(kRover, "20240516", "20240016"), {F::DateInvalid}},
+    {"FirstDayOfTheRange", With(kRover, "20240516", "19700101"), {}},
+    {"LastDayOfTheRange", With(kRover, "20240516", "20991231"), {}},
+    {"DayAfterTheRange", With(kRover, "20240516", "21000101"), {F::DateOutOfRange}},
+    {"DateWithALetter", With(kRover, "20240516", "2024O516"), {F::DateNotDigits}},
+    {"DateWithSeparators", With(kRover, "20240516", "2024-5-16"), {F::DateNotDigits}},
+    {"DateCutByTheLineEnd", With(kRover, "|DAS\\20240516", "") + "DAS\\2024", {F::DateNotDigits}},
+    // The reader takes a blank for the first digit of the hour or the minute, and any separator.
+    {"TimeWithBlanks", With(kRover, "07:52", " 7: 2"), {}},
+    {"TimeWithPoint", With(kRover, "07:52", "07.52"), {}},
+    {"LastMinute", With(kRover, "07:52", "23:59"), {}},
+    {"Minute60", With(kRover, "07:52", "07:60"), {F::TimeInvalid}},
+    {"Hour24", With(kRover, "07:52", "24:00"), {F::TimeInvalid}},
+    {"TimeWithALetter", With(kRover, "07:52", "07:5x"), {F::TimeNotDigits}},
+    {"TimeOfOneMinuteDigit", With(kRover, "07:52", "07:5|"), {F::TimeNotDigits}},
+
+    // The code is right-aligned in the 35 bytes after "|CD \", padded with two blanks or more.
+    {"CodeWithInnerBlank", With(kRover, std::string(31, ' ') + "PALO", std::string(29, ' ') + "ABCD 1"), {}},
+    {"CodeAfterAnotherWord", With(kRover, std::string(31, ' ') + "PALO", std::string(25, ' ') + "XY  ABCD 1"), {}},
+    {"CodeOf33", With(kRover, std::string(31, ' ') + "PALO", "  " + std::string(33, 'C')), {}},
+    {"NoCodeInTheWindow", With(kRover, std::string(31, ' ') + "PALO", std::string(35, ' ')), {}},
+    {"CodeOf34", With(kRover, std::string(31, ' ') + "PALO", " " + std::string(34, 'C')), {F::CodeIntoMarker}},
+    {"CodeOf35", With(kRover, std::string(31, ' ') + "PALO", std::string(35, 'C')), {F::CodeIntoMarker}},
+    {"CodeFieldNarrowerThanTheWindow",
+     With(kRover, std::string(31, ' ') + "PALO", "  PALO") + "NOTE\\RILIEVO DI PROVA|", {F::CodeIntoNextField}},
+    {"LineEndsInTheCodeWindow", With(kRover, std::string(31, ' ') + "PALO|PDO\\2.5|", "PALO"),
+     {F::CodeCutByLineEnd, F::PdopMissing}},
+    // Blanks alone lose nothing when the line ends among them.
+    {"LineEndsAmongBlanks", With(kRover, std::string(31, ' ') + "PALO|PDO\\2.5|", std::string(30, ' ')),
+     {F::PdopMissing}},
+    {"NoCode", With(kRover, "|CD \\", "|XX \\"), {F::CodeMissing}},
+    {"NoPdop", With(kRover, "|PDO\\", "|XXX\\"), {F::PdopMissing}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, OneLine, testing::ValuesIn(kLineCases),
+                         [](const testing::TestParamInfo<LineCase>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------------------------
+// A line's length as the file holds it: the reader keeps 999 characters and drops a carriage
+// return before the line feed, which is no loss.
+
+TEST(LineLength, MoreThan999CharactersAreTooLongWhateverEndsTheLine) {
+  struct Case {
+    std::size_t characters;
+    const char* end;
+    bool tooLong;
+  };
+  const Case cases[] = {
+      {999, "\n", false}, {999, "\r\n", false}, {999, "", false},
+      {1000, "\n", true}, {1000, "\r\n", true}, {1000, "", true}, {5000, "\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.characters) + " characters, then " + testing::PrintToString(std::string(c.end)));
+    const std::string line = kRover + std::string(c.characters - kRover.size(), 'x');
+    const ExportCheck check = Check(line + c.end);
+    EXPECT_EQ(CodesOn(check, 1), c.tooLong ? Codes{F::LineTooLong} : Codes{});
+    if (c.tooLong) {
+      EXPECT_NE(check.lines[0].findings[0].message.find(std::to_string(c.characters) + " characters"),
+                std::string::npos);
+    }
+  }
+}
+
+TEST(LineLength, TheLineAfterATooLongOneKeepsItsNumber) {
+  const ExportCheck check = Check(std::string(2500, 'x') + "\n" + kRover + "\nTITLE\n");
+  EXPECT_EQ(check.summary.lines, 3u);
+  EXPECT_EQ(CodesOn(check, 1), (Codes{F::NoMarkers, F::LineTooLong}));
+  EXPECT_EQ(CodesOn(check, 2), Codes{});
+  EXPECT_EQ(CodesOn(check, 3), Codes{F::NoMarkers});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Names across lines: the import keeps the first record of a name, and tells names apart by
+// their bytes, letter case included.
+
+std::string RoverNamed(const std::string& name) { return With(kRover, "R1 ", name + " "); }
+std::string StationNamed(const std::string& name) { return With(kStation, "STAZ ", name + " "); }
+
+struct Refers {
+  std::uint32_t line;
+  FindingCode code;
+  std::uint32_t otherLine;
+  bool operator==(const Refers&) const = default;
+};
+
+void PrintTo(const Refers& r, std::ostream* out) {
+  *out << "line " << r.line << " " << CodeName(r.code) << " -> line " << r.otherLine;
+}
+
+std::vector<Refers> NameFindings(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  std::vector<Refers> found;
+  for (const LineFindings& l : Check(text).lines) {
+    for (const Finding& f : l.findings) found.push_back({l.line, f.code, f.otherLine});
+  }
+  return found;
+}
+
+TEST(Names, ALaterRecordOfTheSameNameIsDroppedInFavourOfTheFirst) {
+  EXPECT_EQ(NameFindings({RoverNamed("R1"), RoverNamed("R2"), RoverNamed("R1"), RoverNamed("R1")}),
+            (std::vector<Refers>{{3, F::DuplicateName, 1}, {4, F::DuplicateName, 1}}));
+  // A station and a rover of one name are one point; leading zeros go from rover names only.
+  EXPECT_EQ(NameFindings({StationNamed("P5"), RoverNamed("0P5")}), (std::vector<Refers>{{2, F::DuplicateName, 1}}));
+  EXPECT_EQ(NameFindings({StationNamed("0012"), RoverNamed("0012")}), std::vector<Refers>{});
+}
+
+TEST(Names, NamesDifferingOnlyInCaseAreToldAgainstTheFirstOfThem) {
+  EXPECT_EQ(NameFindings({StationNamed("staz"), RoverNamed("A1"), RoverNamed("STAZ"), RoverNamed("a1"),
+                          RoverNamed("Staz"), RoverNamed("a1")}),
+            (std::vector<Refers>{{3, F::CaseOnlyDifference, 1},
+                                 {4, F::CaseOnlyDifference, 2},
+                                 {5, F::CaseOnlyDifference, 1},
+                                 {6, F::DuplicateName, 4}}));
+  // Only letters have a case.
+  EXPECT_EQ(NameFindings({RoverNamed("P-1"), RoverNamed("P_1")}), std::vector<Refers>{});
+}
+
+TEST(Names, ALineThatIsPassedOverGivesNoName) {
+  EXPECT_EQ(NameFindings({With(RoverNamed("R1"), "|HR", "|XX"), RoverNamed("R1")}),
+            (std::vector<Refers>{{1, F::NoHr, 0}}));
+}
+
+TEST(Names, FindingsOfOneLineStayTogetherInFileOrder) {
+  const ExportCheck check = Check(kRover + "\n" + With(kRover, "2.5|", "x|") + "\n" + kRover + "\n");
+  ASSERT_EQ(check.lines.size(), 2u);
+  EXPECT_EQ(check.lines[0].line, 2u);
+  EXPECT_EQ(CodesOn(check, 2), (Codes{F::NotANumber, F::DuplicateName}));
+  EXPECT_EQ(check.lines[0].kind, LineKind::Rover);
+  EXPECT_EQ(CodesOn(check, 3), Codes{F::DuplicateName});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lines and the summary.
+
+TEST(Summary, CountsEachKindAndOnlyWarnings) {
+  struct Case {
+    const char* name;
+    std::string text;
+    CheckSummary summary;  // lines, stations, rovers, passed over, warnings
+  };
+  const Case cases[] = {
+      {"empty file", "", {0, 0, 0, 0, 0}},
+      {"one empty line", "\n", {1, 0, 0, 1, 0}},
+      {"a final line feed adds no line", kStation + "\n" + kRover + "\n", {2, 1, 1, 0, 0}},
+      {"a last line without line feed counts", kStation + "\n" + kRover, {2, 1, 1, 0, 0}},
+      {"titles are only noted", "TITLE\n" + kStation + "\n\n" + kRover + "\r\n", {4, 1, 1, 2, 0}},
+      {"a lost point is a warning", With(kRover, "|HR", "|XX") + "\n" + kRover + "\n" + kRover + "\n",
+       {3, 0, 2, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CheckSummary s = Check(c.text).summary;
+    EXPECT_EQ(s.lines, c.summary.lines);
+    EXPECT_EQ(s.stations, c.summary.stations);
+    EXPECT_EQ(s.rovers, c.summary.rovers);
+    EXPECT_EQ(s.passedOver, c.summary.passedOver);
+    EXPECT_EQ(s.warnings, c.summary.warnings);
+  }
+}
+
+// Gives `text`, then fails as a disk does, by the exception a file buffer throws.
+class FailingBuffer : public std::streambuf {
+public:
+  explicit FailingBuffer(std::string text) : text_(std::move(text)) {
+    setg(text_.data(), text_.data(), text_.data() + text_.size());
+  }
+
+protected:
+  int_type underflow() override { throw std::ios_base::failure("read error"); }
+
+private:
+  std::string text_;
+};
+
+TEST(Summary, AReadErrorStopsTheCheckAndMarksTheStream) {
+  FailingBuffer buffer(kRover + "\n" + kRover);
+  std::istream input(&buffer);
+  CheckExport(input);
+  EXPECT_TRUE(input.bad());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The height the 10 km test uses, against GeographicLib's exact one.
+
+TEST(EllipsoidalHeight, IsWithinFifthOfAMetreUpTo20KilometresOffTheSurface) {
+  for (const double latitude : {0.0, 10.0, 30.0, 45.0, -45.0, 60.0, 80.0, 89.9, -90.0}) {
+    for (const double height : {-20000.0, -10000.0, 0.0, 251.372, 9000.0, 10000.0, 20000.0}) {
+      double x = 0, y = 0, z = 0;
+      GeographicLib::Geocentric::WGS84().Forward(latitude, 11.5, height, x, y, z);
+      EXPECT_NEAR(ApproximateEllipsoidalHeight(x, y, z), height, 0.2) << "latitude " << latitude;
+    }
+  }
+}
+
+}  // namespace
