@@ -113,7 +113,8 @@ int RunCheckCommand(const std::string& exportFile, CheckFormat format) {
 }
 
 std::optional<std::string> CheckNotice(const std::string& exportFile) {
-  ExportCheck check;
-  if (CheckFile(exportFile, check) || check.summary.warnings == 0) return std::nullopt;
-  return SummaryLine(check.summary) + "; run `gpsimport check " + exportFile + "` for the details";
+  std::ifstream input(exportFile, std::ios::binary);
+  const CheckSummary summary = SummarizeExport(input);
+  if (!input.is_open() || input.bad() || summary.warnings == 0) return std::nullopt;
+  return SummaryLine(summary) + "; run `gpsimport check " + exportFile + "` for the details";
 }

@@ -9,6 +9,8 @@
 #include <istream>
 #include <limits>
 #include <streambuf>
+#include <string>
+#include <unordered_set>
 
 #include "point_gps.hpp"
 
@@ -190,6 +192,8 @@ struct NameAt {
 
 class Checker {
 public:
+  // Either every finding with its message, or only the counts.
+  explicit Checker(bool keepFindings) : keepFindings_(keepFindings) {}
   void Read(const ExportLine& line, std::uint64_t length);
   ExportCheck Finish();
 
@@ -203,14 +207,22 @@ private:
   void CheckCode(const ExportLine& line, const PointGps& record);
   void CheckPdop(const ExportLine& line, const PointGps& record);
   std::vector<LineFindings> NameFindings();
+  void CountName(const char* name);
 
+  bool keepFindings_;
   ExportCheck result_;
-  std::vector<NameAt> names_;
+  std::vector<NameAt> names_;  // every record's name, when the findings are kept
+  // Otherwise the distinct names, as read and with their letter case folded.
+  std::unordered_set<std::string> distinct_, distinctFolded_;
   std::uint32_t number_ = 0;
   LineKind kind_ = LineKind::Other;
 };
 
 void Checker::Add(FindingCode code, std::string message, std::uint32_t otherLine) {
+  if (!keepFindings_) {
+    result_.summary.warnings += IsWarning(code);
+    return;
+  }
   if (result_.lines.empty() || result_.lines.back().line != number_) result_.lines.push_back({number_, kind_, {}});
   result_.lines.back().findings.push_back({code, std::move(message), otherLine});
   if (IsWarning(code)) ++result_.summary.warnings;
@@ -252,9 +264,22 @@ void Checker::Read(const ExportLine& line, std::uint64_t length) {
     CheckCode(line, record);
     CheckPdop(line, record);
   }
+  if (!keepFindings_) return CountName(record.name);
   NameAt name{{}, number_, kind_};
   std::memcpy(name.name, record.name, sizeof name.name);
   names_.push_back(name);
+}
+
+// A name seen before is a duplicate; a new name whose folded form was seen differs from an
+// earlier one in letter case only. Both count as NameFindings would find them.
+void Checker::CountName(const char* name) {
+  if (!distinct_.emplace(name).second) {
+    ++result_.summary.warnings;
+    return;
+  }
+  std::string folded(name);
+  for (char& c : folded) c = static_cast<char>(FoldCase(c));
+  if (!distinctFolded_.insert(std::move(folded)).second) ++result_.summary.warnings;
 }
 
 void Checker::PassOver(const ExportLine& line) {
@@ -445,6 +470,7 @@ std::vector<LineFindings> Checker::NameFindings() {
 }
 
 ExportCheck Checker::Finish() {
+  if (!keepFindings_) return std::move(result_);
   std::vector<LineFindings> late = NameFindings();
   result_.summary.warnings += static_cast<std::uint32_t>(late.size());
   std::vector<LineFindings> merged;
@@ -474,12 +500,14 @@ std::string_view CodeName(FindingCode code) {
 
 bool IsWarning(FindingCode code) { return code != FindingCode::NoMarkers; }
 
-ExportCheck CheckExport(std::istream& input) {
+namespace {
+
+// Reads `input` to its end into `checker`; a read error stops it and sets badbit on `input`.
+ExportCheck Run(std::istream& input, Checker checker) {
   TakenBytes taken(*input.rdbuf());
   std::istream stream(&taken);
   ExportLine line;
   std::uint32_t lineCount = 0;
-  Checker checker;
   for (;;) {
     const std::uint64_t before = taken.Taken();
     ReadLine(stream, line, lineCount);
@@ -496,6 +524,12 @@ ExportCheck CheckExport(std::istream& input) {
   if (stream.bad()) input.setstate(std::ios::badbit);
   return checker.Finish();
 }
+
+}  // namespace
+
+ExportCheck CheckExport(std::istream& input) { return Run(input, Checker(true)); }
+
+CheckSummary SummarizeExport(std::istream& input) { return Run(input, Checker(false)).summary; }
 
 // The radius through the point meets the surface at most 0.2 degrees off the normal there, so
 // measured along the radius, from the surface to the point, the height is off by a few parts

@@ -281,15 +281,22 @@ TEST(Summary, CountsEachKindAndOnlyWarnings) {
       {"titles are only noted", "TITLE\n" + kStation + "\n\n" + kRover + "\r\n", {4, 1, 1, 2, 0}},
       {"a lost point is a warning", With(kRover, "|HR", "|XX") + "\n" + kRover + "\n" + kRover + "\n",
        {3, 0, 2, 1, 2}},
+      {"duplicates and names differing in case",
+       StationNamed("staz") + "\n" + RoverNamed("A1") + "\n" + RoverNamed("STAZ") + "\n" + RoverNamed("a1") + "\n" +
+           RoverNamed("Staz") + "\n" + RoverNamed("a1") + "\n" + RoverNamed("A1") + "\n",
+       {7, 1, 6, 0, 5}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const CheckSummary s = Check(c.text).summary;
-    EXPECT_EQ(s.lines, c.summary.lines);
-    EXPECT_EQ(s.stations, c.summary.stations);
-    EXPECT_EQ(s.rovers, c.summary.rovers);
-    EXPECT_EQ(s.passedOver, c.summary.passedOver);
-    EXPECT_EQ(s.warnings, c.summary.warnings);
+    // The full check and the summary alone, which the import prints, count alike.
+    std::istringstream in(c.text);
+    for (const CheckSummary& s : {Check(c.text).summary, SummarizeExport(in)}) {
+      EXPECT_EQ(s.lines, c.summary.lines);
+      EXPECT_EQ(s.stations, c.summary.stations);
+      EXPECT_EQ(s.rovers, c.summary.rovers);
+      EXPECT_EQ(s.passedOver, c.summary.passedOver);
+      EXPECT_EQ(s.warnings, c.summary.warnings);
+    }
   }
 }
 
