@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -102,10 +104,12 @@ int RunImportCommand(const ImportOptions& options) {
 
     HostView view;
     view.PreviewRows = options.previewRows.value_or(0);
+    // The file's check runs beside the import, on the other core; it reads the file on its own.
+    std::future<std::optional<std::string>> notice = std::async(std::launch::async, CheckNotice, options.exportFile);
     plugin.InsertRecsFromGps()(kUnusedWord, plugin.Path().c_str(), kCurrentCdp, &view, grid, kUnusedWord,
                                kUnusedWord, input, options.exportFile, options.previewRows.has_value());
     // After the dialog, which takes the terminal, and before any error of the import's own.
-    if (const auto notice = CheckNotice(options.exportFile)) std::cerr << "gpsimport: " << *notice << "\n";
+    if (const auto found = notice.get()) std::cerr << "gpsimport: " << *found << "\n";
 
     if (answer.stationMissing) return Fail(MissingStation(answer, options.exportFile));
     if (!view.Completed()) {
