@@ -140,7 +140,11 @@ std::string_view Bytes(const ExportLine& line, std::size_t from, std::size_t len
   return {line.text + from, strnlen(line.text + from, length)};
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  return quoted.append(1, '"').append(text).append(1, '"');
+}
 
 std::string Shortest(double v) {
   char buffer[32];
