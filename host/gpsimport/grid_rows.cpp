@@ -12,6 +12,8 @@
 #include <string_view>
 #include <utility>
 
+#include "json_text.hpp"
+
 namespace {
 
 // A text field: its bytes up to the terminator, which the grid made sure lies within the width.
@@ -64,46 +66,6 @@ void AppendCsvRow(std::string& out, const ImpGpsData& row) {
     else AppendCsvText(out, Text(row, c));
   }
   out += '\n';
-}
-
-// Length of the UTF-8 sequence that starts `text`, or 0 when it is not one.
-std::size_t Utf8Length(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  std::size_t n = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
-  if (n == 0 || n > text.size()) return 0;
-  for (std::size_t i = 1; i < n; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-  }
-  return n;
-}
-
-// "\u00XX": the JSON escape of a code point below 256.
-void AppendUnicodeEscape(std::string& out, unsigned char codePoint) {
-  char escape[8];
-  std::snprintf(escape, sizeof escape, "\\u%04x", codePoint);
-  out += escape;
-}
-
-// A JSON string. Controllers write names and codes in a Windows code page: bytes that are not
-// UTF-8 are taken as Latin-1, so that the output is always valid JSON.
-void AppendJsonText(std::string& out, std::string_view text) {
-  out += '"';
-  for (std::size_t i = 0; i < text.size();) {
-    const unsigned char ch = static_cast<unsigned char>(text[i]);
-    if (ch == '"' || ch == '\\') {
-      out += '\\', out += static_cast<char>(ch), ++i;
-    } else if (ch < 0x20) {
-      AppendUnicodeEscape(out, ch), ++i;
-    } else if (ch < 0x80) {
-      out += static_cast<char>(ch), ++i;
-    } else if (const std::size_t n = Utf8Length(text.substr(i))) {
-      out += text.substr(i, n), i += n;
-    } else {
-      AppendUnicodeEscape(out, ch), ++i;
-    }
-  }
-  out += '"';
 }
 
 void AppendJsonRow(std::string& out, const ImpGpsData& row) {
