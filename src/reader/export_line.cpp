@@ -103,14 +103,16 @@ void ReadLine(std::istream& stream, ExportLine& line, std::uint32_t& lineCount) 
   const std::size_t previous = line.length;
   stream.getline(line.text, kLineSize);
   std::size_t stored = static_cast<std::size_t>(stream.gcount());
-  if (stream.fail() && !stream.eof() && stored == kLineSize - 1) {
-    // Too long: getline stopped with the buffer full. The rest belongs to this line.
+  const bool tooLong = stream.fail() && !stream.eof() && stored == kLineSize - 1;
+  if (tooLong) {
+    // getline stopped with the buffer full. The rest belongs to this line.
     stream.clear(stream.rdstate() & ~std::ios::failbit);
     stream.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
   } else if (stream.good() && stored > 0) {
     --stored;  // the line feed was counted but not stored
-    if (stored > 0 && line.text[stored - 1] == '\r') line.text[--stored] = '\0';
   }
+  // A carriage return ends the line as the line feed does, the file's last line included.
+  if (!tooLong && stored > 0 && line.text[stored - 1] == '\r') line.text[--stored] = '\0';
   // getline ended this line with a zero byte; what a longer line before it left beyond that
   // is cleared, so that every byte past the line is zero without clearing the whole buffer.
   stored = std::min(stored, kLineSize - 1);

@@ -43,7 +43,7 @@ struct ExportLine {
 
 // Reads the next line of `stream` into `line` and finds its markers; adds 1 to `lineCount`
 // whatever happens. The line feed is taken and dropped, and so is a carriage return right
-// before it. Of a line longer than 999 characters the first 999 are kept and the rest, up to
+// before it or at the end of the file. Of a line longer than 999 characters the first 999 are kept and the rest, up to
 // and including its line feed, is read and dropped. Sets eofbit when the stream ends, and
 // failbit when it had nothing more to give, as getline does.
 void ReadLine(std::istream& stream, ExportLine& line, std::uint32_t& lineCount);

@@ -32,6 +32,7 @@ TEST(ReadLine, CrLfReadsExactlyLikeLf) {
   EXPECT_EQ(ReadAll("a|b\nc\n", lf), ReadAll("a|b\r\nc\r\n", crlf));
   EXPECT_EQ(lf, crlf);
   EXPECT_EQ(ReadAll("x\ry\r\n", lf), (std::vector<string>{"x\ry", ""}));  // only the last CR goes
+  EXPECT_EQ(ReadAll("a\r\nb\r", lf), (std::vector<string>{"a", "b"}));      // the file's end too
 }
 
 TEST(ReadLine, CountsEveryCallAndTakesALastLineWithoutLineFeed) {
