@@ -6,6 +6,9 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libgeographiclib-dev
   libsqlite3-dev libcli11-dev libncurses-dev tmux valgrind
+  clang libclang-rt-14-dev
+  # The performance figures: the peers measured beside the import, and a timer of processes.
+  libproj-dev geographiclib-tools proj-bin time
 )
 
 missing=()

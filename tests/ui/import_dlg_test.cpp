@@ -140,7 +140,8 @@ TEST(ImportDataTest, AssignmentCopiesTheChecksOnly) {
   EXPECT_EQ(a.groundPointWord, 0);
   EXPECT_EQ(a.phaseCentreWord, 1);
   EXPECT_EQ(a.names.GetStrings().size(), 1u);
-  a = a;
+  const ImportData& self = a;  // self-assignment, as it arises through a reference
+  a = self;
   EXPECT_EQ(a.phaseCentreWord, 1);
 }
 

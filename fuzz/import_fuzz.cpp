@@ -1,0 +1,307 @@
+// libFuzzer target for whole imports: arbitrary export bytes through the plug-in's entry, loaded
+// as a host loads it, the dialog answered with Annulla, with listed stations, and in a preview.
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <istream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "controls.hpp"
+#include "date_time.hpp"
+#include "dialog.hpp"
+#include "export_line.hpp"
+#include "import_dlg_ids.h"
+#include "import_view.hpp"
+#include "point_gps.hpp"
+#include "tessera.hpp"
+#include "wgs84.hpp"
+#include "window.hpp"
+
+// A broken promise aborts, so that libFuzzer keeps the input and the sanitizers print a stack.
+#define REQUIRE(condition)                                                                      \
+  do {                                                                                          \
+    if (!(condition)) {                                                                         \
+      std::fprintf(stderr, "import_fuzz: %s:%d: broken: %s\n", __FILE__, __LINE__, #condition); \
+      std::abort();                                                                             \
+    }                                                                                           \
+  } while (0)
+
+namespace {
+
+using InsertRecsFromGpsFn = void (*)(std::uint32_t, const char*, unsigned long, ImportView*, TBDEGrid&,
+                                     std::uint32_t, std::uint32_t, std::ifstream&, std::string, bool);
+InsertRecsFromGpsFn insertRecsFromGps = nullptr;
+
+// Stations tried per input: enough for the first, inner and last positions of the list while
+// one input stays a few dozen imports at most, so that the fuzzer keeps its pace.
+constexpr std::size_t kStationsTried = 8;
+constexpr std::uint32_t kNoLimit = 0xFFFFFFFF;  // the line limit of every import but a preview
+
+// Serves the input in place: the get area ends where libFuzzer's buffer ends, so a read past
+// it is caught. The stream only reads, so the bytes are never written.
+class MemoryBuffer : public std::streambuf {
+public:
+  MemoryBuffer(const std::uint8_t* data, std::size_t size) {
+    char* begin = const_cast<char*>(reinterpret_cast<const char*>(data));
+    setg(begin, begin, begin + size);
+  }
+};
+
+// How the dialog is to be answered.
+struct Answer {
+  enum class Kind { Cancel, Choose, Preselected } kind;
+  int index = 0;             // the list entry to choose
+  bool phaseCentre = false;  // "centro di fase" in place of "punto a terra"
+};
+
+// What one import showed and handed over.
+struct Outcome {
+  int dialogs = 0;
+  std::vector<std::string> names;  // the list as the dialog opened
+  int openSelection = TComboBox::kError;
+  unsigned openGround = 0, openPhase = 0;
+  std::vector<ImpGpsData> rows;
+  std::vector<int> afterImports;  // 1 and 2, in the order called
+  std::size_t rowsBeforeAfterImport = 0;
+};
+
+class View : public ImportView {
+public:
+  explicit View(Outcome& outcome) : outcome_(outcome) {}
+  void AfterImport1() override {
+    outcome_.afterImports.push_back(1);
+    outcome_.rowsBeforeAfterImport = outcome_.rows.size();
+  }
+  void AfterImport2() override { outcome_.afterImports.push_back(2); }
+
+private:
+  Outcome& outcome_;
+};
+
+template <std::size_t N>
+bool Is(const char (&field)[N], const char* text) {
+  return std::strncmp(field, text, N) == 0;
+}
+
+// Every text of a host record ends within its width; the host library would refuse it.
+void CheckTexts(const ImpGpsData& row) {
+  for (const GridColumn& column : GridColumns()) {
+    if (column.kind != GridColumn::Kind::Text) continue;
+    REQUIRE(std::memchr(reinterpret_cast<const char*>(&row) + column.offset, '\0', column.width) != nullptr);
+  }
+}
+
+// Reads the dialog as it opened, then answers it through its own controls and commands.
+void AnswerDialog(TDialog& dialog, const Answer& answer, Outcome& outcome) {
+  ++outcome.dialogs;
+  auto* list = dynamic_cast<TComboBox*>(dialog.ChildWithId(IDC_STATION_NAME));
+  auto* ground = dynamic_cast<TRadioButton*>(dialog.ChildWithId(IDC_GROUND_POINT));
+  auto* phase = dynamic_cast<TRadioButton*>(dialog.ChildWithId(IDC_PHASE_CENTRE));
+  REQUIRE(list != nullptr && ground != nullptr && phase != nullptr);
+  for (int i = 0; i < list->GetCount(); ++i) {
+    std::string name(static_cast<std::size_t>(list->GetStringLen(i)) + 1, '\0');
+    REQUIRE(list->GetString(name.data(), i) == static_cast<int>(name.size()) - 1);
+    name.pop_back();
+    outcome.names.push_back(std::move(name));
+  }
+  outcome.openSelection = list->GetSelIndex();
+  outcome.openGround = ground->GetCheck();
+  outcome.openPhase = phase->GetCheck();
+
+  switch (answer.kind) {
+    case Answer::Kind::Cancel:
+      dialog.EvCommand(IDCANCEL);
+      break;
+    case Answer::Kind::Choose:
+      REQUIRE(list->SetSelIndex(answer.index) == answer.index);
+      (answer.phaseCentre ? phase : ground)->Click();
+      REQUIRE(ground->GetCheck() == (answer.phaseCentre ? 0u : 1u));
+      REQUIRE(phase->GetCheck() == (answer.phaseCentre ? 1u : 0u));
+      dialog.EvCommand(IDOK);
+      break;
+    case Answer::Kind::Preselected:
+      dialog.EvCommand(IDOK);
+      break;
+  }
+  REQUIRE(!dialog.IsRunning());
+}
+
+// One import of the input through the plug-in's entry, into `grid`.
+Outcome Import(const std::uint8_t* data, std::size_t size, TBDEGrid& grid, const Answer& answer, bool preview,
+               std::uint32_t previewRows) {
+  Outcome outcome;
+  grid.OnRow([&outcome](const ImpGpsData& row) {
+    CheckTexts(row);
+    outcome.rows.push_back(row);
+  });
+  SetModalResponder([&](TDialog& dialog) { AnswerDialog(dialog, answer, outcome); });
+  View view(outcome);
+  view.PreviewRows = previewRows;
+  MemoryBuffer buffer(data, size);
+  std::ifstream input;
+  static_cast<std::ios&>(input).rdbuf(&buffer);
+  insertRecsFromGps(0, PLUGIN_MODULE, 7, &view, grid, 0, 0, input, "fuzz", preview);
+  SetModalResponder(nullptr);
+  grid.OnRow(nullptr);
+
+  // The dialog opens once in every import, an empty list included, with the first name
+  // preselected and "punto a terra" checked.
+  REQUIRE(outcome.dialogs == 1);
+  REQUIRE(outcome.openSelection == (outcome.names.empty() ? TComboBox::kError : 0));
+  REQUIRE(outcome.openGround == 1 && outcome.openPhase == 0);
+  return outcome;
+}
+
+// A cancelled import, or one whose list was empty: nothing handed over, the view not told.
+void CheckNothingImported(const Outcome& outcome) { REQUIRE(outcome.rows.empty() && outcome.afterImports.empty()); }
+
+// What an import must hand over, found by reading the input with the reader's own operations
+// as their headers describe them: every station and rover line, in file order, raised to its
+// phase centre; the first record of each name; the range of all stamps read.
+struct Expected {
+  std::vector<std::string> names;
+  std::vector<PointGps> records;  // one per name, in the order of `names`
+  TimeRange range = kTimeRangeStart;
+};
+
+Expected ReadExport(const std::uint8_t* data, std::size_t size, std::uint32_t lineLimit) {
+  Expected expected;
+  MemoryBuffer buffer(data, size);
+  std::istream input(&buffer);
+  ExportLine line;
+  std::uint32_t lineCount = 0;
+  while (!input.eof() && lineCount < lineLimit) {
+    PointGps record;
+    std::memset(&record, 0, sizeof record);
+    ReadLine(input, line, lineCount);
+    const LineKind kind = Classify(line);
+    if (kind == LineKind::Other) continue;
+    if (kind == LineKind::Station) ParseStationLine(line, record);
+    else ParseRoverLine(line, record);
+    ParseDateTime(line, record, expected.range);
+    RaiseToPhaseCentre(record);
+    if (std::find(expected.names.begin(), expected.names.end(), record.name) != expected.names.end()) continue;
+    expected.names.emplace_back(record.name);
+    expected.records.push_back(record);
+  }
+  return expected;
+}
+
+template <std::size_t N, std::size_t M>
+bool SameText(const char (&a)[N], const char (&b)[M]) {
+  return std::strncmp(a, b, std::min(N, M)) == 0;
+}
+// Equal, or both not a number: the same operations on the same values.
+bool Same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+// A completed import with entry `station` of the list chosen: one row per other name, in list
+// order, the station's name in the first row only, the station's values in every row, and
+// the baseline to the rover's ground point or phase centre.
+void CheckCompleted(const Outcome& outcome, const Expected& expected, std::size_t station, bool phaseCentre) {
+  REQUIRE(outcome.names == expected.names);
+  REQUIRE(outcome.afterImports == (std::vector<int>{1, 2}));
+  REQUIRE(outcome.rowsBeforeAfterImport == outcome.rows.size());
+  REQUIRE(outcome.rows.size() == expected.names.size() - 1);
+  const PointGps& s = expected.records[station];
+  const TimeRange& range = expected.range;
+  for (std::size_t k = 0; k < outcome.rows.size(); ++k) {
+    const ImpGpsData& row = outcome.rows[k];
+    const PointGps& rover = expected.records[k < station ? k : k + 1];
+    REQUIRE(Is(row.stationName, k == 0 ? s.name : ""));
+    REQUIRE(Same(row.stationX, s.x) && Same(row.stationY, s.y) && Same(row.stationZ, s.z));
+    REQUIRE(Same(row.stationAntennaHeight, s.antennaHeight) && Same(row.stationPdop, s.pdop));
+    for (std::uint8_t b : row.reserved) REQUIRE(b == 0);
+    REQUIRE(SameText(row.stationCode, s.code));
+    REQUIRE(SameText(row.firstDate, range.startDate) && SameText(row.firstTime, range.startTime));
+    REQUIRE(SameText(row.lastDate, range.endDate) && SameText(row.lastTime, range.endTime));
+    REQUIRE(Is(row.methodLabel, "RTK") && Is(row.frequencyLabel, "L2"));
+    REQUIRE(Is(row.stationPdopLabel, "PDOP") && Is(row.roverPdopLabel, "PDOP"));
+    REQUIRE(SameText(row.roverName, rover.name) && SameText(row.roverCode, rover.code));
+    REQUIRE(Same(row.roverPdop, rover.pdop));
+    double aux[sizeof(ImpGpsData::roverAuxValues) / sizeof(double)];  // copied out: packed, misaligned
+    std::memcpy(aux, row.roverAuxValues, sizeof aux);
+    for (double value : aux) REQUIRE(value == 0.0);
+    // The station end is the station's mark as read, never its phase centre.
+    if (phaseCentre) {
+      REQUIRE(Same(row.roverAntennaHeight, rover.antennaHeight));
+      REQUIRE(Same(row.deltaX, rover.xPhase - s.x) && Same(row.deltaY, rover.yPhase - s.y) &&
+              Same(row.deltaZ, rover.zPhase - s.z));
+    } else {
+      REQUIRE(row.roverAntennaHeight == 0.0);
+      REQUIRE(Same(row.deltaX, rover.x - s.x) && Same(row.deltaY, rover.y - s.y) && Same(row.deltaZ, rover.z - s.z));
+    }
+  }
+}
+
+// The entries of the list to choose: all of a short list, else the first ones and the last.
+std::vector<std::size_t> StationsToTry(std::size_t count) {
+  std::vector<std::size_t> picks;
+  for (std::size_t i = 0; i < std::min(count, kStationsTried - 1); ++i) picks.push_back(i);
+  if (count >= kStationsTried) picks.push_back(count - 1);
+  return picks;
+}
+
+TWindow* GridParent() {
+  static TWindow parent(nullptr, "grid");
+  return &parent;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // Held for the whole run: every import's own load of the module then only counts a reference.
+  void* plugin = dlopen(PLUGIN_MODULE, RTLD_NOW | RTLD_LOCAL);
+  if (plugin == nullptr) {
+    std::fprintf(stderr, "import_fuzz: cannot load %s: %s\n", PLUGIN_MODULE, dlerror());
+    std::abort();
+  }
+  insertRecsFromGps = reinterpret_cast<InsertRecsFromGpsFn>(dlsym(plugin, "InsertRecsFromGps"));
+  if (insertRecsFromGps == nullptr) {
+    std::fprintf(stderr, "import_fuzz: %s exports no InsertRecsFromGps\n", PLUGIN_MODULE);
+    std::abort();
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // A fresh in-memory database per input, so that the record checks and the inserts run and
+  // no input sees what an earlier one stored.
+  TBDEGrid grid(GridParent(), ":memory:");
+
+  // Annulla, after reading the names the list offers: those of the whole file.
+  const Expected whole = ReadExport(data, size, kNoLimit);
+  const Outcome survey = Import(data, size, grid, {Answer::Kind::Cancel}, false, 0);
+  REQUIRE(survey.names == whole.names);
+  CheckNothingImported(survey);
+  grid.Rollback();
+
+  // Each station to try, with the baselines ending at the ground point and at the phase centre.
+  for (std::size_t station : StationsToTry(whole.names.size())) {
+    for (bool phaseCentre : {false, true}) {
+      const Outcome outcome =
+          Import(data, size, grid, {Answer::Kind::Choose, static_cast<int>(station), phaseCentre}, false, 0);
+      CheckCompleted(outcome, whole, station, phaseCentre);
+      grid.Commit();
+    }
+  }
+
+  // A preview of the first lines, their number taken from the input: it lists the names of
+  // those lines only, and goes on with the preselected first one.
+  const std::uint32_t previewRows = size == 0 ? 0 : data[size - 1] % 16u;
+  const Expected first = ReadExport(data, size, previewRows);
+  const Outcome preview = Import(data, size, grid, {Answer::Kind::Preselected}, true, previewRows);
+  REQUIRE(preview.names == first.names);
+  if (first.names.empty()) CheckNothingImported(preview);
+  else CheckCompleted(preview, first, 0, false);
+  grid.Rollback();
+  return 0;
+}
