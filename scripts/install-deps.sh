@@ -9,6 +9,10 @@ packages=(
   clang libclang-rt-14-dev
   # The performance figures: the peers measured beside the import, and a timer of processes.
   libproj-dev geographiclib-tools proj-bin time
+  # The Windows builds: MinGW-w64 cross compilers, GoogleTest's sources, and Wine on a virtual
+  # screen to run them (32-bit programs need Wine's i386 half).
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix googletest
+  wine wine32:i386 wine64 xvfb x11-apps x11-utils imagemagick
 )
 
 missing=()
@@ -20,5 +24,6 @@ done
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
+dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

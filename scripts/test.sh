@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is needed, then builds and runs every test, plain and under the sanitizers,
-# and a short run of each fuzz target.
+# and a short run of each fuzz target; then the Windows builds' tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,3 +12,11 @@ for preset in default asan; do
 done
 # The fuzz targets, a bounded run of each on its seeds (clang, ASan and UBSan).
 scripts/fuzz.sh --smoke
+# The Windows builds, cross-compiled with MinGW-w64, their tests run under Wine on a virtual screen.
+source scripts/windows-session.sh
+start_windows_session
+for preset in windows-i686 windows-x64; do
+  cmake --preset "$preset"
+  cmake --build --preset "$preset"
+  ctest --preset "$preset"
+done

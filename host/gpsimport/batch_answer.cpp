@@ -1,37 +1,19 @@
-// The batch answer: selects the first list entry equal to the station's name.
+// The batch answer: the first list entry equal to the station's name, compared as the plug-in
+// compares names, and the radio button of the chosen reference.
 #include "batch_answer.hpp"
 
-#include <vector>
-
-#include "controls.hpp"
-#include "dialog.hpp"
 #include "import_dlg_ids.h"
 #include "lstrcmp.hpp"
 
-void BatchAnswer::Answer(TDialog& dialog) {
-  if (cancel) {
-    dialog.EvCommand(IDCANCEL);
-    return;
-  }
-  auto* list = dynamic_cast<TComboBox*>(dialog.ChildWithId(IDC_STATION_NAME));
-  auto* radio = dynamic_cast<TCheckBox*>(dialog.ChildWithId(phaseCentre ? IDC_PHASE_CENTRE : IDC_GROUND_POINT));
-  if (list == nullptr || radio == nullptr) {
-    dialog.EvCommand(IDCANCEL);
-    return;
-  }
-  std::vector<char> entry;
-  for (int i = 0; i < list->GetCount(); ++i) {
-    entry.resize(static_cast<std::size_t>(list->GetStringLen(i)) + 1);
-    list->GetString(entry.data(), i);
-    if (lstrcmpA(entry.data(), station.c_str()) == 0) {
-      list->SetSelIndex(i);
-      radio->Click();
-      dialog.EvCommand(IDOK);
-      return;
-    }
-    if (firstNames.size() < kNamesShown) firstNames.emplace_back(entry.data());
+std::optional<int> BatchAnswer::Choose(const std::vector<std::string>& names) {
+  if (cancel) return std::nullopt;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (lstrcmpA(names[i].c_str(), station.c_str()) == 0) return static_cast<int>(i);
+    if (firstNames.size() < kNamesShown) firstNames.push_back(names[i]);
   }
   stationMissing = true;
-  nameCount = list->GetCount();
-  dialog.EvCommand(IDCANCEL);
+  nameCount = static_cast<int>(names.size());
+  return std::nullopt;
 }
+
+int BatchAnswer::ReferenceButton() const { return phaseCentre ? IDC_PHASE_CENTRE : IDC_GROUND_POINT; }

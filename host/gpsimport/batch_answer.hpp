@@ -4,10 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
-
-class TDialog;
 
 struct BatchAnswer {
   std::string station;        // the name to select
@@ -21,6 +20,10 @@ struct BatchAnswer {
   std::vector<std::string> firstNames;
   static constexpr std::size_t kNamesShown = 10;
 
-  // Drives `dialog` to its end.
-  void Answer(TDialog& dialog);
+  // The entry of `names`, the list as the dialog offers it, to select before OK: the first one
+  // equal to the station's name. None when the dialog is to be cancelled: when `cancel` is set,
+  // or when no entry is the station's, which is then noted.
+  std::optional<int> Choose(const std::vector<std::string>& names);
+  // The control id of the radio button to check before OK.
+  int ReferenceButton() const;
 };

@@ -2,10 +2,7 @@
 // entry as the host application does, then keeps the rows in the grid and prints them.
 #include "import_command.hpp"
 
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -18,7 +15,7 @@
 
 #include "batch_answer.hpp"
 #include "check_command.hpp"
-#include "dialog.hpp"
+#include "dialog_host.hpp"
 #include "input_file.hpp"
 #include "import_view.hpp"
 #include "plugin_library.hpp"
@@ -42,18 +39,10 @@ private:
 constexpr unsigned long kCurrentCdp = 1;
 // The words of the entry that the plug-in does not read.
 constexpr std::uint32_t kUnusedWord = 0;
-// The window class of the buttons in the plug-in's dialogs.
-constexpr char kButtonClass[] = "BorBtn";
 
 int Fail(const std::string& sentence) {
   std::cerr << "gpsimport: " << sentence << "\n";
   return kImportError;
-}
-
-// The dialog runs on the terminal the program was started from, which must understand curses.
-bool CanShowDialog() {
-  const char* term = std::getenv("TERM");
-  return isatty(STDIN_FILENO) && term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
 }
 
 std::string MissingStation(const BatchAnswer& answer, const std::string& file) {
@@ -90,17 +79,13 @@ int RunImportCommand(const ImportOptions& options) {
     RowWriter rows(stored ? static_cast<std::ostream&>(held) : std::cout, options.format);
     grid.OnRow([&rows](const ImpGpsData& row) { rows.Add(row); });
 
-    // The host's button class: the dialog's OK and Cancel buttons carry no text of their own.
-    RegisterButtonFace(kButtonClass, IDOK, "OK");
-    RegisterButtonFace(kButtonClass, IDCANCEL, "Annulla");
+    RegisterDialogClasses();
     BatchAnswer answer;
     answer.station = options.station.value_or("");
     answer.phaseCentre = options.phaseCentre;
     answer.cancel = options.cancel;
-    if (batch) SetModalResponder([&answer](TDialog& dialog) { answer.Answer(dialog); });
-    struct ResponderReset {
-      ~ResponderReset() { SetModalResponder(nullptr); }
-    } responderReset;
+    std::optional<BatchAnswering> answering;
+    if (batch) answering.emplace(answer);
 
     HostView view;
     view.PreviewRows = options.previewRows.value_or(0);

@@ -4,15 +4,28 @@
 
 #include <map>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "check_command.hpp"
+#include "dialog_host.hpp"
 #include "import_command.hpp"
+#include "tessera.hpp"
 
 int main(int argc, char** argv) {
+#if defined(_WIN32)
+  // What is printed goes out byte for byte as on every platform, with no carriage returns added.
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
   CLI::App app{"Imports the ASCII export of a GNSS field controller through the leica_rx1250xc plug-in: "
                "one row per rover, with its baseline from the chosen reference station."};
   app.footer("Run `gpsimport import --help` or `gpsimport check --help` for each command's options.");
   app.set_version_flag("--version", "gpsimport " GPSIMPORT_VERSION);
   app.require_subcommand(1);
+  // An argument starting with "/" is a path on every platform, never an option in Windows' style.
+  app.allow_windows_style_options(false);
 
   ImportOptions options;
   std::string reference = "ground";
@@ -31,15 +44,18 @@ int main(int argc, char** argv) {
   import->add_flag("--cancel", options.cancel, "Answer the dialog with Annulla: nothing is imported");
   auto* preview = import->add_option("--preview", previewRows, "Preview import: read at most N lines, store nothing")
                       ->type_name("N");
-  import->add_option("--grid", options.gridPath, "SQLite database that keeps the rows (created when missing); "
-                                                 "without it the rows are only printed")
-      ->type_name("PATH");
+  if (GridDatabasesAvailable()) {
+    import->add_option("--grid", options.gridPath, "SQLite database that keeps the rows (created when missing); "
+                                                   "without it the rows are only printed")
+        ->type_name("PATH");
+  }
   import->add_option("--format", format, "How the rows are printed: table, csv or json")
       ->check(CLI::IsMember({"table", "csv", "json"}))
       ->capture_default_str();
   import->add_option("--plugin", options.pluginPath, "The plug-in to load (default: the one beside gpsimport)")
       ->type_name("PATH");
-  import->footer("Without --station or --cancel the import dialog opens on the terminal.\n"
+  import->footer(std::string("Without --station or --cancel the import dialog opens ") + kWhereTheDialogOpens + ".\n" +
+                 (GridDatabasesAvailable() ? "" : "This build keeps no grid databases (no --grid): it has no SQLite.\n") +
                  "Exit status: 0 imported (even with no row), 1 nothing imported (cancelled), 2 error.");
 
   std::string checkFile;

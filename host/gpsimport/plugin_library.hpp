@@ -1,5 +1,5 @@
-// The import plug-in as the host loads it: the library file, opened with dlopen, and its two
-// exported entry points, found under their plain names.
+// The import plug-in as the host loads it: the library file, opened by the system's loader (dlopen,
+// LoadLibraryA), and its two exported entry points, found under their plain names.
 #pragma once
 
 #include <cstdint>

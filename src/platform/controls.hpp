@@ -1,5 +1,7 @@
 // Control objects of a dialog: each stands for one control of the dialog's template, found by
 // its id when the dialog is created, and moves its value in the dialog's transfer.
+// On Windows an object works on its control's window, which exists while its dialog runs;
+// elsewhere, where there are no windows, the object keeps the control's state itself.
 #pragma once
 
 #include <cstddef>
@@ -39,7 +41,7 @@ public:
   // drop-down list, the only kind made here, takes no typing.
   TComboBox(TWindow* parent, int id, unsigned textLimit = 0, TModule* module = nullptr);
 
-  int GetCount() const { return static_cast<int>(strings_.size()); }
+  int GetCount() const;
   // Length of entry `index`, or kError.
   int GetStringLen(int index) const;
   // Copies entry `index` and its terminator into `str`, which must hold GetStringLen + 1
@@ -48,16 +50,18 @@ public:
   // Appends `str`; gives its index.
   int AddString(const char* str);
   void ClearList();
-  int GetSelIndex() const { return selIndex_; }
+  int GetSelIndex() const;
   // Selects entry `index` (-1 clears the selection); gives the index, or kError for an
   // index outside the list, which clears the selection.
   int SetSelIndex(int index);
 
   std::size_t Transfer(void* buffer, TTransferDirection direction) override;
 
+#if !defined(_WIN32)
 private:
   std::vector<std::string> strings_;
   int selIndex_ = kError;
+#endif
 };
 
 // A button with a check state; transfers one unsigned 16-bit state, 1 checked, 0 not.
@@ -68,16 +72,18 @@ public:
 
   TCheckBox(TWindow* parent, int id, TGroupBox* group = nullptr, TModule* module = nullptr);
 
-  unsigned GetCheck() const { return check_; }
-  // Sets this button's state only, as a program does; 1 checks, 0 unchecks.
-  void SetCheck(unsigned check) { check_ = check; }
+  unsigned GetCheck() const;
+  // Sets the button's state, as a program does; 1 checks, 0 unchecks.
+  void SetCheck(unsigned check);
   // What a user's click does: a check box toggles.
   virtual void Click();
 
   std::size_t Transfer(void* buffer, TTransferDirection direction) override;
 
+#if !defined(_WIN32)
 private:
   unsigned check_ = kUnchecked;
+#endif
 };
 
 // An automatic radio button: a click checks it and unchecks the other radio buttons of its

@@ -1,5 +1,8 @@
-// TDialog: creation from the template, set-up, the modal run and the OK and Cancel commands.
+// TDialog: creation from the template, the modal run, the OK and Cancel commands, and the
+// application's responder.
 #include "dialog.hpp"
+
+#include <utility>
 
 #include "controls.hpp"
 #include "modal_run.hpp"
@@ -43,8 +46,7 @@ int TDialog::Execute() {
     ~Run() { d.template_ = nullptr, d.running_ = false; }
   } run(*this, dlg);
 
-  SetupWindow();
-  if (!RunModal(*this)) return kRunFailed;
+  RunModal(*this);
   return running_ ? kRunFailed : result_;
 }
 
@@ -52,6 +54,7 @@ void TDialog::CloseWindow(int result) {
   if (!running_) return;
   result_ = result;
   running_ = false;
+  EndModal(*this, result);
 }
 
 void TDialog::CmOk() {
@@ -60,3 +63,16 @@ void TDialog::CmOk() {
 }
 
 void TDialog::CmCancel() { CloseWindow(IDCANCEL); }
+
+namespace {
+
+TModalResponder& Responder() {
+  static TModalResponder responder;
+  return responder;
+}
+
+}  // namespace
+
+void SetModalResponder(TModalResponder responder) { Responder() = std::move(responder); }
+
+const TModalResponder& ModalResponder() { return Responder(); }

@@ -14,8 +14,9 @@ class TModule;
 class FRAMEWORK_API TDialog : public TWindow {
 public:
   // The result of a modal run that could not take place: no template, a control object
-  // without a control, or no one to answer the dialog.
-  static constexpr int kRunFailed = -1;
+  // without a control, or no one to answer the dialog. An enumerator, not a variable, so that
+  // users of the shared library may bind it to a reference without importing an object.
+  enum : int { kRunFailed = -1 };
 
   // A dialog under `parent`, made from template `resId` of `module` (or of the parent's).
   TDialog(TWindow* parent, TResId resId, TModule* module = nullptr);
@@ -49,11 +50,17 @@ private:
 // sets the controls as a user would (TComboBox::SetSelIndex, TCheckBox::Click) and ends the
 // run through the dialog's commands (EvCommand with IDOK or IDCANCEL). A run that it leaves
 // going fails. An empty responder hands dialogs back to the person at the screen.
+// On Windows it is called while the dialog's window is being initialised, with the windows of
+// its controls live, and may instead post messages to them as input would arrive: the run
+// fails when it is still going once those messages were handled.
 using TModalResponder = std::function<void(TDialog&)>;
 FRAMEWORK_API void SetModalResponder(TModalResponder responder);
 
+#if !defined(_WIN32)
 // Gives the buttons of window class `className` with control id `id` the face `face`, as the
 // application that registers such a class draws them. A button without text shows its face.
+// (On Windows the application's window class draws its buttons itself.)
 FRAMEWORK_API void RegisterButtonFace(const char* className, int id, const char* face);
 // The face registered for a button of `className` with `id`; none when there is none.
 FRAMEWORK_API const char* GetButtonFace(const char* className, int id);
+#endif

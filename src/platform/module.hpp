@@ -5,6 +5,13 @@
 #include <stdexcept>
 #include <string>
 
+#if defined(_WIN32)
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+#endif
+
 #include "framework_api.hpp"
 #include "resource.hpp"
 
@@ -30,7 +37,18 @@ public:
   // The dialog template with id `id`, or none when the module carries no such dialog.
   const DialogTemplate* FindDialog(TResId id) const;
 
+#if defined(_WIN32)
+  // The loaded library, in which the system finds the module's resources.
+  HINSTANCE GetHandle() const { return static_cast<HINSTANCE>(handle_); }
+#endif
+
 private:
   std::string name_;
   void* handle_ = nullptr;
+#if defined(_WIN32)
+  // The dialog templates read from the library's binary resources so far, kept as long as
+  // the module, which hands out pointers to them.
+  struct ReadDialog;
+  mutable std::vector<std::unique_ptr<ReadDialog>> dialogs_;
+#endif
 };

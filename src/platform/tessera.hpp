@@ -84,6 +84,10 @@ struct GridColumn {
 // The 29 columns of a grid row, in the record's order.
 TESSERA_API std::span<const GridColumn> GridColumns();
 
+// Whether this build of the library can keep a grid in a database: not where SQLite is not to
+// be had for the platform.
+TESSERA_API bool GridDatabasesAvailable();
+
 // A host grid: the rows that imports hand over, shown under a parent window and kept, when
 // the grid has a database, in an SQLite file. Each import's rows reach the file in one
 // transaction, made permanent by Commit; a preview import's rows never reach it.
@@ -93,7 +97,7 @@ public:
 
   // A grid under `parentWindow`, kept in the SQLite database at `databasePath` (created when
   // missing), or only shown when the path is empty. Throws std::runtime_error when the
-  // database cannot be opened or prepared.
+  // database cannot be opened or prepared, or GridDatabasesAvailable is false.
   explicit TBDEGrid(TWindow* parentWindow, const std::string& databasePath = {});
   ~TBDEGrid();
   TBDEGrid(const TBDEGrid&) = delete;

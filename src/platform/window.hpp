@@ -53,6 +53,13 @@ public:
   // its response tables give, if any.
   void EvCommand(unsigned id);
 
+#if defined(_WIN32)
+  // The system's window that this object stands for while that window exists; none before
+  // and after. The modal run attaches a dialog and its controls to their windows.
+  HWND GetHandle() const { return handle_; }
+  void SetHandle(HWND handle) { handle_ = handle; }
+#endif
+
 protected:
   void SetId(int id) { id_ = id; }
 
@@ -64,4 +71,7 @@ private:
   std::vector<TWindow*> children_;
   void* transferBuffer_ = nullptr;
   bool transferEnabled_ = false;
+#if defined(_WIN32)
+  HWND handle_ = nullptr;
+#endif
 };

@@ -6,7 +6,13 @@
 
 #include "import_driver.hpp"
 
+// C linkage and the default calling convention (cdecl) keep the names plain, with no
+// decoration, in the DLL's export table as in the shared object's symbol table.
+#if defined(_WIN32)
+#define PLUGIN_EXPORT extern "C" __declspec(dllexport)
+#else
 #define PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 namespace {
 constexpr char kHelpFileName[] = "leica_rx1250xc.html";

@@ -86,7 +86,9 @@ TEST(ModuleTest, LoadsByNameAndFindsDialogsById) {
   ASSERT_EQ(dlg->itemCount, 7u);
   EXPECT_EQ(dlg->items[1].id, -1);  // (-1) and -1 alike
   EXPECT_EQ(dlg->items[4].id, -1);
-  EXPECT_STREQ(dlg->items[5].className, "BUTTON");
+  // Class names are compared without regard to letter case; Windows' resource compiler writes
+  // them in capitals.
+  EXPECT_STRCASEEQ(dlg->items[5].className, "button");
   EXPECT_EQ(module.FindDialog(101), nullptr);
 }
 
@@ -162,9 +164,11 @@ TEST_F(DialogTest, ARunNoOneEndsFails) {
   EXPECT_EQ(Run([](TestDialog&) {}), TDialog::kRunFailed);
   EXPECT_EQ(Run([](TestDialog& d) { d.EvCommand(IDOK); }, true), TDialog::kRunFailed);
   EXPECT_EQ(data.list.GetSelIndex(), 2);
-  // With no responder there is no one to answer.
+#if !defined(_WIN32)
+  // With no responder there is no one to answer (on Windows the person at the desktop is).
   TestDialog dialog(&parent, &data, &module);
   EXPECT_EQ(dialog.Execute(), TDialog::kRunFailed);
+#endif
   // Nor with a template the module does not carry.
   SetModalResponder([](TDialog& d) { d.EvCommand(IDOK); });
   TDialog missing(&parent, 101, &module);
@@ -178,6 +182,44 @@ TEST_F(DialogTest, AnExceptionFromTheResponderLeavesTheDialogClosed) {
   EXPECT_FALSE(dialog.IsRunning());
   EXPECT_EQ(dialog.GetTemplate(), nullptr);
 }
+
+#if defined(_WIN32)
+TEST_F(DialogTest, TheControlsAreTheSystemsWindowsWhileTheDialogRuns) {
+  HWND window = nullptr;
+  Run([&window](TestDialog& d) {
+    window = d.GetHandle();
+    ASSERT_TRUE(IsWindow(window));
+    char caption[64] = "";
+    GetWindowTextA(window, caption, sizeof caption);
+    EXPECT_STREQ(caption, "Prova \"uno\" \\ due");
+    EXPECT_EQ(d.list->GetHandle(), GetDlgItem(window, 10));
+    EXPECT_EQ(d.check->GetHandle(), GetDlgItem(window, 14));
+    // The set-up filled the system's list and checked its buttons.
+    EXPECT_EQ(SendMessageA(GetDlgItem(window, 10), CB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(SendMessageA(GetDlgItem(window, 10), CB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(SendMessageA(GetDlgItem(window, 11), BM_GETCHECK, 0, 0), BST_CHECKED);
+    d.EvCommand(IDCANCEL);
+  });
+  EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(DialogTest, InputThatTheResponderPostsIsHandledBeforeTheRunIsJudged) {
+  // As a user would: pick the first entry, click a2, then OK; the derived handler takes it.
+  const int result = Run([](TestDialog& d) {
+    PostMessageA(d.list->GetHandle(), CB_SETCURSEL, 0, 0);
+    PostMessageA(d.a2->GetHandle(), BM_CLICK, 0, 0);
+    PostMessageA(d.GetHandle(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(okCalls, 1);
+  EXPECT_EQ(data.list.GetSelIndex(), 0);
+  EXPECT_EQ(data.a1, 0);
+  EXPECT_EQ(data.a2, 1);
+  // Input that does not end the run leaves it to fail once handled.
+  EXPECT_EQ(Run([](TestDialog& d) { PostMessageA(d.a1->GetHandle(), BM_CLICK, 0, 0); }), TDialog::kRunFailed);
+  EXPECT_EQ(data.a1, 0);
+}
+#endif
 
 TEST(WindowTest, ChildrenAreOwnedByTheirParent) {
   auto* parent = new TWindow(nullptr, "top");

@@ -1,7 +1,6 @@
 // The plug-in as a host sees it: its two plain exports, and imports through the entry with the
 // dialog answered, including the paths that end early: a failed dialog, a failing stream, an
 // exception from the host, and the plug-in's unloading once the host lets go of it.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -21,7 +20,32 @@
 #include "import_view.hpp"
 #include "tessera.hpp"
 
+#if defined(_WIN32)
+#include "window_classes.hpp"
+#else
+#include <dlfcn.h>
+#endif
+
 namespace {
+
+// The plug-in's library, opened by the system's loader as a host opens it.
+#if defined(_WIN32)
+void* OpenLibrary(const char* path) { return LoadLibraryA(path); }
+void CloseLibrary(void* library) { FreeLibrary(static_cast<HMODULE>(library)); }
+bool IsLoaded(const char* path) { return GetModuleHandleA(path) != nullptr; }
+template <class Function>
+Function Export(void* library, const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(static_cast<HMODULE>(library), name)));
+}
+#else
+void* OpenLibrary(const char* path) { return dlopen(path, RTLD_NOW | RTLD_LOCAL); }
+void CloseLibrary(void* library) { dlclose(library); }
+bool IsLoaded(const char* path) { return dlopen(path, RTLD_NOW | RTLD_NOLOAD) != nullptr; }
+template <class Function>
+Function Export(void* library, const char* name) {
+  return reinterpret_cast<Function>(dlsym(library, name));
+}
+#endif
 
 using InsertRecsFromGpsFn = void (*)(std::uint32_t, const char*, unsigned long, ImportView*, TBDEGrid&,
                                      std::uint32_t, std::uint32_t, std::ifstream&, std::string, bool);
@@ -65,15 +89,18 @@ private:
 class PluginTest : public testing::Test {
 protected:
   void SetUp() override {
-    handle_ = dlopen(PLUGIN_MODULE, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(handle_, nullptr) << dlerror();
-    insert_ = reinterpret_cast<InsertRecsFromGpsFn>(dlsym(handle_, "InsertRecsFromGps"));
-    help_ = reinterpret_cast<GetHelpFileNameFn>(dlsym(handle_, "GetHelpFileName"));
+#if defined(_WIN32)
+    RegisterWindowClasses();  // as the host does: the dialog's template names its classes
+#endif
+    handle_ = OpenLibrary(PLUGIN_MODULE);
+    ASSERT_NE(handle_, nullptr) << "cannot load " << PLUGIN_MODULE;
+    insert_ = Export<InsertRecsFromGpsFn>(handle_, "InsertRecsFromGps");
+    help_ = Export<GetHelpFileNameFn>(handle_, "GetHelpFileName");
     grid_.OnRow([this](const ImpGpsData& row) { rows.push_back(row); });
   }
   void TearDown() override {
     SetModalResponder(nullptr);
-    if (handle_ != nullptr) dlclose(handle_);
+    if (handle_ != nullptr) CloseLibrary(handle_);
   }
 
   // Answers the dialog: OK on `station` with the ground point, or Annulla when empty.
@@ -124,7 +151,9 @@ TEST_F(PluginTest, ExportsTheTwoEntriesUnderPlainNames) {
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(PLUGIN_MODULE).parent_path() / first));
 }
 
-// The names the plug-in's dynamic symbol table defines, as nm lists them.
+#if !defined(_WIN32)
+// The names the plug-in's dynamic symbol table defines, as nm lists them. (A DLL's export table
+// is read by a test of its own.)
 std::set<std::string> DefinedDynamicSymbols(const char* path) {
   std::set<std::string> names;
   FILE* nm = popen(("nm -D --defined-only " + std::string(path)).c_str(), "r");
@@ -144,6 +173,7 @@ TEST(PluginSymbols, OnlyTheEntriesAndTheResourcesAreExported) {
   const std::set<std::string> expected = {"GetHelpFileName", "InsertRecsFromGps", "ModuleResources"};
   EXPECT_EQ(DefinedDynamicSymbols(PLUGIN_MODULE), expected);
 }
+#endif
 
 TEST_F(PluginTest, HandsTheDataPageOnAndEmitsOnOk) {
   Answer("BASE");
@@ -160,8 +190,10 @@ TEST_F(PluginTest, HandsTheDataPageOnAndEmitsOnOk) {
 TEST_F(PluginTest, OnlyOkGoesOn) {
   Answer("");  // Annulla
   Import(kStation + Rover("101", ""));
-  SetModalResponder(nullptr);  // nobody to answer: the run fails
+#if !defined(_WIN32)
+  SetModalResponder(nullptr);  // nobody to answer (on Windows the person at the desktop is): the run fails
   Import(kStation + Rover("101", ""));
+#endif
   SetModalResponder([](TDialog&) {});  // the run is left going
   Import(kStation + Rover("101", ""));
   EXPECT_TRUE(rows.empty());
@@ -255,9 +287,9 @@ TEST_F(PluginTest, ImportsLeaveNoReferenceToThePlugin) {
   Answer("");
   for (int i = 0; i < 5; ++i) Import(kStation);
   // Once the host lets go of the plug-in, nothing an import made keeps it loaded.
-  dlclose(handle_);
+  CloseLibrary(handle_);
   handle_ = nullptr;
-  EXPECT_EQ(dlopen(PLUGIN_MODULE, RTLD_NOW | RTLD_NOLOAD), nullptr);
+  EXPECT_FALSE(IsLoaded(PLUGIN_MODULE));
 }
 
 }  // namespace

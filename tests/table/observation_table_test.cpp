@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "lstrcmp.hpp"
+
 namespace {
 
 PointGps Record(const std::string& name, double x = 0) {
@@ -57,6 +59,38 @@ TEST(ObservationTable, GrowsByTenAndKeepsEveryRecord) {
     EXPECT_EQ(found->x, i);
   }
   EXPECT_EQ(names.GetStrings().size(), 5000u);
+}
+
+TEST(ObservationTable, NamesAreToldApartByTheSystemsLstrcmpA) {
+  EXPECT_NE(lstrcmpA("abc", "ABC"), 0);
+  EXPECT_EQ(lstrcmpA("abc", "abc"), 0);
+  // Windows compares by the user's locale: texts with control or non-ASCII bytes (Latin-1 accents,
+  // a soft hyphen, a ligature, a C1 control) may compare equal to others, and must then be found
+  // as lstrcmpA finds them, not by their bytes. The table must agree with a plain search by
+  // lstrcmpA, which is how the names are told apart, on every platform.
+  const std::vector<std::string> names = {"coop", "A\xAD" "B", "AB", "co\xF6p", "\xE6r", "aer", "ab",
+                                          "\xC9T", "\xE9t", "ET", "e\x01t", "et", "AB", "A\x85"};
+  const std::vector<std::string> queries = {"AB", "A\xAD" "B", "A\xAD\xAD" "B", "coop", "co\xF6p", "CO\xD6P", "aer",
+                                            "\xE6r", "\xC6R", "et", "\xE9t", "\xC9t", "A\x85", "A", "zz"};
+  ObservationTable table;
+  TComboBoxData list;
+  std::vector<std::string> kept;  // the first of each name, as a plain search by lstrcmpA keeps them
+  const auto firstMatch = [&kept](const std::string& name) {
+    for (std::size_t i = 0; i < kept.size(); ++i)
+      if (lstrcmpA(kept[i].c_str(), name.c_str()) == 0) return static_cast<int>(i);
+    return -1;
+  };
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (firstMatch(names[i]) < 0) kept.push_back(names[i]);
+    AddPointIfNew(Record(names[i], static_cast<double>(i)), table, list);
+  }
+  EXPECT_EQ(list.GetStrings(), kept);
+  for (const std::string& query : queries) {
+    SCOPED_TRACE("query \"" + query + "\"");
+    const int expected = firstMatch(query);
+    const PointGps* found = FindPoint(table, query.c_str());
+    EXPECT_EQ(found, expected < 0 ? nullptr : &table[static_cast<std::uint32_t>(expected)]);
+  }
 }
 
 }  // namespace

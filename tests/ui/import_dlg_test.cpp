@@ -1,5 +1,5 @@
 // The import settings dialog: its template as the plug-in carries it, how it opens, and what
-// OK and Annulla leave in the caller's transfer buffer.
+// OK and Annulla leave in the caller's transfer buffer; on Windows, the system's own dialog.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +8,9 @@
 
 #include "import_dlg.hpp"
 #include "module.hpp"
+#if defined(_WIN32)
+#include "window_classes.hpp"
+#endif
 
 namespace {
 
@@ -17,7 +20,9 @@ TEST(ImportDlgTemplate, IsLaidOutAsTheDialogIsDrawn) {
   ASSERT_NE(dlg, nullptr);
   EXPECT_EQ(dlg->style, 0x90CB28C4u);
   EXPECT_EQ(dlg->exStyle, 0u);
-  EXPECT_STREQ(dlg->className, "bordlg_gray");
+  // Window class names are compared without regard to letter case; Windows' resource compiler
+  // writes them in capitals.
+  EXPECT_STRCASEEQ(dlg->className, "bordlg_gray");
   EXPECT_STREQ(dlg->caption, "-- Impostazioni import --");
   EXPECT_EQ(dlg->fontPointSize, 8);
   EXPECT_STREQ(dlg->fontName, "MS Sans Serif");
@@ -44,7 +49,7 @@ TEST(ImportDlgTemplate, IsLaidOutAsTheDialogIsDrawn) {
     const DialogItemTemplate& got = dlg->items[i];
     const Item& want = expected[i];
     SCOPED_TRACE("control " + std::to_string(i + 1));
-    EXPECT_STREQ(got.className, want.className);
+    EXPECT_STRCASEEQ(got.className, want.className);
     EXPECT_EQ(got.id, want.id);
     EXPECT_STREQ(got.text, want.text);
     EXPECT_EQ(got.style, want.style);
@@ -55,6 +60,9 @@ TEST(ImportDlgTemplate, IsLaidOutAsTheDialogIsDrawn) {
 class ImportDlgTest : public testing::Test {
 protected:
   void SetUp() override {
+#if defined(_WIN32)
+    RegisterWindowClasses();  // as the host does: the template names its classes
+#endif
     for (const char* name : {"BASE", "101", "102"}) data.names.AddString(name);
     data.names.Select(0);
   }
@@ -130,6 +138,75 @@ TEST_F(ImportDlgTest, AnEmptyListCanBeConfirmed) {
   EXPECT_EQ(empty.names.GetSelString(chosen, sizeof chosen), -1);
   EXPECT_STREQ(chosen, "");
 }
+
+#if defined(_WIN32)
+std::string ClassOf(HWND window) {
+  char name[64] = "";
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+TEST_F(ImportDlgTest, IsTheSystemsDialogMadeFromResource15000WithTheHostsClasses) {
+  HWND window = nullptr;
+  Run([&window](TDialog& d) {
+    window = d.GetHandle();
+    ASSERT_TRUE(IsWindow(window));
+    char caption[64] = "";
+    GetWindowTextA(window, caption, sizeof caption);
+    EXPECT_STREQ(caption, "-- Impostazioni import --");
+    EXPECT_EQ(ClassOf(window), kDialogClass);
+    EXPECT_EQ(ClassOf(GetDlgItem(window, IDOK)), kButtonClass);
+    EXPECT_EQ(ClassOf(GetDlgItem(window, IDCANCEL)), kButtonClass);
+    const HWND list = GetDlgItem(window, IDC_STATION_NAME);
+    EXPECT_EQ(ClassOf(list), "ComboBox");
+    EXPECT_EQ(SendMessageA(list, CB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(SendMessageA(list, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(SendMessageA(GetDlgItem(window, IDC_GROUND_POINT), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageA(GetDlgItem(window, IDC_PHASE_CENTRE), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    d.EvCommand(IDCANCEL);
+  });
+  EXPECT_FALSE(IsWindow(window));
+}
+
+// A person's input, posted to the running dialog as the system would deliver it.
+void Post(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+  ASSERT_TRUE(PostMessageA(window, message, wParam, lParam));
+}
+
+TEST_F(ImportDlgTest, EndedByTheButtonsOrTheKeysOkCopiesBackAndTheRestCopiesNothing) {
+  struct Ending {
+    const char* how;
+    void (*end)(HWND dialog);
+    int result;
+  };
+  const Ending kEndings[] = {
+      {"OK clicked", [](HWND d) { Post(GetDlgItem(d, IDOK), BM_CLICK); }, IDOK},
+      {"Enter", [](HWND d) { Post(d, WM_KEYDOWN, VK_RETURN); }, IDOK},
+      {"Annulla clicked", [](HWND d) { Post(GetDlgItem(d, IDCANCEL), BM_CLICK); }, IDCANCEL},
+      {"Escape", [](HWND d) { Post(d, WM_KEYDOWN, VK_ESCAPE); }, IDCANCEL},
+      {"the close box", [](HWND d) { Post(d, WM_SYSCOMMAND, SC_CLOSE); }, IDCANCEL},
+  };
+  for (const Ending& ending : kEndings) {
+    SCOPED_TRACE(ending.how);
+    data.names.Select(0);
+    data.groundPointWord = 1;
+    data.phaseCentreWord = 0;
+    const int result = Run([&ending](TDialog& d) {
+      // The last name picked from the list, and "centro di fase" clicked.
+      const HWND list = GetDlgItem(d.GetHandle(), IDC_STATION_NAME);
+      Post(list, CB_SETCURSEL, 2);
+      Post(d.GetHandle(), WM_COMMAND, MAKEWPARAM(IDC_STATION_NAME, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+      Post(GetDlgItem(d.GetHandle(), IDC_PHASE_CENTRE), BM_CLICK);
+      ending.end(d.GetHandle());
+    });
+    EXPECT_EQ(result, ending.result);
+    const bool copied = ending.result == IDOK;
+    EXPECT_EQ(data.names.GetSelIndex(), copied ? 2 : 0);
+    EXPECT_EQ(data.groundPointWord, copied ? 0 : 1);
+    EXPECT_EQ(data.phaseCentreWord, copied ? 1 : 0);
+  }
+}
+#endif
 
 TEST(ImportDataTest, AssignmentCopiesTheChecksOnly) {
   ImportData a, b;

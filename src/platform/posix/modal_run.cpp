@@ -14,11 +14,6 @@
 
 namespace {
 
-TModalResponder& Responder() {
-  static TModalResponder responder;
-  return responder;
-}
-
 // Window class names are compared without regard to letter case.
 std::string ClassKey(const char* className) {
   std::string key(className);
@@ -33,8 +28,6 @@ std::map<std::pair<std::string, int>, std::string>& Faces() {
 
 }  // namespace
 
-void SetModalResponder(TModalResponder responder) { Responder() = std::move(responder); }
-
 void RegisterButtonFace(const char* className, int id, const char* face) {
   Faces()[{ClassKey(className), id}] = face;
 }
@@ -44,11 +37,16 @@ const char* GetButtonFace(const char* className, int id) {
   return found == Faces().end() ? nullptr : found->second.c_str();
 }
 
-bool RunModal(TDialog& dialog) {
-  if (Responder()) {
-    Responder()(dialog);
-    return true;
+void RunModal(TDialog& dialog) {
+  // There is no window to create: the control objects hold their controls' state.
+  dialog.SetupWindow();
+  if (const TModalResponder& responder = ModalResponder()) {
+    responder(dialog);
+    return;
   }
   // A person answers at the terminal the program was started from.
-  return isatty(STDIN_FILENO) && RunOnTerminal(dialog);
+  if (isatty(STDIN_FILENO)) RunOnTerminal(dialog);
 }
+
+// The responder's caller and the terminal's loop see the end through IsRunning.
+void EndModal(TDialog&, int) {}

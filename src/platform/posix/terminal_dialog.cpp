@@ -454,12 +454,10 @@ struct Tty {
 
 }  // namespace
 
-bool RunOnTerminal(TDialog& dialog) {
+void RunOnTerminal(TDialog& dialog) {
   const DialogTemplate* dlg = dialog.GetTemplate();
   Tty tty;
-  if (dlg == nullptr || tty.file == nullptr) return false;
+  if (dlg == nullptr || tty.file == nullptr) return;
   CursesSession session(tty.file);
-  if (!session.Started()) return false;
-  TerminalDialog(dialog, *dlg).Run();
-  return true;
+  if (session.Started()) TerminalDialog(dialog, *dlg).Run();
 }

@@ -4,6 +4,6 @@
 class TDialog;
 
 // Shows `dialog`, created and set up, on the terminal and lets the person there use it until
-// it is closed; false when there is no terminal to show it on. The terminal is given back
+// it is closed; with no terminal to show it on, it stays running. The terminal is given back
 // as it was on every way out: OK, Annulla, an exception, or a signal that ends the program.
-bool RunOnTerminal(TDialog& dialog);
+void RunOnTerminal(TDialog& dialog);

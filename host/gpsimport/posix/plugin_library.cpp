@@ -1,4 +1,5 @@
-// Loading the plug-in: dlopen of its file, and the look-up of its two exports.
+// Loading the plug-in on POSIX systems: dlopen of its shared object, and the look-up of its two
+// exports; it is found beside the program through /proc.
 #include "plugin_library.hpp"
 
 #include <dlfcn.h>

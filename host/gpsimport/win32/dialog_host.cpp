@@ -1,0 +1,94 @@
+// The plug-in's dialog on Windows: shown on the desktop, and answered in batch mode through window
+// messages, found by a hook as it opens and driven as the mouse would drive it, so that the
+// system's dialog, its controls and the framework's dialog procedure all take part.
+#include "dialog_host.hpp"
+
+#include <windows.h>
+
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "import_dlg_ids.h"
+#include "window_classes.hpp"
+
+const char kWhereTheDialogOpens[] = "on the desktop";
+
+void RegisterDialogClasses() { RegisterWindowClasses(); }
+
+bool CanShowDialog() { return true; }
+
+namespace {
+
+// The answer and the hook of the thread that runs the import, which is the thread that runs the
+// plug-in's dialog.
+thread_local BatchAnswer* currentAnswer = nullptr;
+thread_local HHOOK hook = nullptr;
+
+bool IsImportDialog(HWND window) {
+  char className[sizeof kDialogClass + 1] = "";
+  GetClassNameA(window, className, sizeof className);
+  return lstrcmpiA(className, kDialogClass) == 0 && GetDlgItem(window, IDC_STATION_NAME) != nullptr;
+}
+
+std::vector<std::string> ListEntries(HWND list) {
+  std::vector<std::string> entries;
+  const auto count = SendMessageA(list, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    std::string entry(static_cast<std::size_t>(SendMessageA(list, CB_GETLBTEXTLEN, i, 0)) + 1, '\0');
+    SendMessageA(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(entry.data()));
+    entries.emplace_back(entry.c_str());
+  }
+  return entries;
+}
+
+void PostClick(HWND dialog, int id) { PostMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+
+// Reads the list as the dialog opens with it, then queues what a user would do once it shows:
+// pick the station (the list tells its dialog, as after a pick with the mouse), check the
+// reference and press OK; or press Annulla.
+void Answer(BatchAnswer& answer, HWND dialog) {
+  const HWND list = GetDlgItem(dialog, IDC_STATION_NAME);
+  const std::optional<int> chosen = answer.Choose(ListEntries(list));
+  if (!chosen) {
+    PostClick(dialog, IDCANCEL);
+    return;
+  }
+  PostMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(*chosen), 0);
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_STATION_NAME, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+  PostClick(dialog, answer.ReferenceButton());
+  PostClick(dialog, IDOK);
+}
+
+// Called after each window procedure of the thread has handled a message: WM_INITDIALOG has then
+// been handled, and the list holds the names.
+LRESULT CALLBACK AfterWindowProcedure(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+  if (code == HC_ACTION && call->message == WM_INITDIALOG && IsImportDialog(call->hwnd)) {
+    // Nothing may be thrown through the system's code: an answer that cannot be made cancels.
+    try {
+      Answer(*currentAnswer, call->hwnd);
+    } catch (...) {
+      PostClick(call->hwnd, IDCANCEL);
+    }
+  }
+  return CallNextHookEx(hook, code, wParam, lParam);
+}
+
+}  // namespace
+
+BatchAnswering::BatchAnswering(BatchAnswer& answer) {
+  currentAnswer = &answer;
+  hook = SetWindowsHookExA(WH_CALLWNDPROCRET, AfterWindowProcedure, nullptr, GetCurrentThreadId());
+  if (hook == nullptr) {
+    const int error = static_cast<int>(GetLastError());
+    throw std::runtime_error("cannot watch for the import dialog: " + std::system_category().message(error));
+  }
+}
+
+BatchAnswering::~BatchAnswering() {
+  UnhookWindowsHookEx(hook);
+  hook = nullptr;
+  currentAnswer = nullptr;
+}

@@ -1,0 +1,27 @@
+// The database in which a grid keeps its rows, as the host library uses it: one transaction per
+// import, opened by its first row. Builds without a database library offer none.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "tessera.hpp"
+
+class GridDatabase {
+public:
+  virtual ~GridDatabase() = default;
+
+  // Adds `record` to the open import's transaction, opening it with the import's first row;
+  // false when the database refused this row or an earlier one of the import, which then
+  // keeps the rest out.
+  virtual bool StoreRow(const ImpGpsData& record) = 0;
+  // Makes the import's rows permanent. Throws std::runtime_error, with the rows left out, when
+  // the database refused them.
+  virtual void Commit() = 0;
+  // Drops the import's rows.
+  virtual void Rollback() = 0;
+};
+
+// The grid database at `path`, created when missing. Throws std::runtime_error when it cannot be
+// opened or prepared, and always in a build without a database library.
+std::unique_ptr<GridDatabase> OpenGridDatabase(const std::string& path);
