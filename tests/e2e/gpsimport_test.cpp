@@ -2,16 +2,11 @@
 // export files, judged by its exit status, its rows in each output format and its grid file.
 #include <GeographicLib/Geocentric.hpp>
 #include <GeographicLib/Math.hpp>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
@@ -25,7 +20,7 @@
 #include <variant>
 #include <vector>
 
-extern char** environ;
+#include "child_process.hpp"
 
 namespace {
 
@@ -34,88 +29,16 @@ namespace fs = std::filesystem;
 std::string Fixture(const std::string& name) { return std::string(FIXTURES_DIR) + "/" + name; }
 std::string Example(const std::string& name) { return std::string(EXAMPLES_DIR) + "/" + name; }
 
-// A path of its own under the test's temporary directory: tests may run side by side, in
-// several processes, so the process id and a counter keep the names apart.
-fs::path TempPath(const std::string& stem) {
-  static int counter = 0;
-  return fs::path(testing::TempDir()) /
-         ("gpsimport_e2e_" + std::to_string(getpid()) + "_" + std::to_string(++counter) + "_" + stem);
-}
+using child::EndedWith;
+using child::Outcome;
+using child::ReadWhole;
+using child::TempPath;
 
-std::string ReadWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// How the child ended and what it wrote.
-struct Outcome {
-  bool exited = false;  // false: a signal ended it, or it never started
-  int status = -1;      // the exit status, when it exited
-  int signal = 0;       // the signal that ended it, otherwise
-  std::string out;
-  std::string err;
-};
-
-// Runs gpsimport with `args`, without a shell, with stdin from /dev/null. Its output goes to
-// files rather than pipes, so that a chatty child can never block on a full pipe.
+// Runs gpsimport with `args`, without a shell, with stdin from /dev/null.
 Outcome RunGpsimport(const std::vector<std::string>& args) {
-  const fs::path outPath = TempPath("stdout");
-  const fs::path errPath = TempPath("stderr");
-  std::vector<std::string> words{GPSIMPORT_BIN};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = 0;
-  // The environment passes on, so that a sanitizer build of the child gets the test's options.
-  const int spawned = posix_spawn(&pid, GPSIMPORT_BIN, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-
-  Outcome outcome;
-  if (spawned != 0) {
-    ADD_FAILURE() << "cannot start " << GPSIMPORT_BIN << ": " << std::strerror(spawned);
-    return outcome;
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  outcome.exited = WIFEXITED(status);
-  outcome.status = outcome.exited ? WEXITSTATUS(status) : -1;
-  outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-  outcome.out = ReadWhole(outPath);
-  outcome.err = ReadWhole(errPath);
-  fs::remove(outPath);
-  fs::remove(errPath);
-  return outcome;
-}
-
-// The child exited with `expected` and no sanitizer found fault with it. A sanitizer build
-// reports on stderr, and such a report fails the test whatever the status.
-testing::AssertionResult EndedWith(const Outcome& outcome, int expected) {
-  for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"}) {
-    if (outcome.err.find(report) != std::string::npos) {
-      return testing::AssertionFailure() << "the sanitizer reported a fault; stderr:\n" << outcome.err;
-    }
-  }
-  if (!outcome.exited) {
-    return testing::AssertionFailure() << "ended by signal " << outcome.signal << " (" << strsignal(outcome.signal)
-                                       << "), expected exit status " << expected << "; stderr:\n"
-                                       << outcome.err;
-  }
-  if (outcome.status != expected) {
-    return testing::AssertionFailure() << "exit status " << outcome.status << ", expected " << expected
-                                       << "; stderr:\n"
-                                       << outcome.err;
-  }
-  return testing::AssertionSuccess();
+  std::vector<std::string> argv{GPSIMPORT_BIN};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return child::Run(argv);
 }
 
 // The rows of `--format csv`, read by column name.
