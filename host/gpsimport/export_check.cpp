@@ -10,8 +10,8 @@
 #include <limits>
 #include <streambuf>
 #include <string>
-#include <unordered_set>
 
+#include "name_set.hpp"
 #include "point_gps.hpp"
 
 namespace {
@@ -217,7 +217,7 @@ private:
   ExportCheck result_;
   std::vector<NameAt> names_;  // every record's name, when the findings are kept
   // Otherwise the distinct names, as read and with their letter case folded.
-  std::unordered_set<std::string> distinct_, distinctFolded_;
+  NameSet distinct_, distinctFolded_;
   std::uint32_t number_ = 0;
   LineKind kind_ = LineKind::Other;
 };
@@ -277,13 +277,13 @@ void Checker::Read(const ExportLine& line, std::uint64_t length) {
 // A name seen before is a duplicate; a new name whose folded form was seen differs from an
 // earlier one in letter case only. Both count as NameFindings would find them.
 void Checker::CountName(const char* name) {
-  if (!distinct_.emplace(name).second) {
+  if (!distinct_.Insert(name)) {
     ++result_.summary.warnings;
     return;
   }
-  std::string folded(name);
-  for (char& c : folded) c = static_cast<char>(FoldCase(c));
-  if (!distinctFolded_.insert(std::move(folded)).second) ++result_.summary.warnings;
+  char folded[sizeof(PointGps::name)] = {};
+  for (std::size_t i = 0; i < kNameMax && name[i] != '\0'; ++i) folded[i] = static_cast<char>(FoldCase(name[i]));
+  if (!distinctFolded_.Insert(folded)) ++result_.summary.warnings;
 }
 
 void Checker::PassOver(const ExportLine& line) {

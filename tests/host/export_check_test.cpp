@@ -2,9 +2,16 @@
 // fine, the length of a line as the file holds it, names across lines, and the height it tests.
 #include "export_check.hpp"
 
+#include "name_set.hpp"
+
 #include <GeographicLib/Geocentric.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -319,6 +326,22 @@ TEST(Summary, AReadErrorStopsTheCheckAndMarksTheStream) {
   std::istream input(&buffer);
   CheckExport(input);
   EXPECT_TRUE(input.bad());
+}
+
+// The set the summary counts distinct names with, against the standard library's, over enough
+// names to grow it many times: names that share long prefixes, differ only in the last of the
+// 15 bytes kept, or only past them, and the empty name, which no slot can hold.
+TEST(Summary, TheNameSetAgreesWithAStandardSet) {
+  NameSet set;
+  std::set<std::string> reference;
+  std::mt19937 random(7);
+  for (int i = 0; i < 200000; ++i) {
+    char name[32] = {};
+    const int length = std::snprintf(name, sizeof name, "%s%u", i % 3 ? "P" : "PUNTO-LUNGO-", static_cast<unsigned>(random() % 150000));
+    if (i % 1000 == 0) name[0] = '\0';
+    const std::string kept(name, std::min<std::size_t>(std::strlen(name), 15));
+    ASSERT_EQ(set.Insert(name), reference.insert(kept).second) << name << " of length " << length;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
