@@ -108,13 +108,21 @@ void ParseDateTime(const ExportLine& line, PointGps& record, TimeRange& range) {
   std::memcpy(record.time, time, sizeof time);
 
   // Neither test is strict: a stamp equal to an end replaces it. The range takes the
-  // record's fields whole, so it holds exactly the record's text.
-  if (CompareDateTime(record.date, range.endDate, record.time, range.endTime) >= 0) {
+  // record's fields whole, so it holds exactly the record's text, and the record's number.
+  std::uint64_t key = 0;
+  const bool keyed = StampKey(record.date, record.time, key);
+  const auto compare = [&](const char* date, const char* time, std::uint64_t rangeKey) {
+    if (keyed && rangeKey != TimeRange::kNoKey) return key < rangeKey ? -1 : key > rangeKey ? 1 : 0;
+    return CompareDateTime(record.date, date, record.time, time);
+  };
+  if (compare(range.endDate, range.endTime, range.endKey) >= 0) {
     std::memcpy(range.endDate, record.date, sizeof range.endDate);
     std::memcpy(range.endTime, record.time, sizeof range.endTime);
+    range.endKey = keyed ? key : TimeRange::kNoKey;
   }
-  if (CompareDateTime(record.date, range.startDate, record.time, range.startTime) <= 0) {
+  if (compare(range.startDate, range.startTime, range.startKey) <= 0) {
     std::memcpy(range.startDate, record.date, sizeof range.startDate);
     std::memcpy(range.startTime, record.time, sizeof range.startTime);
+    range.startKey = keyed ? key : TimeRange::kNoKey;
   }
 }

@@ -2,19 +2,29 @@
 // the earliest and the latest stamp among the lines read.
 #pragma once
 
+#include <cstdint>
+
 #include "export_line.hpp"
 #include "point_gps.hpp"
 
 struct TimeRange {
+  // A stamp's texts as one number, yyyymmddhhmm, which orders well-formed stamps as their
+  // pieces do; a stamp of any other text has none.
+  static constexpr std::uint64_t kNoKey = UINT64_MAX;
+
   char startDate[11];  // earliest stamp read
   char startTime[6];
   char endDate[11];    // latest stamp read
   char endTime[6];
+  // The numbers of the two stamps above, kept with them so that a line's stamp is compared
+  // with the range without reading its texts again; a range given by its texts alone is
+  // compared by them.
+  std::uint64_t startKey = kNoKey, endKey = kNoKey;
 };
 
 // Before the first line: the start is the latest stamp of the years 1970 to 2099 and the
 // end the earliest, so that the first stamp within those years replaces both.
-inline constexpr TimeRange kTimeRangeStart = {"31-12-2099", "23:59", "01-01-1970", "00:00"};
+inline constexpr TimeRange kTimeRangeStart = {"31-12-2099", "23:59", "01-01-1970", "00:00", 209912312359, 197001010000};
 
 // Fills `date` and `time` of `record` from "DAS\" (yyyymmdd) and "|ORS\" (hh?mm) and widens
 // `range` by that stamp. A line lacking either marker changes nothing.

@@ -2,11 +2,16 @@
 #include "export_line.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <istream>
 #include <limits>
 
 #include "number_text.hpp"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -46,20 +51,83 @@ bool BarMarkerAt(const char* p, Marker& m) {
   }
 }
 
+// The line is scanned a run of bytes at a time for bars, 'D's and zero bytes, each run's finds
+// as a mask with bit i for its byte i. Runs start at multiples of 8 and never reach past the
+// buffer, and the line's terminator lies inside the buffer, so no run is read past it.
+struct ByteMasks {
+  std::uint32_t bars, ds, zeros;
+  std::size_t width;  // bytes in the run
+};
+
+static_assert(std::endian::native == std::endian::little, "a word's lowest byte comes first");
+static_assert(kLineSize % sizeof(std::uint64_t) == 0);
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101u;  // a byte value times this fills a word with it
+constexpr std::uint64_t kLowSeven = 0x7F7F7F7F7F7F7F7Fu;
+
+// The high bit of every byte of `word` that is zero, and no other bit: adding 0x7F to the low
+// seven bits of a byte carries into its high bit unless they are all zero, and or-ing in the
+// byte itself rules out the bytes whose own high bit is set. Nothing carries between bytes.
+std::uint64_t ZeroBytes(std::uint64_t word) { return ~(((word & kLowSeven) + kLowSeven) | word | kLowSeven); }
+
+// The high bits of a word's bytes as its eight low bits: the multiplication shifts the high
+// bit of byte i to bit 56 + i, and no two of its partial products meet in a bit.
+std::uint32_t HighBits(std::uint64_t highBitsOnly) {
+  return static_cast<std::uint32_t>((highBitsOnly * 0x02040810204081u) >> 56);
+}
+
+// Eight bytes as one 64-bit word.
+ByteMasks WordMasks(const char* run) {
+  std::uint64_t w;
+  std::memcpy(&w, run, sizeof w);
+  return {HighBits(ZeroBytes(w ^ (kEveryByte * '|'))), HighBits(ZeroBytes(w ^ (kEveryByte * 'D'))),
+          HighBits(ZeroBytes(w)), sizeof w};
+}
+
+#if defined(__SSE2__)
+// Sixteen bytes in one vector register, compared byte by byte.
+ByteMasks VectorMasks(const char* run) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run));
+  const auto mask = [&](char byte) {
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(byte))));
+  };
+  return {mask('|'), mask('D'), mask('\0'), sizeof v};
+}
+#endif
+
+ByteMasks RunMasks(const char* text, std::size_t offset) {
+#if defined(__SSE2__)
+  if (offset + sizeof(__m128i) <= kLineSize) return VectorMasks(text + offset);
+#endif
+  return WordMasks(text + offset);
+}
+
 // Finds the first occurrence of every marker in the line up to its first zero byte, as a
-// substring search would: one pass from bar to bar, and one from 'D' to 'D' for "DAS\".
+// substring search would: one pass over the line that stops at every bar, for the markers
+// that start with one, and at every 'D' until "DAS\" is found.
 void FindMarkers(ExportLine& line) {
   line.at.fill(ExportLine::kAbsent);
-  const char* const end = line.text + strnlen(line.text, line.length);
-  Marker m;
-  for (const char* p = line.text; (p = static_cast<const char*>(std::memchr(p, '|', end - p))) != nullptr; ++p) {
-    if (BarMarkerAt(p, m)) Note(line, m, p);
-  }
-  for (const char* p = line.text; (p = static_cast<const char*>(std::memchr(p, 'D', end - p))) != nullptr; ++p) {
-    if (p[1] == 'A' && p[2] == 'S' && p[3] == '\\') {
-      Note(line, Marker::Das, p);
-      break;
+  bool dateFound = false;
+  for (std::size_t offset = 0;;) {
+    ByteMasks run = RunMasks(line.text, offset);
+    const char* const base = line.text + offset;
+    // Only the bytes before the run's first zero byte belong to the line.
+    const std::uint32_t before = run.zeros == 0 ? ~std::uint32_t{0} : (run.zeros & -run.zeros) - 1;
+    for (std::uint32_t bars = run.bars & before; bars != 0; bars &= bars - 1) {
+      const char* p = base + std::countr_zero(bars);
+      Marker m;
+      if (BarMarkerAt(p, m)) Note(line, m, p);
     }
+    for (std::uint32_t ds = dateFound ? 0 : run.ds & before; ds != 0; ds &= ds - 1) {
+      const char* p = base + std::countr_zero(ds);
+      if (p[1] == 'A' && p[2] == 'S' && p[3] == '\\') {
+        Note(line, Marker::Das, p);
+        dateFound = true;
+        break;
+      }
+    }
+    if (run.zeros != 0) return;
+    offset += run.width;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <system_error>
@@ -60,24 +61,23 @@ constexpr std::uint64_t kMaxExactMantissa = std::uint64_t{1} << 53;  // every in
 // them are both doubles without rounding, one multiplication or division rounds once, as the
 // correctly rounded conversion does. False when the number needs the general conversion.
 bool ParseSimpleDecimal(const char* p, const char* end, double& value) {
+  // Up to 19 digits the integer they spell fits in 64 bits; more take the general way.
+  constexpr std::ptrdiff_t kMaxDigits = 19;
   std::uint64_t mantissa = 0;
-  int scale = 0;  // the power of ten that the digits are to be multiplied by
-  bool seenPoint = false;
-  for (; p != end; ++p) {
-    if (IsDigit(*p)) {
-      if (mantissa > kMaxExactMantissa / 10) return false;
-      mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-      scale -= seenPoint;
-    } else if (*p == '.' && !seenPoint) {
-      seenPoint = true;
-    } else {
-      break;
-    }
+  const char* const whole = p;
+  for (; p != end && IsDigit(*p); ++p) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+  std::ptrdiff_t digits = p - whole, fractionDigits = 0;
+  if (p != end && *p == '.') {
+    const char* const fraction = ++p;
+    for (; p != end && IsDigit(*p); ++p) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+    fractionDigits = p - fraction;
+    digits += fractionDigits;
   }
+  if (digits > kMaxDigits) return false;
   if (p != end && (*p == 'e' || *p == 'E')) return false;  // rare in an export: the general way
-  if (mantissa > kMaxExactMantissa || scale < -kMaxExactPower) return false;
-  const double digits = static_cast<double>(mantissa);
-  value = scale == 0 ? digits : digits / kExactPowersOfTen[-scale];
+  if (mantissa > kMaxExactMantissa || fractionDigits > kMaxExactPower) return false;
+  const double exact = static_cast<double>(mantissa);
+  value = fractionDigits == 0 ? exact : exact / kExactPowersOfTen[fractionDigits];
   return true;
 }
 

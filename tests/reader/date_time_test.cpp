@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -128,6 +129,33 @@ TEST(TimeRange, StampsOutsideTheStartYearsMoveOnlyOneEnd) {
   Parse("DAS\\21500101|ORS\\08:00", range);
   EXPECT_STREQ(range.startDate, "01-01-1965");
   EXPECT_STREQ(range.endDate, "01-01-2150");
+}
+
+// The range keeps its stamps' numbers to compare the next stamp with; a range that has only
+// its texts compares by them. Over well-formed, damaged and cut stamps both take the same texts.
+TEST(TimeRange, ItsNumbersDecideAsItsTextsDo) {
+  std::mt19937 random(1212);
+  const std::string kBytes = "0123456789 -:x";
+  TimeRange keyed = kTimeRangeStart;
+  for (int i = 0; i < 20000; ++i) {
+    char text[40];
+    std::snprintf(text, sizeof text, "DAS\\%04u%02u%02u|ORS\\%02u:%02u", unsigned(1960 + random() % 150),
+                  unsigned(random() % 13), unsigned(random() % 32), unsigned(random() % 24), unsigned(random() % 60));
+    std::string line = text;
+    if (random() % 4 == 0) line[4 + random() % (line.size() - 4)] = kBytes[random() % kBytes.size()];
+    if (random() % 20 == 0) line.resize(4 + random() % (line.size() - 4));
+    TimeRange byTexts;
+    std::memcpy(byTexts.startDate, keyed.startDate, sizeof byTexts.startDate);
+    std::memcpy(byTexts.startTime, keyed.startTime, sizeof byTexts.startTime);
+    std::memcpy(byTexts.endDate, keyed.endDate, sizeof byTexts.endDate);
+    std::memcpy(byTexts.endTime, keyed.endTime, sizeof byTexts.endTime);
+    Parse(line, keyed);
+    Parse(line, byTexts);
+    const auto texts = [](const TimeRange& r) {
+      return std::string(r.startDate) + " " + r.startTime + " / " + r.endDate + " " + r.endTime;
+    };
+    ASSERT_EQ(texts(keyed), texts(byTexts)) << line;
+  }
 }
 
 TEST(TimeRange, AnEqualStampReplacesBothEnds) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "line_fixture.hpp"
@@ -68,6 +69,34 @@ TEST(ReadLine, FindsTheFirstOccurrenceOfEveryMarker) {
   EXPECT_EQ(line.At(Marker::Cd), 25u);
   EXPECT_FALSE(line.Has(Marker::Iro));
   EXPECT_FALSE(Read("|hr|Ire\\|IRE").Has(Marker::Ire));  // case and the backslash count
+}
+
+// Each marker, whole or cut short, at every offset of a full line, alone or after a zero byte
+// that ends the line's text: found exactly where a substring search of that text finds it,
+// which also holds for a marker that straddles two of the runs the line is scanned in.
+TEST(ReadLine, FindsEveryMarkerWhereASubstringSearchDoes) {
+  const std::string_view kMarkers[kMarkerCount] = {"|IRE\\", "|IRO\\", "|HR",   "|WGX\\", "|WGY\\", "|WGZ\\",
+                                                   "|E",     "DAS\\",  "|ORS\\", "|CD \\", "|PDO\\"};
+  for (const std::string_view marker : kMarkers) {
+    for (std::size_t length = 1; length <= marker.size(); ++length) {
+      for (std::size_t at = 0; at + length <= kLineSize - 1; ++at) {
+        for (const bool zeroBefore : {false, true}) {
+          string text(kLineSize - 1, '.');
+          text.replace(at, length, marker.substr(0, length));
+          if (zeroBefore && at > 0) text[at - 1] = '\0';
+          const ExportLine line = Read(text);
+          const std::string_view seen(text.c_str());
+          for (std::size_t m = 0; m < kMarkerCount; ++m) {
+            const std::size_t found = seen.find(kMarkers[m]);
+            ASSERT_EQ(line.Has(Marker(m)), found != std::string_view::npos) << kMarkers[m] << " in " << seen;
+            if (found != std::string_view::npos) {
+              ASSERT_EQ(line.At(Marker(m)), found) << kMarkers[m];
+            }
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(Classify, NeedsANamePlusHrAndPrefersTheStation) {
