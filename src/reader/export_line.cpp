@@ -212,18 +212,17 @@ void ParseHeightXyz(const ExportLine& line, double& antennaHeight, double& x, do
 
 void ParsePointCode(const ExportLine& line, PointGps& record) {
   if (!line.Has(Marker::Cd)) return;
-  // Scan back from the window's last byte until two blanks in a row; the bytes come out
-  // last first. A zero byte ends the code: past the line's end it leaves it empty.
-  char taken[kCodeMax];
-  std::size_t n = 0;
-  for (std::size_t k = line.At(Marker::Cd) + kCodeWindowLast + 1; k-- > 0 && n < kCodeMax;) {
-    const char byte = line.ByteAt(k);
-    if (byte == ' ' && k > 0 && line.ByteAt(k - 1) == ' ') break;
-    if (byte == '\0') break;
-    taken[n++] = byte;
-  }
   std::memset(record.code, 0, sizeof record.code);
-  std::reverse_copy(taken, taken + n, record.code);
+  // A window that ends past the buffer ends on a byte that reads as zero: the code is empty.
+  const std::size_t last = line.At(Marker::Cd) + kCodeWindowLast;
+  if (last >= kLineSize) return;
+  // Back from the window's last byte until two blanks in a row, a zero byte or a whole code.
+  std::size_t first = last + 1;
+  for (; first > 0 && last + 1 - first < kCodeMax; --first) {
+    const char byte = line.text[first - 1];
+    if (byte == '\0' || (byte == ' ' && first > 1 && line.text[first - 2] == ' ')) break;
+  }
+  std::memcpy(record.code, line.text + first, last + 1 - first);
 }
 
 void ParseStationLine(const ExportLine& line, PointGps& record) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,8 @@
 #include <iterator>
 #include <random>
 #include <limits>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -52,10 +55,18 @@ TEST(ParseDecimal, AgreesWithStrtodToTheLastBit) {
   }
 }
 
-TEST(ParseDecimal, NeverReadsPastItsEnd) {
-  const char text[] = "12345";
-  EXPECT_EQ(ParseDecimal(text, text + 2), 12.0);
-  EXPECT_EQ(ParseDecimal(text, text), 0.0);
+// Every cut of each text, in a heap block of exactly its size, so that a read outside it is
+// an error under the address sanitizer: the number is the one strtod reads in the cut alone.
+TEST(ParseDecimal, ReadsOnlyItsOwnBytes) {
+  for (const std::string text : {"12345", "4364343.5959|WGY", " 850176.5672", "1.534", "123456789.12345678",
+                                 "12345678901234567890.5", "-0.00000000123", "1234567.e5", "98765432"}) {
+    for (std::size_t length = 0; length <= text.size(); ++length) {
+      const auto cut = std::make_unique<char[]>(std::max<std::size_t>(length, 1));
+      std::memcpy(cut.get(), text.data(), length);
+      const std::string alone = text.substr(0, length);
+      EXPECT_EQ(ParseDecimal(cut.get(), cut.get() + length), std::strtod(alone.c_str(), nullptr)) << alone;
+    }
+  }
 }
 
 TEST(ParseInteger, ReadsAsAtol) {
