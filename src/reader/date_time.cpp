@@ -32,22 +32,12 @@ std::uint32_t Piece(const char* text, std::size_t textLength, std::size_t from, 
 // A blank in the first digit of the hour or of the minute stands for a zero.
 char ZeroForBlank(char c) { return c == ' ' ? '0' : c; }
 
-// A well-formed stamp, "dd-mm-yyyy" and "hh:mm" with digits where the pieces stand, as one
-// number that orders stamps as their pieces do: yyyymmddhhmm. False for any other text. The
-// bytes are read in order and the first zero byte ends the test, so no byte past a text's
-// terminator is read.
-bool StampKey(const char* date, const char* time, std::uint64_t& key) {
-  // Where each text's digits stand, in the order of the key; the other places hold any
-  // byte but a terminator.
+// The number of a stamp whose texts hold "dd-mm-yyyy" and "hh:mm" in full: yyyymmddhhmm,
+// which orders stamps as their pieces do; false unless every digit place holds a digit.
+bool DigitsKey(const char* date, const char* time, std::uint64_t& key) {
+  // Where each text's digits stand, in the order of the key.
   constexpr std::size_t kDateDigits[] = {6, 7, 8, 9, 3, 4, 0, 1};  // year, month, day
   constexpr std::size_t kTimeDigits[] = {0, 1, 3, 4};              // hour, minute
-  for (std::size_t i = 0; i < kDateLength; ++i) {
-    if (date[i] == '\0') return false;
-  }
-  for (std::size_t i = 0; i < kTimeLength; ++i) {
-    if (time[i] == '\0') return false;
-  }
-  if (date[kDateLength] != '\0' || time[kTimeLength] != '\0') return false;
   key = 0;
   for (const std::size_t i : kDateDigits) {
     const auto digit = static_cast<unsigned char>(date[i] - '0');
@@ -60,6 +50,20 @@ bool StampKey(const char* date, const char* time, std::uint64_t& key) {
     key = key * 10 + digit;
   }
   return true;
+}
+
+// A well-formed stamp's number: the texts are 10 and 5 bytes long and hold digits where the
+// pieces stand. False for any other text. The bytes are read in order and the first zero
+// byte ends the test, so no byte past a text's terminator is read.
+bool StampKey(const char* date, const char* time, std::uint64_t& key) {
+  for (std::size_t i = 0; i < kDateLength; ++i) {
+    if (date[i] == '\0') return false;
+  }
+  for (std::size_t i = 0; i < kTimeLength; ++i) {
+    if (time[i] == '\0') return false;
+  }
+  if (date[kDateLength] != '\0' || time[kTimeLength] != '\0') return false;
+  return DigitsKey(date, time, key);
 }
 
 // The pieces of any two stamps, one after another, each ending early at its text's end.
@@ -98,19 +102,22 @@ void ParseDateTime(const ExportLine& line, PointGps& record, TimeRange& range) {
   // yyyymmdd becomes dd-mm-yyyy. Bytes past the line's end read as zero and end the text.
   const std::size_t d = line.At(Marker::Das) + kDateMarkerLength;
   const auto at = [&](std::size_t i) { return line.ByteAt(i); };
-  const char date[sizeof record.date] = {at(d + 6), at(d + 7), '-', at(d + 4), at(d + 5), '-',
-                                         at(d),     at(d + 1), at(d + 2), at(d + 3), '\0'};
+  char* const date = record.date;
+  date[0] = at(d + 6), date[1] = at(d + 7), date[2] = '-', date[3] = at(d + 4), date[4] = at(d + 5);
+  date[5] = '-', date[6] = at(d), date[7] = at(d + 1), date[8] = at(d + 2), date[9] = at(d + 3);
+  date[10] = '\0';
   // The third byte, whatever separates hours from minutes, becomes a colon.
   const std::size_t t = line.At(Marker::Ors) + kTimeMarkerLength;
-  const char time[sizeof record.time] = {ZeroForBlank(at(t)), at(t + 1), ':',
-                                         ZeroForBlank(at(t + 3)), at(t + 4), '\0'};
-  std::memcpy(record.date, date, sizeof date);
-  std::memcpy(record.time, time, sizeof time);
+  char* const time = record.time;
+  time[0] = ZeroForBlank(at(t)), time[1] = at(t + 1), time[2] = ':', time[3] = ZeroForBlank(at(t + 3));
+  time[4] = at(t + 4), time[5] = '\0';
 
   // Neither test is strict: a stamp equal to an end replaces it. The range takes the
   // record's fields whole, so it holds exactly the record's text, and the record's number.
+  // The separators and terminators always stand, so the number needs only the digits: a
+  // zero byte from past the line's end is no digit.
   std::uint64_t key = 0;
-  const bool keyed = StampKey(record.date, record.time, key);
+  const bool keyed = DigitsKey(record.date, record.time, key);
   const auto compare = [&](const char* date, const char* time, std::uint64_t rangeKey) {
     if (keyed && rangeKey != TimeRange::kNoKey) return key < rangeKey ? -1 : key > rangeKey ? 1 : 0;
     return CompareDateTime(record.date, date, record.time, time);
