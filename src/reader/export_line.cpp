@@ -51,74 +51,67 @@ bool BarMarkerAt(const char* p, Marker& m) {
   }
 }
 
-// The line is scanned a run of bytes at a time for bars, 'D's and zero bytes, each run's finds
-// as a mask with bit i for its byte i. Runs start at multiples of 8 and never reach past the
-// buffer, and the line's terminator lies inside the buffer, so no run is read past it.
-struct ByteMasks {
-  std::uint32_t bars, ds, zeros;
-  std::size_t width;  // bytes in the run
+// A run of bytes held to be compared all at once: sixteen in a vector register where the
+// machine has one, else eight in a 64-bit word. Masks have bit i for the run's byte i.
+#if defined(__SSE2__)
+class ByteRun {
+public:
+  static constexpr std::size_t kWidth = 16;
+  explicit ByteRun(const char* p) : bytes_(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))) {}
+  std::uint32_t Equal(char byte) const {
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes_, _mm_set1_epi8(byte))));
+  }
+
+private:
+  __m128i bytes_;
 };
+#else
+class ByteRun {
+public:
+  static constexpr std::size_t kWidth = 8;
+  explicit ByteRun(const char* p) { std::memcpy(&bytes_, p, sizeof bytes_); }
+  // The word xor the byte repeated is zero where they are equal. Adding 0x7F to a byte's low
+  // seven bits carries into its high bit unless they are all zero, and or-ing in the byte
+  // rules out those whose own high bit is set: that leaves the high bit of exactly the zero
+  // bytes, nothing carrying between bytes. The multiplication then gathers the high bit of
+  // byte i into bit 56 + i, no two of its partial products meeting in a bit.
+  std::uint32_t Equal(char byte) const {
+    constexpr std::uint64_t kEveryByte = 0x0101010101010101u, kLowSeven = 0x7F7F7F7F7F7F7F7Fu;
+    const std::uint64_t x = bytes_ ^ (kEveryByte * static_cast<unsigned char>(byte));
+    const std::uint64_t zeroHighBits = ~(((x & kLowSeven) + kLowSeven) | x | kLowSeven);
+    return static_cast<std::uint32_t>((zeroHighBits * 0x02040810204081u) >> 56);
+  }
 
+private:
+  std::uint64_t bytes_;  // the first byte lowest
+};
 static_assert(std::endian::native == std::endian::little, "a word's lowest byte comes first");
-static_assert(kLineSize % sizeof(std::uint64_t) == 0);
-
-constexpr std::uint64_t kEveryByte = 0x0101010101010101u;  // a byte value times this fills a word with it
-constexpr std::uint64_t kLowSeven = 0x7F7F7F7F7F7F7F7Fu;
-
-// The high bit of every byte of `word` that is zero, and no other bit: adding 0x7F to the low
-// seven bits of a byte carries into its high bit unless they are all zero, and or-ing in the
-// byte itself rules out the bytes whose own high bit is set. Nothing carries between bytes.
-std::uint64_t ZeroBytes(std::uint64_t word) { return ~(((word & kLowSeven) + kLowSeven) | word | kLowSeven); }
-
-// The high bits of a word's bytes as its eight low bits: the multiplication shifts the high
-// bit of byte i to bit 56 + i, and no two of its partial products meet in a bit.
-std::uint32_t HighBits(std::uint64_t highBitsOnly) {
-  return static_cast<std::uint32_t>((highBitsOnly * 0x02040810204081u) >> 56);
-}
-
-// Eight bytes as one 64-bit word.
-ByteMasks WordMasks(const char* run) {
-  std::uint64_t w;
-  std::memcpy(&w, run, sizeof w);
-  return {HighBits(ZeroBytes(w ^ (kEveryByte * '|'))), HighBits(ZeroBytes(w ^ (kEveryByte * 'D'))),
-          HighBits(ZeroBytes(w)), sizeof w};
-}
-
-#if defined(__SSE2__)
-// Sixteen bytes in one vector register, compared byte by byte.
-ByteMasks VectorMasks(const char* run) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run));
-  const auto mask = [&](char byte) {
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(byte))));
-  };
-  return {mask('|'), mask('D'), mask('\0'), sizeof v};
-}
 #endif
-
-ByteMasks RunMasks(const char* text, std::size_t offset) {
-#if defined(__SSE2__)
-  if (offset + sizeof(__m128i) <= kLineSize) return VectorMasks(text + offset);
-#endif
-  return WordMasks(text + offset);
-}
+static_assert(kLineSize % 8 == 0 && kLineSize >= ByteRun::kWidth);
 
 // Finds the first occurrence of every marker in the line up to its first zero byte, as a
-// substring search would: one pass over the line that stops at every bar, for the markers
-// that start with one, and at every 'D' until "DAS\" is found.
+// substring search would: one pass over the line, a run of bytes at a time, that stops at
+// every bar, for the markers that start with one, and at every 'D' until "DAS\" is found.
 void FindMarkers(ExportLine& line) {
   line.at.fill(ExportLine::kAbsent);
   bool dateFound = false;
-  for (std::size_t offset = 0;;) {
-    ByteMasks run = RunMasks(line.text, offset);
+  // Runs start at multiples of 8. One that would reach past the buffer is taken from the
+  // buffer's last bytes instead and the bytes it repeats are dropped from its masks; the
+  // line's terminator lies inside the buffer, so the pass ends before or within that run.
+  for (std::size_t offset = 0;; offset += ByteRun::kWidth) {
+    const std::size_t start = std::min(offset, kLineSize - ByteRun::kWidth);
+    const ByteRun run(line.text + start);
+    const std::size_t repeated = offset - start;
     const char* const base = line.text + offset;
+    const std::uint32_t zeros = run.Equal('\0') >> repeated;
     // Only the bytes before the run's first zero byte belong to the line.
-    const std::uint32_t before = run.zeros == 0 ? ~std::uint32_t{0} : (run.zeros & -run.zeros) - 1;
-    for (std::uint32_t bars = run.bars & before; bars != 0; bars &= bars - 1) {
+    const std::uint32_t before = zeros == 0 ? ~std::uint32_t{0} : (zeros & -zeros) - 1;
+    for (std::uint32_t bars = (run.Equal('|') >> repeated) & before; bars != 0; bars &= bars - 1) {
       const char* p = base + std::countr_zero(bars);
       Marker m;
       if (BarMarkerAt(p, m)) Note(line, m, p);
     }
-    for (std::uint32_t ds = dateFound ? 0 : run.ds & before; ds != 0; ds &= ds - 1) {
+    for (std::uint32_t ds = dateFound ? 0 : (run.Equal('D') >> repeated) & before; ds != 0; ds &= ds - 1) {
       const char* p = base + std::countr_zero(ds);
       if (p[1] == 'A' && p[2] == 'S' && p[3] == '\\') {
         Note(line, Marker::Das, p);
@@ -126,8 +119,7 @@ void FindMarkers(ExportLine& line) {
         break;
       }
     }
-    if (run.zeros != 0) return;
-    offset += run.width;
+    if (zeros != 0) return;
   }
 }
 

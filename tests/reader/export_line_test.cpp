@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -190,6 +192,39 @@ TEST(ParsePointCode, AWindowPastTheLineBufferReadsAsZero) {
   PointGps r{};
   ParsePointCode(Read(string(990, 'x') + "|CD \\abcd"), r);
   EXPECT_STREQ(r.code, "");
+}
+
+// The code's rule written the plain way: back from the window's last byte, one byte at a
+// time, as far as two blanks in a row, a zero byte, 40 bytes or the line's start.
+string ReferenceCode(const string& text, std::size_t marker) {
+  const std::size_t last = marker + 39;
+  const auto byte = [&](std::size_t k) { return k < text.size() ? text[k] : '\0'; };
+  // A zero byte before the marker ends the line's text there: the marker is not found.
+  if (text.find('\0') < marker || last >= kLineSize - 1 || byte(last) == '\0') return "";
+  string code;
+  for (std::size_t k = last + 1; k-- > 0 && code.size() < 40;) {
+    if (byte(k) == '\0' || (byte(k) == ' ' && k > 0 && byte(k - 1) == ' ')) break;
+    code.insert(code.begin(), byte(k));
+  }
+  return code;
+}
+
+// Windows of blanks, letters and zero bytes, with the marker at every offset from the line's
+// start to past the buffer's end.
+TEST(ParsePointCode, AgreesWithTheByteByByteRuleAnywhereInTheLine) {
+  std::mt19937 random(35);
+  const char kBytes[] = {' ', ' ', ' ', 'A', 'B', '\0'};
+  for (std::size_t marker = 0; marker + 5 <= kLineSize - 1; ++marker) {
+    for (int trial = 0; trial < 8; ++trial) {
+      string text(kLineSize - 1, 'x');
+      for (char& c : text) c = kBytes[random() % (trial < 4 ? 5 : 6)];
+      text.replace(marker, 5, "|CD \\");
+      text.resize(std::min<std::size_t>(text.size(), marker + 5 + random() % 60));
+      PointGps r{};
+      ParsePointCode(Read(text), r);
+      ASSERT_EQ(r.code, ReferenceCode(text, marker)) << "marker at " << marker;
+    }
+  }
 }
 
 TEST(ParseRoverLine, ReadsCodeAndPdop) {
