@@ -2,6 +2,7 @@
 // the same columns as the database, in the same order; numbers in their shortest exact form.
 #include "grid_rows.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -32,15 +33,27 @@ double Number(const ImpGpsData& row, const GridColumn& c) {
 // Output gathers in the buffer and goes to the stream in pieces of about this size.
 constexpr std::size_t kFlushSize = 1 << 16;
 
-// Appends the shortest decimal that reads back as exactly `v`.
-void AppendShortest(std::string& out, double v) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-  out.append(buffer, result.ptr);
+// Appends the shortest decimal that reads back as exactly `v`: the column's last text, unless
+// `v` differs from the number it was made for, bit for bit.
+void AppendShortest(std::string& out, double v, ShortestNumber& last) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  if (last.length == 0 || last.bits != bits) {
+    const auto result = std::to_chars(last.text, last.text + sizeof last.text, v);
+    last.bits = bits;
+    last.length = static_cast<std::uint8_t>(result.ptr - last.text);
+  }
+  out.append(last.text, last.length);
+}
+
+// A field with a comma, a quote or a line end is quoted. The bytes are tested one by one:
+// find_first_of would search the four characters once for every byte of the field.
+bool NeedsQuotes(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char ch) { return ch == ',' || ch == '"' || ch == '\r' || ch == '\n'; });
 }
 
 void AppendCsvText(std::string& out, std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+  if (!NeedsQuotes(text)) {
     out += text;
     return;
   }
@@ -58,25 +71,29 @@ void AppendCsvHeader(std::string& out) {
   out += '\n';
 }
 
-void AppendCsvRow(std::string& out, const ImpGpsData& row) {
+void AppendCsvRow(std::string& out, const ImpGpsData& row, std::vector<ShortestNumber>& last) {
   const char* separator = "";
-  for (const GridColumn& c : GridColumns()) {
+  const auto columns = GridColumns();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const GridColumn& c = columns[i];
     out += std::exchange(separator, ",");
-    if (c.kind == GridColumn::Kind::Real) AppendShortest(out, Number(row, c));
+    if (c.kind == GridColumn::Kind::Real) AppendShortest(out, Number(row, c), last[i]);
     else AppendCsvText(out, Text(row, c));
   }
   out += '\n';
 }
 
-void AppendJsonRow(std::string& out, const ImpGpsData& row) {
+void AppendJsonRow(std::string& out, const ImpGpsData& row, std::vector<ShortestNumber>& last) {
   const char* separator = "";
   out += '{';
-  for (const GridColumn& c : GridColumns()) {
+  const auto columns = GridColumns();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const GridColumn& c = columns[i];
     out.append(std::exchange(separator, ", ")).append(1, '"').append(c.name).append("\": ");
     if (c.kind == GridColumn::Kind::Text) {
       AppendJsonText(out, Text(row, c));
     } else if (const double v = Number(row, c); std::isfinite(v)) {
-      AppendShortest(out, v);
+      AppendShortest(out, v, last[i]);
     } else {
       out += "null";  // JSON has no infinities
     }
@@ -115,7 +132,10 @@ void AppendTableRow(std::string& out, const ImpGpsData& row) {
 
 }  // namespace
 
-RowWriter::RowWriter(std::ostream& out, RowFormat format) : out_(out), format_(format) { buffer_.reserve(kFlushSize * 2); }
+RowWriter::RowWriter(std::ostream& out, RowFormat format)
+    : out_(out), format_(format), lastNumbers_(GridColumns().size()) {
+  buffer_.reserve(kFlushSize * 2);
+}
 
 RowWriter::~RowWriter() = default;
 
@@ -132,10 +152,10 @@ void RowWriter::Begin(const ImpGpsData* first) {
 void RowWriter::Add(const ImpGpsData& row) {
   if (rows_ == 0) Begin(&row);
   switch (format_) {
-    case RowFormat::Csv: AppendCsvRow(buffer_, row); break;
+    case RowFormat::Csv: AppendCsvRow(buffer_, row, lastNumbers_); break;
     case RowFormat::Json:
       buffer_ += rows_ == 0 ? "\n  " : ",\n  ";
-      AppendJsonRow(buffer_, row);
+      AppendJsonRow(buffer_, row, lastNumbers_);
       break;
     case RowFormat::Table: AppendTableRow(buffer_, row); break;
   }

@@ -2,6 +2,7 @@
 // arrive, through a buffer of its own so that a million rows cost little more than their bytes.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -9,6 +10,13 @@
 #include "tessera.hpp"
 
 enum class RowFormat { Table, Csv, Json };
+
+// A double and the shortest decimal text that reads back as exactly it.
+struct ShortestNumber {
+  std::uint64_t bits = 0;   // the double's own bits
+  std::uint8_t length = 0;  // of the text; 0 while there is none
+  char text[31];
+};
 
 // CSV and JSON carry every field of every row; the table, for a person, the station, the time
 // range and each rover's baseline. Nothing is written before the first row or Finish, so an
@@ -32,6 +40,10 @@ private:
   RowFormat format_;
   std::string buffer_;
   std::size_t rows_ = 0;
+  // The number last written in each column, as text. Most columns repeat one value from row
+  // to row (the station's, the zeros of the unused values), and formatting a double is the
+  // dearest part of a row.
+  std::vector<ShortestNumber> lastNumbers_;
 };
 
 // Writes `rows` whole, as a RowWriter does.

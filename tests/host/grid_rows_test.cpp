@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <sstream>
@@ -58,8 +59,29 @@ TEST(GridRowsCsv, QuotesOnlyTheTextsThatNeedIt) {
   };
   for (const Case& c : cases) {
     const std::string csv = Write(RowFormat::Csv, {Row(c.code, 1.0)});
-    EXPECT_NE(csv.find("," + std::string(c.written) + ",0,0,0,0,0,0,0,"), std::string::npos) << csv;
+    const std::string field = std::string(",").append(c.written).append(",0,0,0,0,0,0,0,");
+    EXPECT_NE(csv.find(field), std::string::npos) << csv;
   }
+}
+
+// A column's number is written anew whenever it changes, by a single bit too: every row of a
+// run reads as that row written alone, in CSV and in JSON.
+TEST(GridRows, EachRowsNumbersAreItsOwn) {
+  const double values[] = {1.5, 1.5, 0.0, -0.0, 0.0, 1.5, std::nextafter(1.5, 2.0), 1.5};
+  std::vector<ImpGpsData> rows;
+  for (const double v : values) rows.push_back(Row("", v));
+  const std::string csv = Write(RowFormat::Csv, rows), json = Write(RowFormat::Json, rows);
+  std::string csvJoined = Write(RowFormat::Csv, {}), jsonFrom;
+  std::size_t jsonAt = 0;
+  for (const ImpGpsData& row : rows) {
+    const std::string csvAlone = Write(RowFormat::Csv, {row}), jsonAlone = Write(RowFormat::Json, {row});
+    csvJoined += csvAlone.substr(csvAlone.find('\n') + 1);
+    const std::string object = jsonAlone.substr(jsonAlone.find('{'), jsonAlone.rfind('}') + 1 - jsonAlone.find('{'));
+    jsonAt = json.find(object, jsonAt);
+    ASSERT_NE(jsonAt, std::string::npos) << object;
+    jsonAt += object.size();
+  }
+  EXPECT_EQ(csv, csvJoined);
 }
 
 TEST(GridRowsCsv, NumbersAreShortestExact) {
