@@ -216,8 +216,8 @@ private:
   bool keepFindings_;
   ExportCheck result_;
   std::vector<NameAt> names_;  // every record's name, when the findings are kept
-  // Otherwise the distinct names, as read and with their letter case folded.
-  NameSet distinct_, distinctFolded_;
+  // Otherwise the distinct names with their letter case folded.
+  NameSet foldedNames_;
   std::uint32_t number_ = 0;
   LineKind kind_ = LineKind::Other;
 };
@@ -274,16 +274,13 @@ void Checker::Read(const ExportLine& line, std::uint64_t length) {
   names_.push_back(name);
 }
 
-// A name seen before is a duplicate; a new name whose folded form was seen differs from an
-// earlier one in letter case only. Both count as NameFindings would find them.
+// A name seen before is a duplicate, and a new name whose folded form was seen differs from an
+// earlier one in letter case only: either way the name's folded form was seen, and either
+// way it is one warning, as NameFindings would count it.
 void Checker::CountName(const char* name) {
-  if (!distinct_.Insert(name)) {
-    ++result_.summary.warnings;
-    return;
-  }
   char folded[sizeof(PointGps::name)] = {};
   for (std::size_t i = 0; i < kNameMax && name[i] != '\0'; ++i) folded[i] = static_cast<char>(FoldCase(name[i]));
-  if (!distinctFolded_.Insert(folded)) ++result_.summary.warnings;
+  if (!foldedNames_.Insert(folded)) ++result_.summary.warnings;
 }
 
 void Checker::PassOver(const ExportLine& line) {

@@ -41,7 +41,7 @@ void AppendShortest(std::string& out, double v, ShortestNumber& last) {
   if (last.length == 0 || last.bits != bits) {
     const auto result = std::to_chars(last.text, last.text + sizeof last.text, v);
     last.bits = bits;
-    last.length = static_cast<std::uint8_t>(result.ptr - last.text);
+    last.length = static_cast<std::size_t>(result.ptr - last.text);
   }
   out.append(last.text, last.length);
 }

@@ -14,7 +14,7 @@ enum class RowFormat { Table, Csv, Json };
 // A double and the shortest decimal text that reads back as exactly it.
 struct ShortestNumber {
   std::uint64_t bits = 0;   // the double's own bits
-  std::uint8_t length = 0;  // of the text; 0 while there is none
+  std::size_t length = 0;  // of the text; 0 while there is none
   char text[31];
 };
 
