@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
@@ -60,7 +61,7 @@ void BM_ReadAndParse(benchmark::State& state) {
     TimeRange range = kTimeRangeStart;
     std::uint32_t count = 0;
     while (!in.eof()) {
-      record = PointGps{};
+      std::memcpy(&record, &kClearedRecord, sizeof record);
       ReadLine(in, line, count);
       const LineKind kind = Classify(line);
       if (kind == LineKind::Other) continue;

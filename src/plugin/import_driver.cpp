@@ -28,7 +28,7 @@ void ReadingPass(std::istream& input, std::uint32_t limit, TimeRange& range, Obs
   PointGps record;
   std::uint32_t lineCount = 0;
   while (!input.eof() && lineCount < limit) {
-    record = PointGps{};
+    std::memcpy(&record, &kClearedRecord, sizeof record);
     ReadLine(input, line, lineCount);
     // A stream that failed short of its end gives nothing more, however often it is asked.
     if (input.bad() || (input.fail() && !input.eof())) break;

@@ -26,3 +26,9 @@ static_assert(offsetof(PointGps, date) == 66 && offsetof(PointGps, time) == 77);
 static_assert(offsetof(PointGps, antennaHeight) == 88 && offsetof(PointGps, x) == 96);
 static_assert(offsetof(PointGps, xPhase) == 120 && offsetof(PointGps, auxValues) == 144);
 static_assert(offsetof(PointGps, pdop) == 200 && sizeof(PointGps) == 208);
+
+// A cleared record, which the reading loops copy over their working record before each line
+// with memcpy: compilers copy its 208 bytes with a few vector moves, whereas clearing them in
+// place (or assigning a copy they can see is zero) turns into a string instruction that takes
+// longer to start than the whole copy.
+inline const PointGps kClearedRecord{};
