@@ -20,9 +20,11 @@ run = [b for b in json.load(open(sys.argv[1]))["benchmarks"] if b["name"] == sys
 print(run["real_time"] * scale[run["time_unit"]])
 PY
 }
+# Each program runs its benchmarks ten times over, by default in a random order each time, so
+# that a slow spell of this shared machine falls on all of them alike rather than on one.
 bench() {  # runs a benchmark program with repetitions, its JSON report into $data
-  "$bin/$1" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-    --benchmark_out="$data/$1.json" --benchmark_out_format=json >/dev/null 2>&1
+  "$bin/$1" --benchmark_repetitions=10 --benchmark_enable_random_interleaving="${2:-true}" \
+    --benchmark_report_aggregates_only=true --benchmark_out="$data/$1.json" --benchmark_out_format=json >/dev/null 2>&1
 }
 ratio() { python3 -c "import sys; print(f'{float(sys.argv[1])/float(sys.argv[2]):.2f}')" "$1" "$2"; }
 
@@ -42,7 +44,8 @@ printf '   split %.1f ms, read and parse %.1f ms per 100 000 lines: %s of the th
   "$(ratio "$split" 1e6)" "$(ratio "$parse" 1e6)" "$(ratio "$split" "$parse")"
 
 echo "== 3. The table (target: 10 times the names in at most 12 times the time)"
-bench table_bench
+# In order of size: each iteration flushes the whole heap, which the largest size leaves large.
+bench table_bench false
 t4=$(median "$data/table_bench.json" BM_AddDistinctNames/10000)
 t5=$(median "$data/table_bench.json" BM_AddDistinctNames/100000)
 t6=$(median "$data/table_bench.json" BM_AddDistinctNames/1000000)
@@ -50,15 +53,23 @@ printf '   10^4 %.2f ms, 10^5 %.2f ms, 10^6 %.2f ms: x%s then x%s\n' \
   "$(ratio "$t4" 1e6)" "$(ratio "$t5" 1e6)" "$(ratio "$t6" 1e6)" "$(ratio "$t5" "$t4")" "$(ratio "$t6" "$t5")"
 
 echo "== 4. Whole imports of 1 000 000 lines (target: faster than CartConvert and cct; under 32 MB)"
+rm -f "$data"/*.times
 [ -f "$data/distinct.txt" ] || "$bin/make_export" 1000000 1000000 "$data/distinct.txt" "$data/distinct.xyz"
 [ -f "$data/repeat100.txt" ] || "$bin/make_export" 1000000 100 "$data/repeat100.txt"
 measure() {  # "seconds peak-KB" of a command whose output is thrown away
   /usr/bin/time -f '%e %M' -o "$data/time.txt" "$@" >/dev/null 2>"$data/stderr.txt" </dev/null || true
   cat "$data/time.txt"
 }
-read -r ti mi < <(measure "$bin/gpsimport" import "$data/distinct.txt" --station BASE --format csv)
-read -r tc _ < <(measure sh -c "CartConvert -r < '$data/distinct.xyz'")
-read -r tp _ < <(measure sh -c "cct -I +proj=cart +ellps=WGS84 < '$data/distinct.xyz'")
+# Five rounds of the three, one after another; each one's median.
+for _ in 1 2 3 4 5; do
+  measure "$bin/gpsimport" import "$data/distinct.txt" --station BASE --format csv >>"$data/gpsimport.times"
+  measure sh -c "CartConvert -r < '$data/distinct.xyz'" >>"$data/cartconvert.times"
+  measure sh -c "cct -I +proj=cart +ellps=WGS84 < '$data/distinct.xyz'" >>"$data/cct.times"
+done
+middle() { sort -n "$data/$1.times" | sed -n 3p; rm "$data/$1.times"; }  # the median line of five
+read -r ti mi < <(middle gpsimport)
+read -r tc _ < <(middle cartconvert)
+read -r tp _ < <(middle cct)
 read -r _ mr < <(measure "$bin/gpsimport" import "$data/repeat100.txt" --station BASE --format csv)
 printf '   gpsimport %ss (peak %s MB), CartConvert -r %ss, cct %ss: %s of CartConvert, %s of cct\n' \
   "$ti" "$((mi / 1024))" "$tc" "$tp" "$(ratio "$ti" "$tc")" "$(ratio "$ti" "$tp")"
