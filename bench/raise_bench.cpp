@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "phase_centre.hpp"
 #include "wgs84.hpp"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "import_view.hpp"
 #include "point_gps.hpp"
 #include "tessera.hpp"
-#include "wgs84.hpp"
+#include "phase_centre.hpp"
 #include "window.hpp"
 
 // A broken promise aborts, so that libFuzzer keeps the input and the sanitizers print a stack.

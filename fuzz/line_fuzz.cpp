@@ -15,7 +15,7 @@
 #include "date_time.hpp"
 #include "export_line.hpp"
 #include "point_gps.hpp"
-#include "wgs84.hpp"
+#include "phase_centre.hpp"
 
 // A broken promise aborts, so that libFuzzer keeps the input and the sanitizers print a stack.
 #define REQUIRE(condition)                                                                  \

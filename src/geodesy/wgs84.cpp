@@ -111,15 +111,15 @@ void XyzToGeodetic(double x, double y, double z, double& longitude, double& lati
   height = n.height;
 }
 
-void RaiseToPhaseCentre(PointGps& record) {
-  const double h = record.antennaHeight;
-  const Normal n = NormalOfXyz(record.x, record.y, record.z);
-  if (IsFar(record.x, record.y, record.z)) {
+void RaiseAlongNormal(double x, double y, double z, double height, double& xRaised, double& yRaised,
+                      double& zRaised) {
+  const Normal n = NormalOfXyz(x, y, z);
+  if (IsFar(x, y, z)) {
     // Far out the height may exceed the double range; move the point itself along the normal.
-    record.xPhase = record.x + h * n.cosLat * n.cosLon;
-    record.yPhase = record.y + h * n.cosLat * n.sinLon;
-    record.zPhase = record.z + h * n.sinLat;
+    xRaised = x + height * n.cosLat * n.cosLon;
+    yRaised = y + height * n.cosLat * n.sinLon;
+    zRaised = z + height * n.sinLat;
     return;
   }
-  XyzOfNormal(n, n.height + h, record.xPhase, record.yPhase, record.zPhase);
+  XyzOfNormal(n, n.height + height, xRaised, yRaised, zRaised);
 }

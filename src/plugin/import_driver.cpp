@@ -10,8 +10,8 @@
 #include "import_view.hpp"
 #include "module.hpp"
 #include "observation_table.hpp"
+#include "phase_centre.hpp"
 #include "tessera.hpp"
-#include "wgs84.hpp"
 
 namespace {
 

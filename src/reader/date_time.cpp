@@ -12,11 +12,32 @@ namespace {
 constexpr std::size_t kDateMarkerLength = 4;  // "DAS\"
 constexpr std::size_t kTimeMarkerLength = 5;  // "|ORS\"
 
+constexpr std::size_t kDateBytes = 8;  // yyyymmdd in the line
+constexpr std::size_t kTimeBytes = 5;  // hh?mm in the line
+
 constexpr std::size_t kDateLength = 10;  // "dd-mm-yyyy"
 constexpr std::size_t kTimeLength = 5;   // "hh:mm"
 
-// A piece of a stamp: `length` bytes from `from`, ending early at the text's end, `textLength`.
-std::uint32_t Piece(const char* text, std::size_t textLength, std::size_t from, std::size_t length) {
+// Where the digits of each piece stand in a record's date ("dd-mm-yyyy") and time ("hh:mm").
+constexpr std::size_t kYearDigits[] = {6, 7, 8, 9}, kMonthDigits[] = {3, 4}, kDayDigits[] = {0, 1};
+constexpr std::size_t kHourDigits[] = {0, 1}, kMinuteDigits[] = {3, 4};
+
+// The number that the digits at `places` of `text` spell, most significant first; false at
+// the first place that holds no digit, so that no later place is read.
+template <std::size_t N>
+bool DigitsAt(const char* text, const std::size_t (&places)[N], std::uint32_t& value) {
+  value = 0;
+  for (const std::size_t i : places) {
+    const auto digit = static_cast<unsigned char>(text[i] - '0');
+    if (digit > 9) return false;
+    value = value * 10 + digit;
+  }
+  return true;
+}
+
+// The number that a piece of a stamp reads as: `length` bytes from `from`, ending early at the
+// text's end, `textLength`.
+std::uint32_t PieceNumber(const char* text, std::size_t textLength, std::size_t from, std::size_t length) {
   const std::size_t end = std::min(textLength, from + length);
   if (end <= from) return 0;
   // Pieces are digits but for a damaged stamp, which is read as atol reads it.
@@ -35,20 +56,11 @@ char ZeroForBlank(char c) { return c == ' ' ? '0' : c; }
 // The number of a stamp whose texts hold "dd-mm-yyyy" and "hh:mm" in full: yyyymmddhhmm,
 // which orders stamps as their pieces do; false unless every digit place holds a digit.
 bool DigitsKey(const char* date, const char* time, std::uint64_t& key) {
-  // Where each text's digits stand, in the order of the key.
-  constexpr std::size_t kDateDigits[] = {6, 7, 8, 9, 3, 4, 0, 1};  // year, month, day
-  constexpr std::size_t kTimeDigits[] = {0, 1, 3, 4};              // hour, minute
-  key = 0;
-  for (const std::size_t i : kDateDigits) {
-    const auto digit = static_cast<unsigned char>(date[i] - '0');
-    if (digit > 9) return false;
-    key = key * 10 + digit;
-  }
-  for (const std::size_t i : kTimeDigits) {
-    const auto digit = static_cast<unsigned char>(time[i] - '0');
-    if (digit > 9) return false;
-    key = key * 10 + digit;
-  }
+  std::uint32_t year, month, day, hour, minute;
+  if (!DigitsAt(date, kYearDigits, year) || !DigitsAt(date, kMonthDigits, month) ||
+      !DigitsAt(date, kDayDigits, day) || !DigitsAt(time, kHourDigits, hour) || !DigitsAt(time, kMinuteDigits, minute))
+    return false;
+  key = (((std::uint64_t{year} * 100 + month) * 100 + day) * 100 + hour) * 100 + minute;
   return true;
 }
 
@@ -76,10 +88,10 @@ int ComparePieces(const char* dateA, const char* dateB, const char* timeA, const
   const std::size_t dateALength = strnlen(dateA, kDateLength), dateBLength = strnlen(dateB, kDateLength);
   const std::size_t timeALength = strnlen(timeA, kTimeLength), timeBLength = strnlen(timeB, kTimeLength);
   for (const Place& p : kOrder) {
-    const std::uint32_t a = p.inDate ? Piece(dateA, dateALength, p.from, p.length)
-                                     : Piece(timeA, timeALength, p.from, p.length);
-    const std::uint32_t b = p.inDate ? Piece(dateB, dateBLength, p.from, p.length)
-                                     : Piece(timeB, timeBLength, p.from, p.length);
+    const std::uint32_t a = p.inDate ? PieceNumber(dateA, dateALength, p.from, p.length)
+                                     : PieceNumber(timeA, timeALength, p.from, p.length);
+    const std::uint32_t b = p.inDate ? PieceNumber(dateB, dateBLength, p.from, p.length)
+                                     : PieceNumber(timeB, timeBLength, p.from, p.length);
     if (a != b) return a < b ? -1 : 1;
   }
   return 0;
@@ -94,6 +106,33 @@ int CompareDateTime(const char* dateA, const char* dateB, const char* timeA, con
   std::uint64_t a, b;
   if (StampKey(dateA, timeA, a) && StampKey(dateB, timeB, b)) return a < b ? -1 : a > b ? 1 : 0;
   return ComparePieces(dateA, dateB, timeA, timeB);
+}
+
+bool StampBytes(const ExportLine& line, Span& date, Span& time) {
+  if (!line.Has(Marker::Das) || !line.Has(Marker::Ors)) return false;
+  const auto bytes = [&](std::size_t from, std::size_t length) {
+    const std::size_t begin = std::min(from, kLineSize);
+    const std::size_t end = begin + strnlen(line.text + begin, std::min(length, kLineSize - begin));
+    return Span{static_cast<std::uint16_t>(begin), static_cast<std::uint16_t>(end)};
+  };
+  date = bytes(line.At(Marker::Das) + kDateMarkerLength, kDateBytes);
+  time = bytes(line.At(Marker::Ors) + kTimeMarkerLength, kTimeBytes);
+  return true;
+}
+
+bool DatePieces(const char* date, int& year, int& month, int& day) {
+  std::uint32_t y, m, d;
+  if (!DigitsAt(date, kYearDigits, y) || !DigitsAt(date, kMonthDigits, m) || !DigitsAt(date, kDayDigits, d))
+    return false;
+  year = static_cast<int>(y), month = static_cast<int>(m), day = static_cast<int>(d);
+  return true;
+}
+
+bool TimePieces(const char* time, int& hour, int& minute) {
+  std::uint32_t h, m;
+  if (!DigitsAt(time, kHourDigits, h) || !DigitsAt(time, kMinuteDigits, m)) return false;
+  hour = static_cast<int>(h), minute = static_cast<int>(m);
+  return true;
 }
 
 void ParseDateTime(const ExportLine& line, PointGps& record, TimeRange& range) {

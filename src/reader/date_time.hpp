@@ -30,6 +30,16 @@ inline constexpr TimeRange kTimeRangeStart = {"31-12-2099", "23:59", "01-01-1970
 // `range` by that stamp. A line lacking either marker changes nothing.
 void ParseDateTime(const ExportLine& line, PointGps& record, TimeRange& range);
 
+// The bytes of the line that ParseDateTime cuts the date (yyyymmdd, after "DAS\") and the time
+// (hh?mm, after "|ORS\") from, each up to the line's end; false, leaving both as they were, when
+// the line lacks either marker.
+bool StampBytes(const ExportLine& line, Span& date, Span& time);
+
+// The pieces of the stamp that ParseDateTime wrote into a record's `date` ("dd-mm-yyyy") and
+// `time` ("hh:mm"), whose separators always stand: true when every digit place holds a digit.
+bool DatePieces(const char* date, int& year, int& month, int& day);
+bool TimePieces(const char* time, int& hour, int& minute);
+
 // -1, 0 or 1 as stamp A (dateA, timeA) is earlier than, equal to or later than stamp B;
 // note the order of the arguments. Year, month, day, hour and minute are read from their
 // fixed places, each as atol reads it, and compared as unsigned 32-bit numbers. A text is

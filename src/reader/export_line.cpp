@@ -21,10 +21,11 @@ constexpr std::size_t kHeightOffset = 5;
 
 // The code window ends at the 40th byte counted from the marker's first byte, and a code
 // holds at most 40 bytes, so that its field keeps room for the terminator.
-constexpr std::size_t kCodeWindowLast = 39;
+constexpr std::size_t kCodeWindowLast = kValueOffset + kCodeWindow - 1;
 constexpr std::size_t kCodeMax = sizeof(PointGps::code) - 1;
 
-void Note(ExportLine& line, Marker m, const char* p) {
+// Keeps the offset of a marker's first occurrence: later ones leave it as it is.
+void KeepFirst(ExportLine& line, Marker m, const char* p) {
   auto& at = line.at[static_cast<std::size_t>(m)];
   if (at == ExportLine::kAbsent) at = static_cast<std::uint16_t>(p - line.text);
 }
@@ -109,12 +110,12 @@ void FindMarkers(ExportLine& line) {
     for (std::uint32_t bars = (run.Equal('|') >> repeated) & before; bars != 0; bars &= bars - 1) {
       const char* p = base + std::countr_zero(bars);
       Marker m;
-      if (BarMarkerAt(p, m)) Note(line, m, p);
+      if (BarMarkerAt(p, m)) KeepFirst(line, m, p);
     }
     for (std::uint32_t ds = dateFound ? 0 : (run.Equal('D') >> repeated) & before; ds != 0; ds &= ds - 1) {
       const char* p = base + std::countr_zero(ds);
       if (p[1] == 'A' && p[2] == 'S' && p[3] == '\\') {
-        Note(line, Marker::Das, p);
+        KeepFirst(line, Marker::Das, p);
         dateFound = true;
         break;
       }
@@ -123,38 +124,130 @@ void FindMarkers(ExportLine& line) {
   }
 }
 
-template <std::size_t N>
-void CopyName(char (&field)[N], const char* begin, std::size_t length) {
-  length = std::min(length, N - 1);
-  std::memcpy(field, begin, length);
-  field[length] = '\0';
+Span SpanOf(const ExportLine& line, const char* begin, const char* end) {
+  return {static_cast<std::uint16_t>(begin - line.text), static_cast<std::uint16_t>(end - line.text)};
+}
+
+// Copies the name's bytes into the record's field, as many as it holds.
+void CopyName(const ExportLine& line, Span name, PointGps& record) {
+  const std::size_t length = std::min(name.size(), sizeof record.name - 1);
+  std::memcpy(record.name, line.text + name.begin, length);
+  record.name[length] = '\0';
 }
 
 // The station name runs from after "|IRE\" to "|HR", without the blanks right before "|HR".
-void CutStationName(const ExportLine& line, PointGps& record) {
+Span StationName(const ExportLine& line) {
   const std::size_t begin = line.At(Marker::Ire) + kValueOffset;
   std::size_t end = line.At(Marker::Hr);
   while (end > begin && line.text[end - 1] == ' ') --end;
-  CopyName(record.name, line.text + begin, end > begin ? end - begin : 0);
+  return end > begin ? SpanOf(line, line.text + begin, line.text + end) : Span{};
 }
 
 // The rover name runs from after "|IRO\" to the first blank or the end of the line; its
 // leading zeros are dropped, later zeros kept.
-void CutRoverName(const ExportLine& line, PointGps& record) {
+Span RoverName(const ExportLine& line) {
   const char* p = line.text + line.At(Marker::Iro) + kValueOffset;
   while (*p == '0') ++p;
   const char* end = p;
   while (*end != '\0' && *end != ' ') ++end;
-  CopyName(record.name, p, static_cast<std::size_t>(end - p));
+  return SpanOf(line, p, end);
+}
+
+// The texts of antenna height and X, Y, Z, when the line holds "|HR", "|WGX\", "|WGY\", "|WGZ\"
+// and "|E", each value's text starting no later than the marker that ends it.
+bool HeightXyzTexts(const ExportLine& line, Span (&texts)[4]) {
+  for (Marker m : {Marker::Hr, Marker::Wgx, Marker::Wgy, Marker::Wgz, Marker::E})
+    if (!line.Has(m)) return false;
+  const std::size_t h = line.At(Marker::Hr) + kHeightOffset, a = line.At(Marker::Wgx),
+                    b = line.At(Marker::Wgy), c = line.At(Marker::Wgz), e = line.At(Marker::E);
+  if (h > a || a + kValueOffset > b || b + kValueOffset > c || c + kValueOffset > e) return false;
+  const char* t = line.text;
+  texts[0] = SpanOf(line, t + h, t + a);
+  texts[1] = SpanOf(line, t + a + kValueOffset, t + b);
+  texts[2] = SpanOf(line, t + b + kValueOffset, t + c);
+  texts[3] = SpanOf(line, t + c + kValueOffset, t + e);
+  return true;
+}
+
+double Parse(const ExportLine& line, Span text) {
+  return ParseDecimal(line.text + text.begin, line.text + text.end);
+}
+
+// The value and where its number ended, for the report.
+double Parse(const ExportLine& line, Span text, LineReport::Value& value) {
+  const DecimalText read = ReadDecimal(line.text + text.begin, line.text + text.end);
+  value = {text, static_cast<std::uint16_t>(read.end - line.text)};
+  return read.value;
+}
+
+// The point code: back from the window's last byte until two blanks in a row, a zero byte or
+// a whole code. Gives the bytes taken and why the scan stopped.
+LineReport::CodeStop ScanCode(const ExportLine& line, Span& code) {
+  using Stop = LineReport::CodeStop;
+  // A window that ends past the buffer ends on a byte that reads as zero: the code is empty.
+  const std::size_t last = line.At(Marker::Cd) + kCodeWindowLast;
+  if (last >= kLineSize) {
+    code = {};
+    return Stop::LineEnd;
+  }
+  std::size_t first = last + 1;
+  Stop stop = Stop::FieldFull;
+  for (; first > 0 && last + 1 - first < kCodeMax; --first) {
+    const char byte = line.text[first - 1];
+    if (byte == '\0') {
+      stop = Stop::LineEnd;
+      break;
+    }
+    if (byte == ' ' && first > 1 && line.text[first - 2] == ' ') {
+      stop = Stop::TwoBlanks;
+      break;
+    }
+  }
+  code = SpanOf(line, line.text + first, line.text + last + 1);
+  return stop;
+}
+
+void CopyCode(const ExportLine& line, Span code, PointGps& record) {
+  std::memset(record.code, 0, sizeof record.code);
+  std::memcpy(record.code, line.text + code.begin, code.size());
 }
 
 // PDOP: the text after "|PDO\" up to the next bar or the end of the line.
-void ParsePdop(const ExportLine& line, double& pdop) {
-  if (!line.Has(Marker::Pdo)) return;
+Span PdopText(const ExportLine& line) {
   const char* begin = line.text + line.At(Marker::Pdo) + kValueOffset;
   const char* end = begin;
   while (*end != '\0' && *end != '|') ++end;
-  pdop = ParseDecimal(begin, end);
+  return SpanOf(line, begin, end);
+}
+
+// The bytes of `text` from `offset`, up to `length` of them or the line's end.
+Span BytesFrom(const ExportLine& line, std::size_t offset, std::size_t length) {
+  const char* begin = line.text + offset;
+  return SpanOf(line, begin, begin + strnlen(begin, length));
+}
+
+// The rest of an overlong line, through its line feed, read a buffer at a time and dropped;
+// gives the characters dropped, not counting a carriage return right before the line feed.
+// Every call reads at least one character: getline left one that is no line feed.
+[[gnu::noinline]] std::uint64_t DropRest(std::istream& stream) {
+  char rest[4096];
+  std::uint64_t dropped = 0;
+  char last = '\0';
+  for (;;) {
+    stream.getline(rest, sizeof rest);
+    const auto n = static_cast<std::size_t>(stream.gcount());
+    if (stream.fail() && !stream.eof() && n == sizeof rest - 1) {
+      stream.clear(stream.rdstate() & ~std::ios::failbit);
+      dropped += n;
+      last = rest[n - 1];
+      continue;
+    }
+    if (!stream.good()) return dropped + n;  // the stream ended, or failed, with no line feed
+    // The line feed was taken and counted.
+    const std::size_t characters = n - 1;
+    if (characters > 0) last = rest[characters - 1];
+    return dropped + characters - (last == '\r' ? 1 : 0);
+  }
 }
 
 }  // namespace
@@ -164,10 +257,11 @@ void ReadLine(std::istream& stream, ExportLine& line, std::uint32_t& lineCount) 
   stream.getline(line.text, kLineSize);
   std::size_t stored = static_cast<std::size_t>(stream.gcount());
   const bool tooLong = stream.fail() && !stream.eof() && stored == kLineSize - 1;
+  line.dropped = 0;
   if (tooLong) {
     // getline stopped with the buffer full. The rest belongs to this line.
     stream.clear(stream.rdstate() & ~std::ios::failbit);
-    stream.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    line.dropped = DropRest(stream);
   } else if (stream.good() && stored > 0) {
     --stored;  // the line feed was counted but not stored
   }
@@ -190,41 +284,69 @@ LineKind Classify(const ExportLine& line) {
 }
 
 void ParseHeightXyz(const ExportLine& line, double& antennaHeight, double& x, double& y, double& z) {
-  for (Marker m : {Marker::Hr, Marker::Wgx, Marker::Wgy, Marker::Wgz, Marker::E})
-    if (!line.Has(m)) return;
-  const std::size_t h = line.At(Marker::Hr) + kHeightOffset, a = line.At(Marker::Wgx),
-                    b = line.At(Marker::Wgy), c = line.At(Marker::Wgz), e = line.At(Marker::E);
-  if (h > a || a + kValueOffset > b || b + kValueOffset > c || c + kValueOffset > e) return;
-  const char* t = line.text;
-  antennaHeight = ParseDecimal(t + h, t + a);
-  x = ParseDecimal(t + a + kValueOffset, t + b);
-  y = ParseDecimal(t + b + kValueOffset, t + c);
-  z = ParseDecimal(t + c + kValueOffset, t + e);
+  Span texts[4];
+  if (!HeightXyzTexts(line, texts)) return;
+  antennaHeight = Parse(line, texts[0]);
+  x = Parse(line, texts[1]);
+  y = Parse(line, texts[2]);
+  z = Parse(line, texts[3]);
 }
 
 void ParsePointCode(const ExportLine& line, PointGps& record) {
   if (!line.Has(Marker::Cd)) return;
-  std::memset(record.code, 0, sizeof record.code);
-  // A window that ends past the buffer ends on a byte that reads as zero: the code is empty.
-  const std::size_t last = line.At(Marker::Cd) + kCodeWindowLast;
-  if (last >= kLineSize) return;
-  // Back from the window's last byte until two blanks in a row, a zero byte or a whole code.
-  std::size_t first = last + 1;
-  for (; first > 0 && last + 1 - first < kCodeMax; --first) {
-    const char byte = line.text[first - 1];
-    if (byte == '\0' || (byte == ' ' && first > 1 && line.text[first - 2] == ' ')) break;
-  }
-  std::memcpy(record.code, line.text + first, last + 1 - first);
+  Span code;
+  ScanCode(line, code);
+  CopyCode(line, code, record);
 }
 
 void ParseStationLine(const ExportLine& line, PointGps& record) {
-  if (line.Has(Marker::Ire) && line.Has(Marker::Hr)) CutStationName(line, record);
+  if (line.Has(Marker::Ire) && line.Has(Marker::Hr)) CopyName(line, StationName(line), record);
   ParseHeightXyz(line, record.antennaHeight, record.x, record.y, record.z);
 }
 
 void ParseRoverLine(const ExportLine& line, PointGps& record) {
-  if (line.Has(Marker::Iro)) CutRoverName(line, record);
+  if (line.Has(Marker::Iro)) CopyName(line, RoverName(line), record);
   ParseHeightXyz(line, record.antennaHeight, record.x, record.y, record.z);
   ParsePointCode(line, record);
-  ParsePdop(line, record.pdop);
+  if (line.Has(Marker::Pdo)) record.pdop = Parse(line, PdopText(line));
+}
+
+namespace {
+
+void ReportHeightXyz(const ExportLine& line, PointGps& record, LineReport& report) {
+  Span texts[4];
+  report.valuesRead = HeightXyzTexts(line, texts);
+  if (!report.valuesRead) return;
+  record.antennaHeight = Parse(line, texts[0], report.antennaHeight);
+  record.x = Parse(line, texts[1], report.x);
+  record.y = Parse(line, texts[2], report.y);
+  record.z = Parse(line, texts[3], report.z);
+}
+
+}  // namespace
+
+void ReportStationLine(const ExportLine& line, PointGps& record, LineReport& report) {
+  report = {};
+  if (line.Has(Marker::Ire) && line.Has(Marker::Hr)) {
+    report.name = StationName(line);
+    CopyName(line, report.name, record);
+  }
+  if (line.Has(Marker::Iro)) report.unreadRoverName = RoverName(line);
+  ReportHeightXyz(line, record, report);
+}
+
+void ReportRoverLine(const ExportLine& line, PointGps& record, LineReport& report) {
+  report = {};
+  if (line.Has(Marker::Iro)) {
+    report.name = RoverName(line);
+    CopyName(line, report.name, record);
+  }
+  ReportHeightXyz(line, record, report);
+  if (line.Has(Marker::Cd)) {
+    const std::size_t window = line.At(Marker::Cd) + kValueOffset;
+    report.codeWindow = window < kLineSize ? BytesFrom(line, window, kCodeWindow) : Span{};
+    report.codeStop = ScanCode(line, report.code);
+    CopyCode(line, report.code, record);
+  }
+  if (line.Has(Marker::Pdo)) record.pdop = Parse(line, PdopText(line), report.pdop);
 }

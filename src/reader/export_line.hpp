@@ -28,12 +28,18 @@ enum class Marker : std::uint8_t {
 };
 inline constexpr std::size_t kMarkerCount = 11;
 
+// The point code stands right-aligned in the bytes after "|CD \" up to this many.
+inline constexpr std::size_t kCodeWindow = 35;
+
 struct ExportLine {
   static constexpr std::uint16_t kAbsent = 0xFFFF;
 
   char text[kLineSize] = {};                    // the line as read; zero bytes past its end
   std::array<std::uint16_t, kMarkerCount> at;   // offset of each marker's first occurrence
   std::uint16_t length = 0;                     // bytes the line left in `text`; all later are zero
+  // Characters of an overlong line read and dropped after the 999 kept, a carriage return
+  // before its line feed not counted; 0 for every line that fits.
+  std::uint64_t dropped = 0;
 
   bool Has(Marker m) const { return at[static_cast<std::size_t>(m)] != kAbsent; }
   std::size_t At(Marker m) const { return at[static_cast<std::size_t>(m)]; }
@@ -43,9 +49,9 @@ struct ExportLine {
 
 // Reads the next line of `stream` into `line` and finds its markers; adds 1 to `lineCount`
 // whatever happens. The line feed is taken and dropped, and so is a carriage return right
-// before it or at the end of the file. Of a line longer than 999 characters the first 999 are kept and the rest, up to
-// and including its line feed, is read and dropped. Sets eofbit when the stream ends, and
-// failbit when it had nothing more to give, as getline does.
+// before it or at the end of the file. Of a line longer than 999 characters the first 999 are
+// kept and the rest, up to and including its line feed, is read, counted and dropped. Sets
+// eofbit when the stream ends, and failbit when it had nothing more to give, as getline does.
 void ReadLine(std::istream& stream, ExportLine& line, std::uint32_t& lineCount);
 
 enum class LineKind { Other, Station, Rover };
@@ -69,3 +75,50 @@ void ParseStationLine(const ExportLine& line, PointGps& record);
 // Name (after "|IRO\" up to a blank, leading zeros dropped), antenna height, X, Y, Z,
 // point code and PDOP.
 void ParseRoverLine(const ExportLine& line, PointGps& record);
+
+// A run of a line's bytes, [begin, end), by offsets into its text.
+struct Span {
+  std::uint16_t begin = 0, end = 0;
+  std::size_t size() const { return static_cast<std::size_t>(end - begin); }
+};
+
+// What the reader took from a station or rover line, for a check of the export: the bytes
+// behind each field of the record and what ended each, by offsets into the line's text.
+struct LineReport {
+  // A value's text, from after its marker to the next, and the first byte after the number
+  // read from it: text.begin when the text holds none.
+  struct Value {
+    Span text;
+    std::uint16_t numberEnd = 0;
+  };
+  // Why the backward scan for the point code stopped.
+  enum class CodeStop : std::uint8_t {
+    LineEnd,    // at a zero byte: the line ends there, at the window's last byte when the code is empty
+    TwoBlanks,  // at two blanks in a row, as a code padded on the left ends
+    FieldFull,  // with the 40 bytes that the record's field holds, or at the line's first byte
+  };
+
+  // The name as the line holds it: a station's without its trailing blanks, a rover's without
+  // its leading zeros. The record keeps its first 15 bytes.
+  Span name;
+  bool NameCut() const { return name.size() > sizeof(PointGps::name) - 1; }
+  // On a station line that also holds "|IRO\": the rover name the import does not read.
+  Span unreadRoverName;
+
+  // Antenna height and X, Y, Z, read together or not at all; then the record holds them.
+  bool valuesRead = false;
+  Value antennaHeight, x, y, z;
+
+  // Rover lines with "|CD \": the window's bytes up to the line's end, at most kCodeWindow,
+  // and the bytes taken for the code, which may reach back before the window.
+  Span codeWindow, code;
+  CodeStop codeStop = CodeStop::LineEnd;
+
+  // Rover lines with "|PDO\": its text runs to the next bar or the line's end.
+  Value pdop;
+};
+
+// ParseStationLine and ParseRoverLine, and what they took from the line. The import's own
+// reading does without the report.
+void ReportStationLine(const ExportLine& line, PointGps& record, LineReport& report);
+void ReportRoverLine(const ExportLine& line, PointGps& record, LineReport& report);

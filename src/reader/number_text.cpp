@@ -13,13 +13,11 @@
 
 namespace {
 
-// The bytes that isspace accepts in the C locale.
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Skips white space and a sign; tells whether the number is negative.
 const char* SkipSpaceAndSign(const char* p, const char* end, bool& negative) {
-  while (p != end && IsSpace(*p)) ++p;
+  while (p != end && IsWhiteSpace(*p)) ++p;
   negative = p != end && *p == '-';
   if (p != end && (*p == '-' || *p == '+')) ++p;
   return p;
@@ -119,8 +117,9 @@ inline const char* TakeDigits(const char* begin, const char* p, const char* end,
 
 // The common case, exactly: when the digits, as an integer, and the power of ten that scales
 // them are both doubles without rounding, one multiplication or division rounds once, as the
-// correctly rounded conversion does. False when the number needs the general conversion.
-bool ParseSimpleDecimal(const char* begin, const char* p, const char* end, double& value) {
+// correctly rounded conversion does; `p` moves past the number. False when the number needs
+// the general conversion.
+bool ParseSimpleDecimal(const char* begin, const char*& p, const char* end, double& value) {
   // Up to 19 digits the integer they spell fits in 64 bits; more take the general way.
   constexpr std::ptrdiff_t kMaxDigits = 19;
   std::uint64_t mantissa = 0;
@@ -139,21 +138,39 @@ bool ParseSimpleDecimal(const char* begin, const char* p, const char* end, doubl
   return true;
 }
 
-}  // namespace
-
-double ParseDecimal(const char* begin, const char* end) {
+// The conversion that both entries share; `stop` becomes the first byte after the number, or
+// `begin` when there is none.
+inline double Decimal(const char* begin, const char* end, const char*& stop) {
+  stop = begin;
   bool negative = false;
   const char* p = SkipSpaceAndSign(begin, end, negative);
   // from_chars would also take "inf", "nan" and a second sign: a number starts with a
   // digit, or with a point followed by one.
   if (p == end || !(IsDigit(*p) || (*p == '.' && p + 1 != end && IsDigit(p[1])))) return 0.0;
   double value = 0.0;
-  if (ParseSimpleDecimal(begin, p, end, value)) return negative ? -value : value;
-  const auto [stop, ec] = std::from_chars(p, end, value, std::chars_format::general);
-  (void)stop;
+  const char* simpleEnd = p;
+  if (ParseSimpleDecimal(begin, simpleEnd, end, value)) {
+    stop = simpleEnd;
+    return negative ? -value : value;
+  }
+  const auto [generalEnd, ec] = std::from_chars(p, end, value, std::chars_format::general);
+  stop = generalEnd;
   if (ec == std::errc::result_out_of_range)
     value = Overflows(p, end) ? std::numeric_limits<double>::infinity() : 0.0;
   return negative ? -value : value;
+}
+
+}  // namespace
+
+double ParseDecimal(const char* begin, const char* end) {
+  const char* stop;
+  return Decimal(begin, end, stop);
+}
+
+DecimalText ReadDecimal(const char* begin, const char* end) {
+  DecimalText text;
+  text.value = Decimal(begin, end, text.end);
+  return text;
 }
 
 long ParseInteger(const char* begin, const char* end) {

@@ -28,7 +28,5 @@ static_assert(offsetof(PointGps, xPhase) == 120 && offsetof(PointGps, auxValues)
 static_assert(offsetof(PointGps, pdop) == 200 && sizeof(PointGps) == 208);
 
 // A cleared record, which the reading loops copy over their working record before each line
-// with memcpy: compilers copy its 208 bytes with a few vector moves, whereas clearing them in
-// place (or assigning a copy they can see is zero) turns into a string instruction that takes
-// longer to start than the whole copy.
+// (why a copy rather than a clear: docs/performance.md, "Reading").
 inline const PointGps kClearedRecord{};

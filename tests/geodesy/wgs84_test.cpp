@@ -19,12 +19,10 @@ const GeographicLib::Geocentric& Oracle() {
   return earth;
 }
 
-PointGps Raised(double x, double y, double z, double antennaHeight) {
-  PointGps r{};
-  r.x = x, r.y = y, r.z = z, r.antennaHeight = antennaHeight;
-  RaiseToPhaseCentre(r);
-  return r;
-}
+struct Raised {
+  double xPhase, yPhase, zPhase;
+  Raised(double x, double y, double z, double height) { RaiseAlongNormal(x, y, z, height, xPhase, yPhase, zPhase); }
+};
 
 TEST(XyzToGeodetic, PointOnTheEquatorAtLongitudeZero) {
   double lon = 1, lat = 1, h = 1;
@@ -50,17 +48,15 @@ TEST(XyzToGeodetic, RoundTripsEverywhereIncludingPolesAndLongitude90) {
       }
 }
 
-TEST(RaiseToPhaseCentre, MovesAlongTheNormalByTheAntennaHeight) {
+TEST(RaiseAlongNormal, MovesAlongTheNormalByTheAntennaHeight) {
   double x, y, z;
   GeodeticToXyz(10 * kDeg, 45 * kDeg, 100.0, x, y, z);
-  const PointGps r = Raised(x, y, z, 2.0);
+  const Raised r = Raised(x, y, z, 2.0);
   EXPECT_NEAR(r.xPhase - x, 2 * std::cos(45 * kDeg) * std::cos(10 * kDeg), 1e-4);
   EXPECT_NEAR(r.yPhase - y, 2 * std::cos(45 * kDeg) * std::sin(10 * kDeg), 1e-4);
   EXPECT_NEAR(r.zPhase - z, 2 * std::sin(45 * kDeg), 1e-4);
-  EXPECT_EQ(r.x, x);  // the ground point stays as read
-  EXPECT_EQ(r.antennaHeight, 2.0);
 
-  const PointGps still = Raised(x, y, z, 0.0);
+  const Raised still = Raised(x, y, z, 0.0);
   EXPECT_NEAR(still.xPhase, x, 1e-6);
   EXPECT_NEAR(still.yPhase, y, 1e-6);
   EXPECT_NEAR(still.zPhase, z, 1e-6);
@@ -69,7 +65,7 @@ TEST(RaiseToPhaseCentre, MovesAlongTheNormalByTheAntennaHeight) {
 // The exact raise over the whole GNSS domain: every latitude with the poles, longitudes
 // at and next to +-90 degrees (X within millimetres of 0), heights from -5 km to +10 km,
 // antenna heights from -1 m to 5 m. The phase centre lies within 10 nm of GeographicLib's.
-TEST(RaiseToPhaseCentre, AgreesWithGeographicLibWithin10Nanometres) {
+TEST(RaiseAlongNormal, AgreesWithGeographicLibWithin10Nanometres) {
   constexpr double kTolerance = 1e-8;
   double worst = 0;
   for (double latDeg = -90; latDeg <= 90; latDeg += 2.5)
@@ -80,7 +76,7 @@ TEST(RaiseToPhaseCentre, AgreesWithGeographicLibWithin10Nanometres) {
           Oracle().Forward(latDeg, lonDeg, h, x, y, z);
           Oracle().Reverse(x, y, z, lat, lon, hr);
           Oracle().Forward(lat, lon, hr + antenna, xp, yp, zp);
-          const PointGps r = Raised(x, y, z, antenna);
+          const Raised r = Raised(x, y, z, antenna);
           const double miss = std::hypot(r.xPhase - xp, r.yPhase - yp, r.zPhase - zp);
           worst = std::max(worst, miss);
           EXPECT_LT(miss, kTolerance) << latDeg << ' ' << lonDeg << ' ' << h << ' ' << antenna;
@@ -88,19 +84,19 @@ TEST(RaiseToPhaseCentre, AgreesWithGeographicLibWithin10Nanometres) {
   std::printf("worst miss: %.3g nm\n", worst * 1e9);
 }
 
-TEST(RaiseToPhaseCentre, AxisAndCentreGiveTheNormalAlongZ) {
-  const PointGps centre = Raised(0, 0, 0, 1.5);
+TEST(RaiseAlongNormal, AxisAndCentreGiveTheNormalAlongZ) {
+  const Raised centre = Raised(0, 0, 0, 1.5);
   EXPECT_EQ(centre.xPhase, 0.0);
   EXPECT_EQ(centre.yPhase, 0.0);
   EXPECT_NEAR(centre.zPhase, 1.5, 1e-8);
-  const PointGps south = Raised(0, 0, -6356752.314, 2.0);
+  const Raised south = Raised(0, 0, -6356752.314, 2.0);
   EXPECT_EQ(south.xPhase, 0.0);
   EXPECT_NEAR(south.zPhase, -6356754.314, 1e-8);
 }
 
 // Hostile coordinates: every finite input whose raised point is representable gives a
 // finite result, after a bounded number of passes.
-TEST(RaiseToPhaseCentre, EveryFiniteInputGivesAFiniteResult) {
+TEST(RaiseAlongNormal, EveryFiniteInputGivesAFiniteResult) {
   constexpr double kMax = std::numeric_limits<double>::max(), kTiny = std::numeric_limits<double>::denorm_min();
   const double kE2A = wgs84::kE2 * wgs84::kA;
   const double kPoints[][3] = {
@@ -111,14 +107,14 @@ TEST(RaiseToPhaseCentre, EveryFiniteInputGivesAFiniteResult) {
   };
   for (const auto& p : kPoints)
     for (double antenna : {-1.0, 0.0, 5.0}) {
-      const PointGps r = Raised(p[0], p[1], p[2], antenna);
+      const Raised r = Raised(p[0], p[1], p[2], antenna);
       double lon, lat, h;
       XyzToGeodetic(p[0], p[1], p[2], lon, lat, h);
       EXPECT_TRUE(std::isfinite(r.xPhase) && std::isfinite(r.yPhase) && std::isfinite(r.zPhase) &&
                   std::isfinite(lon) && std::isfinite(lat) && std::isfinite(h))
           << p[0] << ' ' << p[1] << ' ' << p[2] << ' ' << antenna;
     }
-  const PointGps far = Raised(4e6, 3e6, 3e6, 1e300);
+  const Raised far = Raised(4e6, 3e6, 3e6, 1e300);
   EXPECT_TRUE(std::isfinite(far.xPhase) && std::isfinite(far.yPhase) && std::isfinite(far.zPhase));
 }
 

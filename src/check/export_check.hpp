@@ -65,14 +65,10 @@ struct ExportCheck {
   CheckSummary summary;
 };
 
-// Reads `input` to its end, through its stream buffer, with the plug-in's reader. A read error
-// stops the check and sets badbit on `input`.
+// Reads `input` to its end with the plug-in's reader and judges what it reports of each line.
+// A read error stops the check and sets badbit on `input`.
 ExportCheck CheckExport(std::istream& input);
 
 // The summary alone, as CheckExport counts it, in memory that grows with the distinct names
 // only: neither with the lines nor with the findings.
 CheckSummary SummarizeExport(std::istream& input);
-
-// Height above the WGS84 ellipsoid of the geocentric point (x, y, z), which must not be the
-// earth's centre; within 0.2 m of the height along the normal up to 20 km off the surface.
-double ApproximateEllipsoidalHeight(double x, double y, double z);

@@ -1,10 +1,9 @@
 // Tests of the export check: what it finds on each kind of line and on near misses that are
-// fine, the length of a line as the file holds it, names across lines, and the height it tests.
+// fine, the length of a line as the file holds it, and names across lines.
 #include "export_check.hpp"
 
 #include "name_set.hpp"
 
-#include <GeographicLib/Geocentric.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -341,19 +340,6 @@ TEST(Summary, TheNameSetAgreesWithAStandardSet) {
     if (i % 1000 == 0) name[0] = '\0';
     const std::string kept(name, std::min<std::size_t>(std::strlen(name), 15));
     ASSERT_EQ(set.Insert(name), reference.insert(kept).second) << name << " of length " << length;
-  }
-}
-
-// ---------------------------------------------------------------------------------------------
-// The height the 10 km test uses, against GeographicLib's exact one.
-
-TEST(EllipsoidalHeight, IsWithinFifthOfAMetreUpTo20KilometresOffTheSurface) {
-  for (const double latitude : {0.0, 10.0, 30.0, 45.0, -45.0, 60.0, 80.0, 89.9, -90.0}) {
-    for (const double height : {-20000.0, -10000.0, 0.0, 251.372, 9000.0, 10000.0, 20000.0}) {
-      double x = 0, y = 0, z = 0;
-      GeographicLib::Geocentric::WGS84().Forward(latitude, 11.5, height, x, y, z);
-      EXPECT_NEAR(ApproximateEllipsoidalHeight(x, y, z), height, 0.2) << "latitude " << latitude;
-    }
   }
 }
 
