@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <istream>
+#include <limits>
 #include <string>
 
 #include "date_time.hpp"
@@ -68,6 +69,13 @@ std::string Quoted(std::string_view text) {
 std::string Shortest(double v) {
   char buffer[32];
   return {buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr};
+}
+
+// `v` with `decimals` digits after the point, in full however large: a finite double has at
+// most 309 digits before the point.
+std::string Fixed(double v, int decimals) {
+  char buffer[std::numeric_limits<double>::max_exponent10 + 32];
+  return {buffer, std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals).ptr};
 }
 
 int DaysIn(int year, int month) {
@@ -232,9 +240,7 @@ void Checker::CheckCoordinates(const ExportLine& line, const LineReport& report,
   double longitude, latitude, height;
   XyzToGeodetic(record.x, record.y, record.z, longitude, latitude, height);
   if (std::fabs(height) > kFarFromSurface) {
-    char km[32];
-    char* end = std::to_chars(km, km + sizeof km, std::fabs(height) / 1000, std::chars_format::fixed, 1).ptr;
-    Add(FindingCode::FarFromEllipsoid, "the point lies " + std::string(km, end) + " km " +
+    Add(FindingCode::FarFromEllipsoid, "the point lies " + Fixed(std::fabs(height) / 1000, 1) + " km " +
                                            (height > 0 ? "above" : "below") +
                                            " the WGS84 ellipsoid, more than " +
                                            std::to_string(static_cast<int>(kFarFromSurface / 1000)) +

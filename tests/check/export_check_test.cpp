@@ -132,6 +132,8 @@ const LineCase kLineCases[] = {
     {"ThirteenKilometresDown", With(With(With(kRover, "4364352.00", "4355623.30"), " 850164.25", " 848463.92"),
                                     "4557801.75", "4548686.15"),
      {F::FarFromEllipsoid}},
+    // Coordinates beyond any earthly height are far off too, however large.
+    {"XOf1e300", With(kRover, "4364352.00", "1e300"), {F::FarFromEllipsoid}},
 
     {"NoDate", With(kRover, "DAS\\", "DAX\\"), {F::StampMissing}},
     {"NoTime", With(kRover, "|ORS\\", "|ORX\\"), {F::StampMissing}},
@@ -174,6 +176,31 @@ const LineCase kLineCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, OneLine, testing::ValuesIn(kLineCases),
                          [](const testing::TestParamInfo<LineCase>& info) { return info.param.name; });
+
+// The height is told in kilometres with one decimal, in full: the largest doubles have 309 digits.
+TEST(FarFromEllipsoid, TellsTheHeightInFullHoweverLarge) {
+  const struct {
+    const char *x, *y, *z;
+    const char* leading;      // the height's first digits, in km
+    std::size_t wholeDigits;  // and how many digits stand before its point
+  } kCases[] = {
+      {"4373080.70", " 851864.58", "4566917.35", "13.0", 2},
+      {"1e300", " 850164.25", "4557801.75", "10000000000000000", 298},
+      {"-1.7976931348623157e308", " 850164.25", "4557801.75", "17976931348623", 306},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.x);
+    const ExportCheck check =
+        Check(With(With(With(kRover, "4364352.00", c.x), " 850164.25", c.y), "4557801.75", c.z) + "\n");
+    ASSERT_EQ(CodesOn(check, 1), Codes{F::FarFromEllipsoid});
+    const std::string& message = check.lines[0].findings[0].message;
+    const std::string prefix = "the point lies ";
+    const std::size_t point = message.find('.', prefix.size());
+    EXPECT_EQ(message.compare(0, prefix.size() + std::strlen(c.leading), prefix + c.leading), 0) << message;
+    EXPECT_EQ(point - prefix.size(), c.wholeDigits) << message;
+    EXPECT_EQ(message.substr(point + 2), " km above the WGS84 ellipsoid, more than 10 km off its surface");
+  }
+}
 
 // ---------------------------------------------------------------------------------------------
 // A line's length as the file holds it: the reader keeps 999 characters and drops a carriage
