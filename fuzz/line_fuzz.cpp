@@ -262,6 +262,37 @@ void CheckRaise(PointGps& record) {
   REQUIRE(SameBytes(before.auxValues, record.auxValues, sizeof(PointGps) - offsetof(PointGps, auxValues)));
 }
 
+// The report fills the record exactly as parsing does, and what it tells lies within the line:
+// the name's span is the record's name, uncut; each value's number ends within its text; the
+// code's span ends with the window and holds the record's code.
+void CheckReport(const ExportLine& line, const PointGps& station, const PointGps& rover) {
+  const auto within = [&](Span s) { return s.begin <= s.end && s.end <= line.length; };
+  const auto value = [&](const LineReport::Value& v) {
+    return within(v.text) && v.text.begin <= v.numberEnd && v.numberEnd <= v.text.end;
+  };
+  for (const bool isStation : {true, false}) {
+    PointGps record;
+    std::memset(&record, 0, sizeof record);
+    LineReport report;
+    if (isStation) ReportStationLine(line, record, report);
+    else ReportRoverLine(line, record, report);
+    REQUIRE(SameBytes(&record, isStation ? &station : &rover, sizeof record));
+    REQUIRE(within(report.name) && within(report.unreadRoverName));
+    const std::size_t kept = std::min(report.name.size(), sizeof record.name - 1);
+    REQUIRE(std::strlen(record.name) == kept && SameBytes(record.name, line.text + report.name.begin, kept));
+    REQUIRE(report.NameCut() == (report.name.size() > kept));
+    if (report.valuesRead) REQUIRE(value(report.antennaHeight) && value(report.x) && value(report.y) && value(report.z));
+    if (isStation || !line.Has(Marker::Cd)) continue;
+    REQUIRE(within(report.codeWindow) && report.codeWindow.size() <= kCodeWindow);
+    REQUIRE(report.code.size() == std::strlen(record.code) && SameBytes(record.code, line.text + report.code.begin, report.code.size()));
+    if (report.code.size() > 0) REQUIRE(report.code.end == report.codeWindow.begin + kCodeWindow);
+    // A window that the line's end cuts short gives no code.
+    if (report.codeWindow.size() < kCodeWindow && report.codeWindow.end == line.length)
+      REQUIRE(report.codeStop == LineReport::CodeStop::LineEnd && report.code.size() == 0);
+    if (line.Has(Marker::Pdo)) REQUIRE(value(report.pdop));
+  }
+}
+
 void CheckLine(const ExportLine& line, TimeRange& range) {
   CheckMarkers(line);
   PointGps station, rover;
@@ -272,6 +303,7 @@ void CheckLine(const ExportLine& line, TimeRange& range) {
   CheckStation(line, station);
   CheckRover(line, rover);
   CheckFieldParsers(line, station, rover);
+  CheckReport(line, station, rover);
   CheckStamp(line, station, range);
   CheckStamp(line, rover, range);
   REQUIRE(SameBytes(station.date, rover.date, sizeof rover.date) && SameBytes(station.time, rover.time, sizeof rover.time));

@@ -215,6 +215,8 @@ TEST(LineLength, MoreThan999CharactersAreTooLongWhateverEndsTheLine) {
   const Case cases[] = {
       {999, "\n", false}, {999, "\r\n", false}, {999, "", false},
       {1000, "\n", true}, {1000, "\r\n", true}, {1000, "", true}, {5000, "\n", true},
+      // The rest is read a buffer at a time: a carriage return at either side of a buffer's end.
+      {999 + 4094, "\r\n", true}, {999 + 4095, "\r\n", true}, {999 + 4096, "\r\n", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.characters) + " characters, then " + testing::PrintToString(std::string(c.end)));

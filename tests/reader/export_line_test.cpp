@@ -272,7 +272,110 @@ TEST(ExportLine, MarkersAtTheBufferEndAreParsedWithinIt) {
       EXPECT_LT(std::strlen(station.name), sizeof station.name);
       EXPECT_LT(std::strlen(rover.name), sizeof rover.name);
       EXPECT_LT(std::strlen(rover.code), sizeof rover.code);
+      // The report's spans stay within the buffer too.
+      PointGps reported{};
+      LineReport report;
+      ReportRoverLine(line, reported, report);
+      for (const Span s : {report.name, report.codeWindow, report.code, report.pdop.text, report.x.text})
+        EXPECT_TRUE(s.begin <= s.end && s.end <= kLineSize);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The reader's report: what it took from a line for each field, as the line holds it.
+
+string Text(const ExportLine& line, Span span) { return string(line.text + span.begin, span.size()); }
+string NumberText(const ExportLine& line, const LineReport::Value& v) {
+  return string(line.text + v.text.begin, line.text + v.numberEnd);
+}
+
+// Reporting fills the record exactly as parsing does, whatever the line holds.
+TEST(LineReport, FillsTheRecordAsParsingDoes) {
+  const string kLines[] = {
+      kRoverLine,
+      "|IRE\\BASE NORD   |HR \\1.5|WGX\\1|WGY\\2|WGZ\\3|E|IRO\\0077 x|CD \\" + string(40, 'C') + "|PDO\\2",
+      "|IRO\\000|HR 1e3|WGX\\- 1|WGY\\.|WGZ\\1,5|E|PDO\\buono",
+      "|IRO\\ABCDEFGHIJKLMNOPQRS|HR \\|WGY\\1|WGX\\2|WGZ\\3|E|CD \\  short",
+      "",
+  };
+  for (const string& text : kLines) {
+    const ExportLine line = Read(text);
+    PointGps parsed{}, reported{};
+    LineReport report;
+    ParseStationLine(line, parsed);
+    ReportStationLine(line, reported, report);
+    EXPECT_EQ(std::memcmp(&parsed, &reported, sizeof parsed), 0) << "station: " << text;
+    parsed = reported = PointGps{};
+    ParseRoverLine(line, parsed);
+    ReportRoverLine(line, reported, report);
+    EXPECT_EQ(std::memcmp(&parsed, &reported, sizeof parsed), 0) << "rover: " << text;
+  }
+}
+
+TEST(LineReport, TellsTheBytesBehindEveryField) {
+  const ExportLine line = Read(kRoverLine);
+  PointGps r{};
+  LineReport report;
+  ReportRoverLine(line, r, report);
+  EXPECT_EQ(Text(line, report.name), "12");  // leading zeros are not part of the name
+  EXPECT_FALSE(report.NameCut());
+  ASSERT_TRUE(report.valuesRead);
+  EXPECT_EQ(Text(line, report.antennaHeight.text), "1.500");
+  EXPECT_EQ(Text(line, report.y.text), " 690123.456");
+  EXPECT_EQ(NumberText(line, report.y), " 690123.456");  // the number ends with its text
+  EXPECT_EQ(Text(line, report.z.text), "4556789.012");
+  EXPECT_EQ(Text(line, report.codeWindow), string(29, ' ') + "PALO 1");
+  EXPECT_EQ(Text(line, report.code), "PALO 1");
+  EXPECT_EQ(report.codeStop, LineReport::CodeStop::TwoBlanks);
+  EXPECT_EQ(Text(line, report.pdop.text), "1.8");
+}
+
+TEST(LineReport, TellsWhereEachValueAndTheCodeEnded) {
+  struct Case {
+    const char* name;
+    string line;
+    string heightNumber;  // the part of the antenna height's text read as its number
+    string codeWindow, code;
+    LineReport::CodeStop stop;
+  };
+  const string window(35, 'C');
+  const Case cases[] = {
+      {"comma", "|IRO\\R|HR \\1,5|WGX\\1|WGY\\1|WGZ\\1|E|CD \\" + string(31, ' ') + "PALO", "1", string(31, ' ') + "PALO",
+       "PALO", LineReport::CodeStop::TwoBlanks},
+      // Without two blanks before it, the code runs back into the marker, up to what its field holds.
+      {"no padding", "|IRO\\R|HR \\abc|WGX\\1|WGY\\1|WGZ\\1|E|CD \\" + window, "", window, "|CD \\" + window,
+       LineReport::CodeStop::FieldFull},
+      // A line that ends inside the window gives no code at all.
+      {"cut window", "|IRO\\R|HR \\ -2e1x|WGX\\1|WGY\\1|WGZ\\1|E|CD \\  PALO", " -2e1", "  PALO", "",
+       LineReport::CodeStop::LineEnd},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ExportLine line = Read(c.line);
+    PointGps r{};
+    LineReport report;
+    ReportRoverLine(line, r, report);
+    ASSERT_TRUE(report.valuesRead);
+    EXPECT_EQ(NumberText(line, report.antennaHeight), c.heightNumber);
+    EXPECT_EQ(Text(line, report.codeWindow), c.codeWindow);
+    EXPECT_EQ(report.codeStop, c.stop);
+    EXPECT_EQ(Text(line, report.code), c.code);
+  }
+}
+
+TEST(LineReport, TellsNamesAsTheLineHoldsThem) {
+  const ExportLine line = Read("|IRE\\STAZIONE_NORD_1   |HR \\1|IRO\\00R7 x");
+  PointGps r{};
+  LineReport report;
+  ReportStationLine(line, r, report);
+  EXPECT_EQ(Text(line, report.name), "STAZIONE_NORD_1");
+  EXPECT_FALSE(report.NameCut());
+  EXPECT_EQ(Text(line, report.unreadRoverName), "R7");
+  EXPECT_FALSE(report.valuesRead);  // no coordinates at all
+
+  ReportStationLine(Read("|IRE\\STAZIONE_NORD_12 |HR"), r, report);
+  EXPECT_EQ(report.name.size(), 16u);
+  EXPECT_TRUE(report.NameCut());
 }
 
 }  // namespace
