@@ -117,9 +117,10 @@ inline const char* TakeDigits(const char* begin, const char* p, const char* end,
 
 // The common case, exactly: when the digits, as an integer, and the power of ten that scales
 // them are both doubles without rounding, one multiplication or division rounds once, as the
-// correctly rounded conversion does; `p` moves past the number. False when the number needs
-// the general conversion.
-bool ParseSimpleDecimal(const char* begin, const char*& p, const char* end, double& value) {
+// correctly rounded conversion does. Gives the first byte after the number, or null when the
+// number needs the general conversion. Inlined into both entries, as the hot one had it alone
+// (docs/performance.md, "Reading").
+[[gnu::always_inline]] inline const char* ParseSimpleDecimal(const char* begin, const char* p, const char* end, double& value) {
   // Up to 19 digits the integer they spell fits in 64 bits; more take the general way.
   constexpr std::ptrdiff_t kMaxDigits = 19;
   std::uint64_t mantissa = 0;
@@ -130,17 +131,17 @@ bool ParseSimpleDecimal(const char* begin, const char*& p, const char* end, doub
     p = TakeDigits(begin, p + 1, end, mantissa, digits);
     fractionDigits = digits - whole;
   }
-  if (digits > kMaxDigits) return false;
-  if (p != end && (*p == 'e' || *p == 'E')) return false;  // rare in an export: the general way
-  if (mantissa > kMaxExactMantissa || fractionDigits > kMaxExactPower) return false;
+  if (digits > kMaxDigits) return nullptr;
+  if (p != end && (*p == 'e' || *p == 'E')) return nullptr;  // rare in an export: the general way
+  if (mantissa > kMaxExactMantissa || fractionDigits > kMaxExactPower) return nullptr;
   const double exact = static_cast<double>(mantissa);
   value = fractionDigits == 0 ? exact : exact / kExactPowersOfTen[fractionDigits];
-  return true;
+  return p;
 }
 
 // The conversion that both entries share; `stop` becomes the first byte after the number, or
 // `begin` when there is none.
-inline double Decimal(const char* begin, const char* end, const char*& stop) {
+[[gnu::always_inline]] inline double Decimal(const char* begin, const char* end, const char*& stop) {
   stop = begin;
   bool negative = false;
   const char* p = SkipSpaceAndSign(begin, end, negative);
@@ -148,8 +149,7 @@ inline double Decimal(const char* begin, const char* end, const char*& stop) {
   // digit, or with a point followed by one.
   if (p == end || !(IsDigit(*p) || (*p == '.' && p + 1 != end && IsDigit(p[1])))) return 0.0;
   double value = 0.0;
-  const char* simpleEnd = p;
-  if (ParseSimpleDecimal(begin, simpleEnd, end, value)) {
+  if (const char* simpleEnd = ParseSimpleDecimal(begin, p, end, value)) {
     stop = simpleEnd;
     return negative ? -value : value;
   }
