@@ -237,8 +237,7 @@ void Checker::CheckCoordinates(const ExportLine& line, const LineReport& report,
     Add(FindingCode::CoordinatesZero, "X, Y and Z are all 0: the point lies at the earth's centre");
     return;
   }
-  double longitude, latitude, height;
-  XyzToGeodetic(record.x, record.y, record.z, longitude, latitude, height);
+  const double height = EllipsoidalHeight(record.x, record.y, record.z);
   if (std::fabs(height) > kFarFromSurface) {
     Add(FindingCode::FarFromEllipsoid, "the point lies " + Fixed(std::fabs(height) / 1000, 1) + " km " +
                                            (height > 0 ? "above" : "below") +

@@ -111,6 +111,8 @@ void XyzToGeodetic(double x, double y, double z, double& longitude, double& lati
   height = n.height;
 }
 
+double EllipsoidalHeight(double x, double y, double z) { return NormalOfXyz(x, y, z).height; }
+
 void RaiseAlongNormal(double x, double y, double z, double height, double& xRaised, double& yRaised,
                       double& zRaised) {
   const Normal n = NormalOfXyz(x, y, z);

@@ -32,6 +32,10 @@ void GeodeticToXyz(double longitude, double latitude, double height, double& x, 
 // the centre the ellipsoid is a point and the normal is the radius.
 void XyzToGeodetic(double x, double y, double z, double& longitude, double& latitude, double& height);
 
+// The height of (x, y, z) above the ellipsoid along the normal: XyzToGeodetic's height alone,
+// for those who need no angles.
+double EllipsoidalHeight(double x, double y, double z);
+
 // The geocentric point (x, y, z) moved by `height` metres along the ellipsoid normal through it
 // (a negative height lowers it), into (xRaised, yRaised, zRaised).
 void RaiseAlongNormal(double x, double y, double z, double height, double& xRaised, double& yRaised,

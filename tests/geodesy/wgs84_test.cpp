@@ -45,6 +45,7 @@ TEST(XyzToGeodetic, RoundTripsEverywhereIncludingPolesAndLongitude90) {
           EXPECT_NEAR(std::remainder(lon - lonDeg * kDeg, 2 * std::numbers::pi), 0.0, 1e-14);
         }
         EXPECT_NEAR(h2, h, 1e-6);
+        EXPECT_EQ(EllipsoidalHeight(x, y, z), h2);
       }
 }
 
