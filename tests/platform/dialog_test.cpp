@@ -1,10 +1,12 @@
-// The framework's modules, dialogs and controls: templates found through the module, the
-// transfer walked in creation order, the response tables, radio groups and the modal run.
+// The framework's modules, dialogs and controls: templates found through the module, the transfer
+// walked in creation order, the response tables, lists, radio groups, button faces, the modal run.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "combo_box_data.hpp"
 #include "controls.hpp"
@@ -218,6 +220,20 @@ TEST_F(DialogTest, InputThatTheResponderPostsIsHandledBeforeTheRunIsJudged) {
   // Input that does not end the run leaves it to fail once handled.
   EXPECT_EQ(Run([](TestDialog& d) { PostMessageA(d.a1->GetHandle(), BM_CLICK, 0, 0); }), TDialog::kRunFailed);
   EXPECT_EQ(data.a1, 0);
+}
+#endif
+
+#if !defined(_WIN32)
+TEST(ButtonFaceTest, FacesAreFoundByClassLetterCaseAsideAndById) {
+  RegisterButtonFace("FaceTestBtn", IDOK, "Va bene");
+  RegisterButtonFace("facetestbtn", IDCANCEL, "Lascia");
+  EXPECT_STREQ(GetButtonFace("FACETESTBTN", IDOK), "Va bene");
+  EXPECT_STREQ(GetButtonFace("FaceTestBtn", IDCANCEL), "Lascia");
+  EXPECT_EQ(GetButtonFace("FaceTestBtn", 3), nullptr);
+  EXPECT_EQ(GetButtonFace("FaceTestBt", IDOK), nullptr);
+  EXPECT_EQ(GetButtonFace("FaceTestBtns", IDOK), nullptr);
+  RegisterButtonFace("FACETESTBTN", IDOK, "OK");  // the same class and id: a new face
+  EXPECT_STREQ(GetButtonFace("FaceTestBtn", IDOK), "OK");
 }
 #endif
 

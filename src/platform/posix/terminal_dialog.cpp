@@ -408,7 +408,7 @@ private:
     if (kind == ItemKind::RadioButton && isCode &&
         (key == KEY_UP || key == KEY_DOWN || key == KEY_LEFT || key == KEY_RIGHT)) {
       const bool forward = key == KEY_DOWN || key == KEY_RIGHT;
-      const std::vector<std::size_t> group = RadioGroup(i);
+      const std::vector<std::size_t> group = FocusableRadioGroup(i);
       const auto at = std::find(group.begin(), group.end(), i) - group.begin();
       const auto n = static_cast<long>(group.size());
       const std::size_t next = group[static_cast<std::size_t>(((at + (forward ? 1 : -1)) % n + n) % n)];
@@ -420,13 +420,10 @@ private:
   }
 
   // The focusable radio buttons of the group of item `i`, in template order.
-  std::vector<std::size_t> RadioGroup(std::size_t i) const {
-    std::size_t first = i;
-    while (first > 0 && !(dlg_.items[first].style & kStyleGroup)) --first;
+  std::vector<std::size_t> FocusableRadioGroup(std::size_t i) const {
     std::vector<std::size_t> group;
-    for (std::size_t k = first; k < dlg_.itemCount; ++k) {
-      if (k > first && (dlg_.items[k].style & kStyleGroup)) break;
-      if (layout_.items[k].kind == ItemKind::RadioButton && Focusable(k)) group.push_back(k);
+    for (const std::size_t k : RadioGroup(dlg_, i)) {
+      if (Focusable(k)) group.push_back(k);
     }
     return group;
   }
