@@ -116,6 +116,23 @@ TEST_F(DialogTest, SetupLoadsTheControlsFromTheTransferBuffer) {
   });
 }
 
+TEST_F(DialogTest, AListGivesItsEntriesOneAtATimeOrAllAtOnce) {
+  Run([](TestDialog& d) {
+    EXPECT_EQ(d.list->GetStrings(), (std::vector<std::string>{"uno", "due", "tre"}));
+    char entry[] = "xxxxx";
+    EXPECT_EQ(d.list->GetStringLen(1), 3);
+    EXPECT_EQ(d.list->GetString(entry, 1), 3);
+    EXPECT_STREQ(entry, "due");
+    EXPECT_EQ(d.list->GetStringLen(3), int{TComboBox::kError});  // a copy: the DLL exports no constant
+    d.list->ClearList();
+    EXPECT_TRUE(d.list->GetStrings().empty());
+    d.list->AddString("");
+    d.list->AddString("quattro");
+    EXPECT_EQ(d.list->GetStrings(), (std::vector<std::string>{"", "quattro"}));
+    d.EvCommand(IDCANCEL);
+  });
+}
+
 TEST_F(DialogTest, OkCopiesTheControlsBackThroughTheDerivedHandler) {
   const int result = Run([](TestDialog& d) {
     d.list->SetSelIndex(0);
