@@ -107,12 +107,7 @@ void AnswerDialog(TDialog& dialog, const Answer& answer, Outcome& outcome) {
   auto* ground = dynamic_cast<TRadioButton*>(dialog.ChildWithId(IDC_GROUND_POINT));
   auto* phase = dynamic_cast<TRadioButton*>(dialog.ChildWithId(IDC_PHASE_CENTRE));
   REQUIRE(list != nullptr && ground != nullptr && phase != nullptr);
-  for (int i = 0; i < list->GetCount(); ++i) {
-    std::string name(static_cast<std::size_t>(list->GetStringLen(i)) + 1, '\0');
-    REQUIRE(list->GetString(name.data(), i) == static_cast<int>(name.size()) - 1);
-    name.pop_back();
-    outcome.names.push_back(std::move(name));
-  }
+  outcome.names = list->GetStrings();
   outcome.openSelection = list->GetSelIndex();
   outcome.openGround = ground->GetCheck();
   outcome.openPhase = phase->GetCheck();

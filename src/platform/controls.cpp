@@ -13,6 +13,19 @@ TControl::TControl(TWindow* parent, int id, TModule* module) : TWindow(parent, n
 
 TComboBox::TComboBox(TWindow* parent, int id, unsigned, TModule* module) : TControl(parent, id, module) {}
 
+std::vector<std::string> TComboBox::GetStrings() const {
+  std::vector<std::string> strings;
+  const int count = GetCount();
+  for (int i = 0; i < count; ++i) {
+    // GetString writes the entry's terminator too. The entry ends there: Windows may give a
+    // length above the text's own.
+    std::string entry(static_cast<std::size_t>(GetStringLen(i)) + 1, '\0');
+    GetString(entry.data(), i);
+    strings.emplace_back(entry.c_str());
+  }
+  return strings;
+}
+
 std::size_t TComboBox::Transfer(void* buffer, TTransferDirection direction) {
   auto& data = *static_cast<TComboBoxData*>(buffer);
   if (direction == TTransferDirection::SetData) {

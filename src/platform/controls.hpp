@@ -47,6 +47,8 @@ public:
   // Copies entry `index` and its terminator into `str`, which must hold GetStringLen + 1
   // bytes; gives the length, or kError.
   int GetString(char* str, int index) const;
+  // Every entry, in list order.
+  std::vector<std::string> GetStrings() const;
   // Appends `str`; gives its index.
   int AddString(const char* str);
   void ClearList();

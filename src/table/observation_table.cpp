@@ -47,9 +47,9 @@ void ObservationTable::Index(std::uint32_t position) {
     tags_.assign(2 * tags_.size(), 0);
     positions_.resize(tags_.size());
     indexed_ = 0;
-    auto unplain = unplain_.begin();
+    auto byLocale = comparedByLocale_.begin();
     for (std::uint32_t p = 0; p < position; ++p) {
-      if (unplain != unplain_.end() && *unplain == p) { ++unplain; continue; }
+      if (byLocale != comparedByLocale_.end() && *byLocale == p) { ++byLocale; continue; }
       Insert(p);
     }
   }
@@ -68,9 +68,9 @@ void ObservationTable::Insert(std::uint32_t position) {
 
 bool NameMatches(const PointGps& record, const char* name) { return lstrcmpA(record.name, name) == 0; }
 
-const PointGps* ObservationTable::Find(const char* name, bool plain, std::uint32_t hash) const {
+const PointGps* ObservationTable::Find(const char* name, bool comparesAsBytes, std::uint32_t hash) const {
   if (Count() == 0) return nullptr;
-  if (!plain) {
+  if (!comparesAsBytes) {
     for (std::uint32_t i = 0; i < Count(); ++i)
       if (NameMatches((*this)[i], name)) return &(*this)[i];
     return nullptr;
@@ -78,7 +78,7 @@ const PointGps* ObservationTable::Find(const char* name, bool plain, std::uint32
   // A name compared as bytes matches its byte-equal twin, if stored, and perhaps one of the
   // names the platform compares otherwise: the first of these in table order wins.
   const std::uint32_t indexed = IndexedPosition(name, hash);
-  for (std::uint32_t i : unplain_) {
+  for (std::uint32_t i : comparedByLocale_) {
     if (i > indexed) break;
     if (NameMatches((*this)[i], name)) return &(*this)[i];
   }
@@ -86,20 +86,20 @@ const PointGps* ObservationTable::Find(const char* name, bool plain, std::uint32
 }
 
 const PointGps* FindPoint(const ObservationTable& table, const char* name) {
-  const bool plain = ComparesAsBytes(name);
-  return table.Find(name, plain, plain ? HashName(name) : 0);
+  const bool comparesAsBytes = ComparesAsBytes(name);
+  return table.Find(name, comparesAsBytes, comparesAsBytes ? HashName(name) : 0);
 }
 
 void AddPointIfNew(const PointGps& record, ObservationTable& table, TComboBoxData& names) {
-  const bool plain = ComparesAsBytes(record.name);
-  const std::uint32_t hash = plain ? HashName(record.name) : 0;
-  if (table.Find(record.name, plain, hash) != nullptr) return;
+  const bool comparesAsBytes = ComparesAsBytes(record.name);
+  const std::uint32_t hash = comparesAsBytes ? HashName(record.name) : 0;
+  if (table.Find(record.name, comparesAsBytes, hash) != nullptr) return;
   const std::uint32_t position = table.Count();
   table.records_.Add(record);
   table.hashes_.push_back(hash);
-  if (plain)
+  if (comparesAsBytes)
     table.Index(position);
   else
-    table.unplain_.push_back(position);
+    table.comparedByLocale_.push_back(position);
   names.AddString(record.name, false);
 }

@@ -23,8 +23,8 @@ private:
 
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
-  // FindPoint, for a name whose lstrcmpA comparison is by bytes (`plain`) and its hash.
-  const PointGps* Find(const char* name, bool plain, std::uint32_t hash) const;
+  // FindPoint, for a name, whether lstrcmpA compares it by its bytes, and then its hash.
+  const PointGps* Find(const char* name, bool comparesAsBytes, std::uint32_t hash) const;
   // The position of the stored name byte-equal to `name`, among the names compared as bytes.
   std::uint32_t IndexedPosition(const char* name, std::uint32_t hash) const;
   // Adds a stored position to the index, growing it first when it would pass half load.
@@ -41,8 +41,9 @@ private:
   std::vector<std::uint32_t> positions_;
   std::vector<std::uint32_t> hashes_;
   std::uint32_t indexed_ = 0;
-  // The positions, in order, of the names that the platform may compare otherwise.
-  std::vector<std::uint32_t> unplain_;
+  // The positions, in order, of the names that the platform may compare otherwise: by the
+  // user's locale, not by their bytes.
+  std::vector<std::uint32_t> comparedByLocale_;
 };
 
 // True when lstrcmpA finds the record's name equal to `name`; letter case counts.

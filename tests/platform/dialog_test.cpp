@@ -1,10 +1,12 @@
-// The framework's modules, dialogs and controls: templates found through the module, the
-// transfer walked in creation order, the response tables, radio groups and the modal run.
+// The framework's modules, dialogs and controls: templates found through the module, the transfer
+// walked in creation order, the response tables, lists, radio groups, button faces, the modal run.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "combo_box_data.hpp"
 #include "controls.hpp"
@@ -114,6 +116,23 @@ TEST_F(DialogTest, SetupLoadsTheControlsFromTheTransferBuffer) {
   });
 }
 
+TEST_F(DialogTest, AListGivesItsEntriesOneAtATimeOrAllAtOnce) {
+  Run([](TestDialog& d) {
+    EXPECT_EQ(d.list->GetStrings(), (std::vector<std::string>{"uno", "due", "tre"}));
+    char entry[] = "xxxxx";
+    EXPECT_EQ(d.list->GetStringLen(1), 3);
+    EXPECT_EQ(d.list->GetString(entry, 1), 3);
+    EXPECT_STREQ(entry, "due");
+    EXPECT_EQ(d.list->GetStringLen(3), int{TComboBox::kError});  // a copy: the DLL exports no constant
+    d.list->ClearList();
+    EXPECT_TRUE(d.list->GetStrings().empty());
+    d.list->AddString("");
+    d.list->AddString("quattro");
+    EXPECT_EQ(d.list->GetStrings(), (std::vector<std::string>{"", "quattro"}));
+    d.EvCommand(IDCANCEL);
+  });
+}
+
 TEST_F(DialogTest, OkCopiesTheControlsBackThroughTheDerivedHandler) {
   const int result = Run([](TestDialog& d) {
     d.list->SetSelIndex(0);
@@ -218,6 +237,20 @@ TEST_F(DialogTest, InputThatTheResponderPostsIsHandledBeforeTheRunIsJudged) {
   // Input that does not end the run leaves it to fail once handled.
   EXPECT_EQ(Run([](TestDialog& d) { PostMessageA(d.a1->GetHandle(), BM_CLICK, 0, 0); }), TDialog::kRunFailed);
   EXPECT_EQ(data.a1, 0);
+}
+#endif
+
+#if !defined(_WIN32)
+TEST(ButtonFaceTest, FacesAreFoundByClassLetterCaseAsideAndById) {
+  RegisterButtonFace("FaceTestBtn", IDOK, "Va bene");
+  RegisterButtonFace("facetestbtn", IDCANCEL, "Lascia");
+  EXPECT_STREQ(GetButtonFace("FACETESTBTN", IDOK), "Va bene");
+  EXPECT_STREQ(GetButtonFace("FaceTestBtn", IDCANCEL), "Lascia");
+  EXPECT_EQ(GetButtonFace("FaceTestBtn", 3), nullptr);
+  EXPECT_EQ(GetButtonFace("FaceTestBt", IDOK), nullptr);
+  EXPECT_EQ(GetButtonFace("FaceTestBtns", IDOK), nullptr);
+  RegisterButtonFace("FACETESTBTN", IDOK, "OK");  // the same class and id: a new face
+  EXPECT_STREQ(GetButtonFace("FaceTestBtn", IDOK), "OK");
 }
 #endif
 

@@ -74,21 +74,4 @@ TEST(TerminalLayout, LongTextsPushTheirNeighboursAndGrowTheirGroup) {
   EXPECT_GT(layout.width, 32);                                              // and the dialog with it
 }
 
-TEST(TerminalLayout, KindsFollowTheClassAndTheButtonStyle) {
-  const struct {
-    const char* className;
-    std::uint32_t style;
-    ItemKind kind;
-  } cases[] = {
-      {"static", 0x50000002, ItemKind::Static},     {"COMBOBOX", 0x50210003, ItemKind::ComboBox},
-      {"Button", 0x50020007, ItemKind::GroupBox},   {"Button", 0x50010009, ItemKind::RadioButton},
-      {"button", 0x50010003, ItemKind::CheckBox},   {"Button", 0x50010001, ItemKind::PushButton},
-      {"BorBtn", 0x50010000, ItemKind::PushButton},
-  };
-  for (const auto& c : cases) {
-    const DialogItemTemplate item = {c.className, 1, "", c.style, 0, 0, 4, 8};
-    EXPECT_EQ(KindOf(item), c.kind) << c.className << " " << c.style;
-  }
-}
-
 }  // namespace

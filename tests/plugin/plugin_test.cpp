@@ -107,10 +107,9 @@ protected:
   static void Answer(const std::string& station) {
     SetModalResponder([station](TDialog& d) {
       auto& list = dynamic_cast<TComboBox&>(*d.ChildWithId(15001));
-      for (int i = 0; i < list.GetCount(); ++i) {
-        std::string name(static_cast<std::size_t>(list.GetStringLen(i)) + 1, '\0');
-        list.GetString(name.data(), i);
-        if (name.c_str() == station) list.SetSelIndex(i);
+      const std::vector<std::string> names = list.GetStrings();
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == station) list.SetSelIndex(static_cast<int>(i));
       }
       d.EvCommand(station.empty() ? IDCANCEL : IDOK);
     });
@@ -239,12 +238,7 @@ TEST_F(PluginTest, AStreamThatFailsAfterAnyByteGivesTheWholeLinesBeforeIt) {
     }
     std::vector<std::string> offered;
     SetModalResponder([&offered](TDialog& d) {
-      auto& list = dynamic_cast<TComboBox&>(*d.ChildWithId(15001));
-      for (int i = 0; i < list.GetCount(); ++i) {
-        std::string name(static_cast<std::size_t>(list.GetStringLen(i)) + 1, '\0');
-        list.GetString(name.data(), i);
-        offered.emplace_back(name.c_str());
-      }
+      offered = dynamic_cast<TComboBox&>(*d.ChildWithId(15001)).GetStrings();
       d.EvCommand(IDCANCEL);
     });
     FailingBuffer failing(text.substr(0, k));

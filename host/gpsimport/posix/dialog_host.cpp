@@ -29,13 +29,8 @@ namespace {
 void Answer(BatchAnswer& answer, TDialog& dialog) {
   auto* list = dynamic_cast<TComboBox*>(dialog.ChildWithId(IDC_STATION_NAME));
   auto* radio = dynamic_cast<TCheckBox*>(dialog.ChildWithId(answer.ReferenceButton()));
-  std::vector<std::string> names;
-  for (int i = 0; list != nullptr && i < list->GetCount(); ++i) {
-    std::string name(static_cast<std::size_t>(list->GetStringLen(i)) + 1, '\0');
-    list->GetString(name.data(), i);
-    names.emplace_back(name.c_str());
-  }
-  const std::optional<int> chosen = list != nullptr && radio != nullptr ? answer.Choose(names) : std::nullopt;
+  const std::optional<int> chosen =
+      list != nullptr && radio != nullptr ? answer.Choose(list->GetStrings()) : std::nullopt;
   if (!chosen) {
     dialog.EvCommand(IDCANCEL);
     return;

@@ -2,8 +2,9 @@
 // a radio button's click unchecks its group as the template lays the group out.
 #include "controls.hpp"
 
-#include <cctype>
 #include <cstring>
+
+#include "template_items.hpp"
 
 int TComboBox::GetCount() const { return static_cast<int>(strings_.size()); }
 
@@ -42,36 +43,12 @@ void TCheckBox::SetCheck(unsigned check) { check_ = check; }
 
 void TCheckBox::Click() { SetCheck(GetCheck() == kChecked ? kUnchecked : kChecked); }
 
-namespace {
-
-constexpr std::uint32_t kButtonTypeMask = 0x0F;
-constexpr std::uint32_t kRadioButton = 0x04;      // BS_RADIOBUTTON
-constexpr std::uint32_t kAutoRadioButton = 0x09;  // BS_AUTORADIOBUTTON
-
-// Window class names are compared without regard to letter case.
-bool SameClass(const char* a, const char* b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
-  }
-  return *a == *b;
-}
-
-bool IsRadio(const DialogItemTemplate& item) {
-  const std::uint32_t type = item.style & kButtonTypeMask;
-  return (type == kRadioButton || type == kAutoRadioButton) && SameClass(item.className, "Button");
-}
-
-}  // namespace
-
 void TRadioButton::Click() {
   SetCheck(kChecked);
   const DialogTemplate* dialog = GetDialogTemplate();
   if (dialog == nullptr || GetParent() == nullptr) return;
-  std::size_t first = GetItemIndex();
-  while (first > 0 && !(dialog->items[first].style & kStyleGroup)) --first;
-  for (std::size_t i = first; i < dialog->itemCount; ++i) {
-    if (i > first && (dialog->items[i].style & kStyleGroup)) break;
-    if (i == GetItemIndex() || !IsRadio(dialog->items[i])) continue;
+  for (const std::size_t i : RadioGroup(*dialog, GetItemIndex())) {
+    if (i == GetItemIndex()) continue;
     if (auto* other = dynamic_cast<TCheckBox*>(GetParent()->ChildWithId(dialog->items[i].id))) {
       other->SetCheck(kUnchecked);
     }

@@ -4,36 +4,39 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <map>
 #include <string>
 #include <utility>
 
 #include "dialog.hpp"
+#include "template_items.hpp"
 #include "terminal_dialog.hpp"
 
 namespace {
 
-// Window class names are compared without regard to letter case.
-std::string ClassKey(const char* className) {
-  std::string key(className);
-  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return key;
-}
+using FaceKey = std::pair<std::string, int>;  // a window class and a control id
 
-std::map<std::pair<std::string, int>, std::string>& Faces() {
-  static std::map<std::pair<std::string, int>, std::string> faces;
+// Keys in order of class name, compared as window class names are, then of id.
+struct FaceKeyLess {
+  bool operator()(const FaceKey& a, const FaceKey& b) const {
+    const int byClass = CompareClassNames(a.first.c_str(), b.first.c_str());
+    return byClass != 0 ? byClass < 0 : a.second < b.second;
+  }
+};
+
+std::map<FaceKey, std::string, FaceKeyLess>& Faces() {
+  static std::map<FaceKey, std::string, FaceKeyLess> faces;
   return faces;
 }
 
 }  // namespace
 
 void RegisterButtonFace(const char* className, int id, const char* face) {
-  Faces()[{ClassKey(className), id}] = face;
+  Faces()[{className, id}] = face;
 }
 
 const char* GetButtonFace(const char* className, int id) {
-  const auto found = Faces().find({ClassKey(className), id});
+  const auto found = Faces().find({className, id});
   return found == Faces().end() ? nullptr : found->second.c_str();
 }
 

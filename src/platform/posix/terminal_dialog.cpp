@@ -144,10 +144,9 @@ private:
     return face != nullptr ? Display(face) : std::wstring();
   }
 
-  std::wstring Entry(const TComboBox& list, int index) const {
-    std::string text(static_cast<std::size_t>(std::max(list.GetStringLen(index), 0)) + 1, '\0');
-    if (list.GetString(text.data(), index) < 0) return {};
-    return Display(text.c_str());
+  // Entry `index` of a list's entries, as the list shows it.
+  static std::wstring Entry(const std::vector<std::string>& entries, int index) {
+    return Display(entries[static_cast<std::size_t>(index)].c_str());
   }
 
   // --- Drawing -------------------------------------------------------------------------
@@ -216,7 +215,8 @@ private:
       }
       case ItemKind::ComboBox: {
         const TComboBox* list = List(i);
-        const std::wstring shown = list != nullptr && list->GetSelIndex() >= 0 ? Entry(*list, list->GetSelIndex()) : L"";
+        const std::wstring shown =
+            list != nullptr && list->GetSelIndex() >= 0 ? Entry(list->GetStrings(), list->GetSelIndex()) : L"";
         if (focused) wattron(w, FocusAttributes());
         mvwhline(w, y, x, ' ', width);
         Put(w, y, x + 1, shown, width - 3);
@@ -261,10 +261,12 @@ private:
     const std::size_t i = Focused();
     const TComboBox* list = List(i);
     if (list == nullptr) return;
+    const std::vector<std::string> entries = list->GetStrings();
+    const int count = static_cast<int>(entries.size());
     const LaidOutItem& item = layout_.items[i];
     const int fieldY = top + 1 + item.rect.row, x = left + 1 + item.rect.col;
     const int below = LINES - 1 - (fieldY + 1), above = fieldY;
-    const int wanted = std::max(1, std::min(item.listRows, list->GetCount())) + 2;
+    const int wanted = std::max(1, std::min(item.listRows, count)) + 2;
     const bool down = below >= wanted || below >= above;
     listRows_ = std::max(1, std::min(wanted, down ? below : above) - 2);
     WINDOW* w = newwin(listRows_ + 2, item.rect.width, down ? fieldY + 1 : fieldY - listRows_ - 2, x);
@@ -272,15 +274,15 @@ private:
     wbkgd(w, COLOR_PAIR(kFacePair));
     box(w, 0, 0);
     listTop_ = std::clamp(listTop_, std::max(0, hot_ - listRows_ + 1), std::max(0, hot_));
-    for (int row = 0; row < listRows_ && listTop_ + row < list->GetCount(); ++row) {
+    for (int row = 0; row < listRows_ && listTop_ + row < count; ++row) {
       const int index = listTop_ + row;
       if (index == hot_) wattron(w, FocusAttributes());
       mvwhline(w, row + 1, 1, ' ', item.rect.width - 2);
-      Put(w, row + 1, 1, Entry(*list, index), item.rect.width - 2);
+      Put(w, row + 1, 1, Entry(entries, index), item.rect.width - 2);
       if (index == hot_) wattroff(w, FocusAttributes());
     }
-    if (list->GetCount() > listRows_) {  // where the window stands in the list
-      const long long span = std::max(1, list->GetCount() - 1);
+    if (count > listRows_) {  // where the window stands in the list
+      const long long span = std::max(1, count - 1);
       mvwaddch(w, 1 + static_cast<int>(static_cast<long long>(hot_) * (listRows_ - 1) / span), item.rect.width - 1,
                ACS_DIAMOND);
     }
@@ -380,13 +382,14 @@ private:
     if (now - lastTyped_ > std::chrono::milliseconds(kTypeAheadPauseMs)) typed_.clear();
     lastTyped_ = now;
     typed_ += static_cast<wchar_t>(key);
-    const int count = list.GetCount();
+    const std::vector<std::string> entries = list.GetStrings();
+    const int count = static_cast<int>(entries.size());
     if (count == 0) return true;
     const int current = listOpen_ ? hot_ : std::max(list.GetSelIndex(), 0);
     const int start = typed_.size() == 1 ? current + 1 : current;
     for (int n = 0; n < count; ++n) {
       const int index = (start + n) % count;
-      const std::wstring name = Entry(list, index);
+      const std::wstring name = Entry(entries, index);
       if (name.size() >= typed_.size() &&
           std::equal(typed_.begin(), typed_.end(), name.begin(),
                      [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); })) {
@@ -408,7 +411,7 @@ private:
     if (kind == ItemKind::RadioButton && isCode &&
         (key == KEY_UP || key == KEY_DOWN || key == KEY_LEFT || key == KEY_RIGHT)) {
       const bool forward = key == KEY_DOWN || key == KEY_RIGHT;
-      const std::vector<std::size_t> group = RadioGroup(i);
+      const std::vector<std::size_t> group = FocusableRadioGroup(i);
       const auto at = std::find(group.begin(), group.end(), i) - group.begin();
       const auto n = static_cast<long>(group.size());
       const std::size_t next = group[static_cast<std::size_t>(((at + (forward ? 1 : -1)) % n + n) % n)];
@@ -420,13 +423,10 @@ private:
   }
 
   // The focusable radio buttons of the group of item `i`, in template order.
-  std::vector<std::size_t> RadioGroup(std::size_t i) const {
-    std::size_t first = i;
-    while (first > 0 && !(dlg_.items[first].style & kStyleGroup)) --first;
+  std::vector<std::size_t> FocusableRadioGroup(std::size_t i) const {
     std::vector<std::size_t> group;
-    for (std::size_t k = first; k < dlg_.itemCount; ++k) {
-      if (k > first && (dlg_.items[k].style & kStyleGroup)) break;
-      if (layout_.items[k].kind == ItemKind::RadioButton && Focusable(k)) group.push_back(k);
+    for (const std::size_t k : RadioGroup(dlg_, i)) {
+      if (Focusable(k)) group.push_back(k);
     }
     return group;
   }

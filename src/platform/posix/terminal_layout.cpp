@@ -2,25 +2,15 @@
 #include "terminal_layout.hpp"
 
 #include <algorithm>
-#include <cctype>
-#include <cstdint>
 #include <cstring>
 
 namespace {
 
 constexpr int kUnitsPerColumn = 4;  // an average character's width in dialog units
 constexpr int kUnitsPerRow = 8;     // a character's height in dialog units
-constexpr std::uint32_t kButtonTypeMask = 0x0F;
 // A pass of making room moves controls to the right only, so a few passes settle any
 // template; the bound guards against a template whose items contain each other in a loop.
 constexpr int kMaxPasses = 16;
-
-bool SameClass(const char* a, const char* b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
-  }
-  return *a == *b;
-}
 
 // True when the dialog-unit rectangle of `outer` holds that of `inner`.
 bool Holds(const DialogItemTemplate& outer, const DialogItemTemplate& inner) {
@@ -51,19 +41,6 @@ std::vector<std::string> Wrap(const std::string& text, int width) {
 }
 
 }  // namespace
-
-ItemKind KindOf(const DialogItemTemplate& item) {
-  if (SameClass(item.className, "Static")) return ItemKind::Static;
-  if (SameClass(item.className, "ComboBox")) return ItemKind::ComboBox;
-  if (!SameClass(item.className, "Button")) return ItemKind::PushButton;  // a class the application registers
-  switch (item.style & kButtonTypeMask) {
-    case 0x0: case 0x1: return ItemKind::PushButton;                      // BS_PUSHBUTTON, BS_DEFPUSHBUTTON
-    case 0x2: case 0x3: case 0x5: case 0x6: return ItemKind::CheckBox;    // BS_(AUTO)CHECKBOX, BS_(AUTO)3STATE
-    case 0x4: case 0x9: return ItemKind::RadioButton;                     // BS_(AUTO)RADIOBUTTON
-    case 0x7: return ItemKind::GroupBox;
-    default: return ItemKind::Other;
-  }
-}
 
 DialogLayout LayOut(const DialogTemplate& dlg) {
   DialogLayout layout;

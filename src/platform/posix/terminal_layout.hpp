@@ -7,11 +7,7 @@
 #include <vector>
 
 #include "resource.hpp"
-
-// What a template item is, as far as drawing and keys are concerned.
-enum class ItemKind { Static, ComboBox, GroupBox, RadioButton, CheckBox, PushButton, Other };
-
-ItemKind KindOf(const DialogItemTemplate& item);
+#include "template_items.hpp"
 
 struct CellRect {
   int col = 0, row = 0, width = 1, height = 1;
