@@ -138,7 +138,8 @@ bool TimePieces(const char* time, int& hour, int& minute) {
 void ParseDateTime(const ExportLine& line, PointGps& record, TimeRange& range) {
   if (!line.Has(Marker::Das) || !line.Has(Marker::Ors)) return;
 
-  // yyyymmdd becomes dd-mm-yyyy. Bytes past the line's end read as zero and end the text.
+  // yyyymmdd becomes dd-mm-yyyy, written straight into the record (docs/performance.md). Bytes
+  // past the line's end read as zero and end the text.
   const std::size_t d = line.At(Marker::Das) + kDateMarkerLength;
   const auto at = [&](std::size_t i) { return line.ByteAt(i); };
   char* const date = record.date;
