@@ -16,7 +16,6 @@
 namespace {
 
 using child::Outcome;
-using child::TempPath;
 namespace fs = std::filesystem;
 
 const std::string kTwoRovers = std::string(FIXTURES_DIR) + "/station_and_two_rovers.txt";  // STAZ, R1, R2
@@ -54,7 +53,7 @@ std::size_t Lines(const std::string& text) { return static_cast<std::size_t>(std
 
 // A grid that already holds one import: STAZ's two baselines.
 fs::path GridWithOneImport() {
-  const fs::path grid = TempPath("grid.sqlite");
+  const fs::path grid = scratch::Path("grid.sqlite");
   EXPECT_TRUE(child::EndedWith(Import(kTwoRovers, "STAZ", grid), 0));
   return grid;
 }
@@ -78,7 +77,7 @@ testing::AssertionResult OneSentence(const Outcome& outcome, const std::string& 
 }
 
 TEST(InputFault, FilesThatAreNotExportsAreRefusedBeforeTheGridIsTouched) {
-  const fs::path dir = TempPath("inputs");
+  const fs::path dir = scratch::Path("inputs");
   fs::create_directories(dir);
   const auto write = [&](const char* name, const std::string& bytes) {
     std::ofstream(dir / name, std::ios::binary) << bytes;
@@ -100,7 +99,7 @@ TEST(InputFault, FilesThatAreNotExportsAreRefusedBeforeTheGridIsTouched) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    const fs::path grid = TempPath("grid.sqlite");
+    const fs::path grid = scratch::Path("grid.sqlite");
     const Outcome outcome = Import(c.file, "101", grid);
     EXPECT_TRUE(child::EndedWith(outcome, 2));
     EXPECT_TRUE(OneSentence(outcome, c.mentioning));
@@ -151,7 +150,7 @@ TEST(GridFault, AGridLockedByAnotherProgramIsReportedAndKept) {
 
 // An export of `points` distinct points, large enough for its import to take a while.
 std::string LargeExport(int points) {
-  const fs::path path = TempPath("large.txt");
+  const fs::path path = scratch::Path("large.txt");
   std::ofstream out(path, std::ios::binary);
   out << "|IRE\\BASE |HR \\1.500|WGX\\4364341.7178|WGY\\850174.9363|WGZ\\4557802.5794|E\r\n";
   char line[160];
@@ -168,7 +167,7 @@ TEST(GridFault, AnImportKilledAtAnyPointLeavesAConsistentGrid) {
   const std::string before = GridContents(pristine);
   const std::string file = LargeExport(60000);
   // The grid after the whole import, and how long that takes here: the kills fall within it.
-  const fs::path grid = TempPath("grid.sqlite");
+  const fs::path grid = scratch::Path("grid.sqlite");
   fs::copy_file(pristine, grid);
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(child::EndedWith(Import(file, "BASE", grid), 0));

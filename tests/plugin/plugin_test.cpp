@@ -19,6 +19,7 @@
 #include "dialog.hpp"
 #include "import_view.hpp"
 #include "plugin_entry_points.hpp"
+#include "scratch.hpp"
 #include "tessera.hpp"
 
 #if defined(_WIN32)
@@ -114,9 +115,9 @@ protected:
   }
 
   std::string WriteFile(const std::string& text) {
-    const std::string path = testing::TempDir() + "plugin_test_export.txt";
+    const std::filesystem::path path = scratch::Folder() / "export.txt";
     std::ofstream(path, std::ios::binary) << text;
-    return path;
+    return path.string();
   }
 
   void Import(std::ifstream& input, unsigned long cdp = 7) {
