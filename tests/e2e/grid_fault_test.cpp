@@ -21,11 +21,34 @@ namespace fs = std::filesystem;
 const std::string kTwoRovers = std::string(FIXTURES_DIR) + "/station_and_two_rovers.txt";  // STAZ, R1, R2
 const std::string kExample = std::string(EXAMPLES_DIR) + "/cantiere_nord.txt";              // 40 rows
 
+// Runs `program` (gpsimport, or a command that runs it) to import `file` into `grid`.
 Outcome Import(const std::string& file, const std::string& station, const fs::path& grid,
-               const child::Options& options = {}, std::vector<std::string> prefix = {}) {
-  prefix.insert(prefix.end(), {GPSIMPORT_BIN, "import", file, "--station", station, "--format", "csv", "--grid",
-                               grid.string()});
-  return child::Run(prefix, options);
+               const child::Options& options = {}, std::vector<std::string> program = {GPSIMPORT_BIN}) {
+  program.insert(program.end(), {"import", file, "--station", station, "--format", "csv", "--grid", grid.string()});
+  return child::Run(program, options);
+}
+
+// Imports as the user nobody, who may be unable to reach the build tree or the checkout (a clone in
+// root's home): through copies of the program, of the plug-in beside it, of the shared libraries
+// they load and of `file`, in a folder that every user may enter. The copies find the libraries
+// beside them through LD_LIBRARY_PATH, the build tree's run path being out of nobody's reach.
+Outcome ImportAsNobody(const std::string& file, const std::string& station, const fs::path& grid) {
+  const fs::path folder = scratch::Path("as-nobody");
+  fs::create_directory(folder);
+  // Read and enter, or read and run.
+  const fs::perms forOthers = fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(scratch::Folder(), forOthers, fs::perm_options::add);
+  fs::permissions(folder, forOthers, fs::perm_options::add);
+  const auto copy = [&folder](const fs::path& from, fs::perms others) {
+    const fs::path to = folder / from.filename();
+    fs::copy_file(from, to);
+    fs::permissions(to, others, fs::perm_options::add);
+    return to.string();
+  };
+  for (const char* library : {PLUGIN_MODULE, FRAMEWORK_LIBRARY, TESSERA_LIBRARY}) copy(library, forOthers);
+  return Import(copy(file, fs::perms::others_read), station, grid, {},
+                {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "/usr/bin/env",
+                 "LD_LIBRARY_PATH=" + folder.string(), copy(GPSIMPORT_BIN, forOthers)});
 }
 
 // What the grid holds, as the next program to open it finds it (SQLite rolls back what a
@@ -113,9 +136,8 @@ TEST(GridFault, AGridThatCannotBeWrittenIsReportedAndKept) {
   const std::string before = GridContents(grid);
   fs::permissions(grid, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   // Permissions do not bind the superuser: then the import runs as an ordinary user.
-  std::vector<std::string> prefix;
-  if (geteuid() == 0) prefix = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
-  const Outcome outcome = Import(kExample, "BASE_NORD", grid, {}, prefix);
+  const Outcome outcome =
+      geteuid() == 0 ? ImportAsNobody(kExample, "BASE_NORD", grid) : Import(kExample, "BASE_NORD", grid);
   EXPECT_TRUE(child::EndedWith(outcome, 2));
   EXPECT_TRUE(OneSentence(outcome, "cannot be written"));
   EXPECT_EQ(outcome.out, "");
