@@ -21,6 +21,7 @@
 #include "export_line.hpp"
 #include "import_dlg_ids.h"
 #include "import_view.hpp"
+#include "plugin_entry_points.hpp"
 #include "point_gps.hpp"
 #include "tessera.hpp"
 #include "phase_centre.hpp"
@@ -37,8 +38,6 @@
 
 namespace {
 
-using InsertRecsFromGpsFn = void (*)(std::uint32_t, const char*, unsigned long, ImportView*, TBDEGrid&,
-                                     std::uint32_t, std::uint32_t, std::ifstream&, std::string, bool);
 InsertRecsFromGpsFn insertRecsFromGps = nullptr;
 
 // Stations tried per input: enough for the first, inner and last positions of the list while
@@ -259,9 +258,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::fprintf(stderr, "import_fuzz: cannot load %s: %s\n", PLUGIN_MODULE, dlerror());
     std::abort();
   }
-  insertRecsFromGps = reinterpret_cast<InsertRecsFromGpsFn>(dlsym(plugin, "InsertRecsFromGps"));
+  insertRecsFromGps = reinterpret_cast<InsertRecsFromGpsFn>(dlsym(plugin, kInsertRecsFromGpsExport));
   if (insertRecsFromGps == nullptr) {
-    std::fprintf(stderr, "import_fuzz: %s exports no InsertRecsFromGps\n", PLUGIN_MODULE);
+    std::fprintf(stderr, "import_fuzz: %s exports no %s\n", PLUGIN_MODULE, kInsertRecsFromGpsExport);
     std::abort();
   }
   return 0;

@@ -2,19 +2,12 @@
 // LoadLibraryA), and its two exported entry points, found under their plain names.
 #pragma once
 
-#include <cstdint>
-#include <fstream>
 #include <string>
 
-class ImportView;
-class TBDEGrid;
+#include "plugin_entry_points.hpp"
 
 class PluginLibrary {
 public:
-  using InsertRecsFromGpsFn = void (*)(std::uint32_t, const char*, unsigned long, ImportView*, TBDEGrid&,
-                                       std::uint32_t, std::uint32_t, std::ifstream&, std::string, bool);
-  using GetHelpFileNameFn = char* (*)(char*);
-
   // Loads the plug-in at `path`; throws std::runtime_error, in one sentence, when the file
   // cannot be loaded or lacks either entry point.
   explicit PluginLibrary(const std::string& path);

@@ -19,17 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "scratch.hpp"
+
 namespace child {
 
 namespace fs = std::filesystem;
-
-// A path of its own under the test's temporary directory: tests may run side by side, in
-// several processes, so the process id and a counter keep the names apart.
-inline fs::path TempPath(const std::string& stem) {
-  static int counter = 0;
-  return fs::path(testing::TempDir()) /
-         ("gpsimport_child_" + std::to_string(getpid()) + "_" + std::to_string(++counter) + "_" + stem);
-}
 
 inline std::string ReadWhole(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -54,7 +48,7 @@ class Process {
 public:
   // Starts `argv[0]` with `argv`.
   explicit Process(std::vector<std::string> argv, const Options& options = {})
-      : outPath_(TempPath("stdout")), errPath_(TempPath("stderr")) {
+      : outPath_(scratch::Path("stdout")), errPath_(scratch::Path("stderr")) {
     std::vector<char*> args;
     for (std::string& word : argv) args.push_back(word.data());
     args.push_back(nullptr);

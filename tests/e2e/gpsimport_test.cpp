@@ -32,7 +32,6 @@ std::string Example(const std::string& name) { return std::string(EXAMPLES_DIR) 
 using child::EndedWith;
 using child::Outcome;
 using child::ReadWhole;
-using child::TempPath;
 
 // Runs gpsimport with `args`, without a shell, with stdin from /dev/null.
 Outcome RunGpsimport(const std::vector<std::string>& args) {
@@ -513,7 +512,7 @@ std::vector<GridRow> GridRows(const fs::path& path) {
 }
 
 TEST(e2eGrid, KeepsTheRowsOfAnImport) {
-  const fs::path grid = TempPath("grid.sqlite");
+  const fs::path grid = scratch::Path("grid.sqlite");
   ASSERT_TRUE(EndedWith(RunGpsimport({"import", kTwoRovers, "--station", "STAZ", "--grid", grid.string()}), 0));
   const std::vector<GridRow> rows = GridRows(grid);
   ASSERT_EQ(rows.size(), 2u);
@@ -527,7 +526,7 @@ TEST(e2eGrid, KeepsTheRowsOfAnImport) {
 }
 
 TEST(e2eGrid, TwoImportsAddUp) {
-  const fs::path grid = TempPath("grid.sqlite");
+  const fs::path grid = scratch::Path("grid.sqlite");
   ASSERT_TRUE(EndedWith(RunGpsimport({"import", kTwoRovers, "--station", "STAZ", "--grid", grid.string()}), 0));
   ASSERT_TRUE(EndedWith(
       RunGpsimport({"import", Fixture("duplicate_names.txt"), "--station", "STAZ", "--grid", grid.string()}), 0));
@@ -555,7 +554,7 @@ TEST(e2eGrid, AnImportThatEmitsNoStoredRowLeavesTheGridEmpty) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path grid = TempPath("grid.sqlite");
+    const fs::path grid = scratch::Path("grid.sqlite");
     std::vector<std::string> args{"import", kTwoRovers, "--grid", grid.string()};
     args.insert(args.end(), c.options.begin(), c.options.end());
     EXPECT_TRUE(EndedWith(RunGpsimport(args), c.status));

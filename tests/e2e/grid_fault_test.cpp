@@ -16,17 +16,39 @@
 namespace {
 
 using child::Outcome;
-using child::TempPath;
 namespace fs = std::filesystem;
 
 const std::string kTwoRovers = std::string(FIXTURES_DIR) + "/station_and_two_rovers.txt";  // STAZ, R1, R2
 const std::string kExample = std::string(EXAMPLES_DIR) + "/cantiere_nord.txt";              // 40 rows
 
+// Runs `program` (gpsimport, or a command that runs it) to import `file` into `grid`.
 Outcome Import(const std::string& file, const std::string& station, const fs::path& grid,
-               const child::Options& options = {}, std::vector<std::string> prefix = {}) {
-  prefix.insert(prefix.end(), {GPSIMPORT_BIN, "import", file, "--station", station, "--format", "csv", "--grid",
-                               grid.string()});
-  return child::Run(prefix, options);
+               const child::Options& options = {}, std::vector<std::string> program = {GPSIMPORT_BIN}) {
+  program.insert(program.end(), {"import", file, "--station", station, "--format", "csv", "--grid", grid.string()});
+  return child::Run(program, options);
+}
+
+// Imports as the user nobody, who may be unable to reach the build tree or the checkout (a clone in
+// root's home): through copies of the program, of the plug-in beside it, of the shared libraries
+// they load and of `file`, in a folder that every user may enter. The copies find the libraries
+// beside them through LD_LIBRARY_PATH, the build tree's run path being out of nobody's reach.
+Outcome ImportAsNobody(const std::string& file, const std::string& station, const fs::path& grid) {
+  const fs::path folder = scratch::Path("as-nobody");
+  fs::create_directory(folder);
+  // Read and enter, or read and run.
+  const fs::perms forOthers = fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(scratch::Folder(), forOthers, fs::perm_options::add);
+  fs::permissions(folder, forOthers, fs::perm_options::add);
+  const auto copy = [&folder](const fs::path& from, fs::perms others) {
+    const fs::path to = folder / from.filename();
+    fs::copy_file(from, to);
+    fs::permissions(to, others, fs::perm_options::add);
+    return to.string();
+  };
+  for (const char* library : {PLUGIN_MODULE, FRAMEWORK_LIBRARY, TESSERA_LIBRARY}) copy(library, forOthers);
+  return Import(copy(file, fs::perms::others_read), station, grid, {},
+                {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "/usr/bin/env",
+                 "LD_LIBRARY_PATH=" + folder.string(), copy(GPSIMPORT_BIN, forOthers)});
 }
 
 // What the grid holds, as the next program to open it finds it (SQLite rolls back what a
@@ -54,7 +76,7 @@ std::size_t Lines(const std::string& text) { return static_cast<std::size_t>(std
 
 // A grid that already holds one import: STAZ's two baselines.
 fs::path GridWithOneImport() {
-  const fs::path grid = TempPath("grid.sqlite");
+  const fs::path grid = scratch::Path("grid.sqlite");
   EXPECT_TRUE(child::EndedWith(Import(kTwoRovers, "STAZ", grid), 0));
   return grid;
 }
@@ -78,7 +100,7 @@ testing::AssertionResult OneSentence(const Outcome& outcome, const std::string& 
 }
 
 TEST(InputFault, FilesThatAreNotExportsAreRefusedBeforeTheGridIsTouched) {
-  const fs::path dir = TempPath("inputs");
+  const fs::path dir = scratch::Path("inputs");
   fs::create_directories(dir);
   const auto write = [&](const char* name, const std::string& bytes) {
     std::ofstream(dir / name, std::ios::binary) << bytes;
@@ -100,7 +122,7 @@ TEST(InputFault, FilesThatAreNotExportsAreRefusedBeforeTheGridIsTouched) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    const fs::path grid = TempPath("grid.sqlite");
+    const fs::path grid = scratch::Path("grid.sqlite");
     const Outcome outcome = Import(c.file, "101", grid);
     EXPECT_TRUE(child::EndedWith(outcome, 2));
     EXPECT_TRUE(OneSentence(outcome, c.mentioning));
@@ -114,9 +136,8 @@ TEST(GridFault, AGridThatCannotBeWrittenIsReportedAndKept) {
   const std::string before = GridContents(grid);
   fs::permissions(grid, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   // Permissions do not bind the superuser: then the import runs as an ordinary user.
-  std::vector<std::string> prefix;
-  if (geteuid() == 0) prefix = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
-  const Outcome outcome = Import(kExample, "BASE_NORD", grid, {}, prefix);
+  const Outcome outcome =
+      geteuid() == 0 ? ImportAsNobody(kExample, "BASE_NORD", grid) : Import(kExample, "BASE_NORD", grid);
   EXPECT_TRUE(child::EndedWith(outcome, 2));
   EXPECT_TRUE(OneSentence(outcome, "cannot be written"));
   EXPECT_EQ(outcome.out, "");
@@ -151,7 +172,7 @@ TEST(GridFault, AGridLockedByAnotherProgramIsReportedAndKept) {
 
 // An export of `points` distinct points, large enough for its import to take a while.
 std::string LargeExport(int points) {
-  const fs::path path = TempPath("large.txt");
+  const fs::path path = scratch::Path("large.txt");
   std::ofstream out(path, std::ios::binary);
   out << "|IRE\\BASE |HR \\1.500|WGX\\4364341.7178|WGY\\850174.9363|WGZ\\4557802.5794|E\r\n";
   char line[160];
@@ -168,7 +189,7 @@ TEST(GridFault, AnImportKilledAtAnyPointLeavesAConsistentGrid) {
   const std::string before = GridContents(pristine);
   const std::string file = LargeExport(60000);
   // The grid after the whole import, and how long that takes here: the kills fall within it.
-  const fs::path grid = TempPath("grid.sqlite");
+  const fs::path grid = scratch::Path("grid.sqlite");
   fs::copy_file(pristine, grid);
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(child::EndedWith(Import(file, "BASE", grid), 0));

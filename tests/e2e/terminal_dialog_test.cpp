@@ -36,8 +36,8 @@ public:
   Terminal(const std::string& gpsimportArgs, int cols, int rows) {
     static int serial = 0;
     socket_ = "gpsimport-test-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
-    dir_ = fs::path(testing::TempDir()) / socket_;
-    fs::create_directories(dir_);
+    dir_ = scratch::Path("terminal");
+    fs::create_directory(dir_);
     const std::string command = std::string(GPSIMPORT_BIN) + " import " + gpsimportArgs + " >" + Quote(Out()) +
                                 " 2>" + Quote(Err()) + "; echo $? >" + Quote((dir_ / "status.tmp").string()) +
                                 "; mv " + Quote((dir_ / "status.tmp").string()) + " " + Quote(StatusPath()) +

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "scratch.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -235,9 +237,8 @@ class Grid : public testing::Test {
 protected:
   void SetUp() override {
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = fs::path(testing::TempDir()) / "tessera_test" / test->name();
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
+    folder_ = scratch::Path(test->name());
+    fs::create_directory(folder_);
   }
   void TearDown() override { fs::remove_all(folder_); }
 

@@ -18,6 +18,8 @@
 #include "controls.hpp"
 #include "dialog.hpp"
 #include "import_view.hpp"
+#include "plugin_entry_points.hpp"
+#include "scratch.hpp"
 #include "tessera.hpp"
 
 #if defined(_WIN32)
@@ -46,10 +48,6 @@ Function Export(void* library, const char* name) {
   return reinterpret_cast<Function>(dlsym(library, name));
 }
 #endif
-
-using InsertRecsFromGpsFn = void (*)(std::uint32_t, const char*, unsigned long, ImportView*, TBDEGrid&,
-                                     std::uint32_t, std::uint32_t, std::ifstream&, std::string, bool);
-using GetHelpFileNameFn = char* (*)(char*);
 
 const std::string kStation =
     "|IRE\\BASE |HR \\1.500|WGX\\4364341.7178|WGY\\850174.9363|WGZ\\4557802.5794|EHT\\x"
@@ -94,8 +92,8 @@ protected:
 #endif
     handle_ = OpenLibrary(PLUGIN_MODULE);
     ASSERT_NE(handle_, nullptr) << "cannot load " << PLUGIN_MODULE;
-    insert_ = Export<InsertRecsFromGpsFn>(handle_, "InsertRecsFromGps");
-    help_ = Export<GetHelpFileNameFn>(handle_, "GetHelpFileName");
+    insert_ = Export<InsertRecsFromGpsFn>(handle_, kInsertRecsFromGpsExport);
+    help_ = Export<GetHelpFileNameFn>(handle_, kGetHelpFileNameExport);
     grid_.OnRow([this](const ImpGpsData& row) { rows.push_back(row); });
   }
   void TearDown() override {
@@ -116,9 +114,9 @@ protected:
   }
 
   std::string WriteFile(const std::string& text) {
-    const std::string path = testing::TempDir() + "plugin_test_export.txt";
+    const std::filesystem::path path = scratch::Folder() / "export.txt";
     std::ofstream(path, std::ios::binary) << text;
-    return path;
+    return path.string();
   }
 
   void Import(std::ifstream& input, unsigned long cdp = 7) {

@@ -17,11 +17,12 @@ PluginLibrary::PluginLibrary(const std::string& path) : path_(std::filesystem::a
     const char* why = dlerror();
     throw std::runtime_error("cannot load the plug-in " + path_ + (why ? std::string(": ") + why : ""));
   }
-  insert_ = reinterpret_cast<InsertRecsFromGpsFn>(dlsym(handle_, "InsertRecsFromGps"));
-  help_ = reinterpret_cast<GetHelpFileNameFn>(dlsym(handle_, "GetHelpFileName"));
+  insert_ = reinterpret_cast<InsertRecsFromGpsFn>(dlsym(handle_, kInsertRecsFromGpsExport));
+  help_ = reinterpret_cast<GetHelpFileNameFn>(dlsym(handle_, kGetHelpFileNameExport));
   if (insert_ == nullptr || help_ == nullptr) {
     dlclose(handle_);
-    throw std::runtime_error(path_ + " is not a GPS import plug-in: it lacks InsertRecsFromGps or GetHelpFileName");
+    throw std::runtime_error(path_ + " is not a GPS import plug-in: it lacks " + kInsertRecsFromGpsExport + " or " +
+                             kGetHelpFileNameExport);
   }
 }
 

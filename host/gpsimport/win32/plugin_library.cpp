@@ -27,11 +27,12 @@ PluginLibrary::PluginLibrary(const std::string& path) : path_(std::filesystem::a
     const int error = static_cast<int>(GetLastError());
     throw std::runtime_error("cannot load the plug-in " + path_ + ": " + std::system_category().message(error));
   }
-  insert_ = Export<InsertRecsFromGpsFn>(handle_, "InsertRecsFromGps");
-  help_ = Export<GetHelpFileNameFn>(handle_, "GetHelpFileName");
+  insert_ = Export<InsertRecsFromGpsFn>(handle_, kInsertRecsFromGpsExport);
+  help_ = Export<GetHelpFileNameFn>(handle_, kGetHelpFileNameExport);
   if (insert_ == nullptr || help_ == nullptr) {
     FreeLibrary(Module(handle_));
-    throw std::runtime_error(path_ + " is not a GPS import plug-in: it lacks InsertRecsFromGps or GetHelpFileName");
+    throw std::runtime_error(path_ + " is not a GPS import plug-in: it lacks " + kInsertRecsFromGpsExport + " or " +
+                             kGetHelpFileNameExport);
   }
 }
 
