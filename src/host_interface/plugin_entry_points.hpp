@@ -22,8 +22,8 @@
 #endif
 
 // C linkage and the default calling convention (cdecl) keep the names plain, with no decoration,
-// in a DLL's export table as in a shared object's symbol table. A definition that differs from
-// these declarations does not compile, as two C functions cannot share a name.
+// in a DLL's export table as in a shared object's symbol table. A definition with C linkage that
+// differs from these declarations does not compile, as two C functions cannot share a name.
 //
 // Exceptions cross the boundary, by design. The plug-in reports nothing and catches nothing, and
 // its own code releases everything it holds on the way out, so whatever is thrown under the entry
@@ -41,10 +41,11 @@ extern "C" {
 
 // Imports the controller's export `input` into `grid`: reads it and opens the plug-in's dialog;
 // once the user has chosen the station with OK, hands `grid` one record per other point through
-// ImpGpsRec, then calls `view`'s AfterImport1 and AfterImport2. `moduleName` is the file name the plug-in was
-// loaded from, whose resources hold the dialog; `hCurCdp` goes unchanged to SetHCurCdp. A
-// `preview` import reads at most `view`'s PreviewRows lines and stores nothing. The host's own
-// words (the first, sixth and seventh) and `text` are not read.
+// ImpGpsRec, then calls AfterImport1 and AfterImport2 of `view` (which may be null).
+// `moduleName` is the file name the plug-in was loaded from, whose resources hold the dialog;
+// `hCurCdp` goes unchanged to SetHCurCdp. A `preview` import reads at most `view`'s PreviewRows
+// lines and stores nothing. The host's own words (the first, sixth and seventh) and `text` are
+// not read.
 PLUGIN_API void InsertRecsFromGps(std::uint32_t, const char* moduleName, unsigned long hCurCdp, ImportView* view,
                                   TBDEGrid& grid, std::uint32_t, std::uint32_t, std::ifstream& input,
                                   std::string text, bool preview);
