@@ -231,17 +231,35 @@ bool RangeTerminated(const TimeRange& range) {
          Terminated(range.endTime);
 }
 
-// The stamp lies within the range after it was added; the range only ever widens; a line
-// without both "DAS\" and "|ORS\" changes neither record nor range.
+bool SameRange(const TimeRange& a, const TimeRange& b) {
+  return std::strcmp(a.startDate, b.startDate) == 0 && std::strcmp(a.startTime, b.startTime) == 0 &&
+         std::strcmp(a.endDate, b.endDate) == 0 && std::strcmp(a.endTime, b.endTime) == 0;
+}
+
+// A real moment of the years whose stamps count, told from the record's texts.
+bool ValidStamp(const PointGps& record) {
+  int year, month, day, hour, minute;
+  return DatePieces(record.date, year, month, day) && TimePieces(record.time, hour, minute) &&
+         year >= kFirstStampYear && year <= kLastStampYear && IsCalendarDate(year, month, day) && hour <= 23 &&
+         minute <= 59;
+}
+
+// A valid stamp lies within the range after it was added, and the range only ever widens; an
+// invalid one leaves the range as it was; a line without both "DAS\" and "|ORS\" changes
+// neither record nor range.
 void CheckStamp(const ExportLine& line, PointGps& record, TimeRange& range) {
   const TimeRange before = range;
   ParseDateTime(line, record, range);
   REQUIRE(Terminated(record.date) && Terminated(record.time) && RangeTerminated(range));
   if (!line.Has(Marker::Das) || !line.Has(Marker::Ors)) {
-    REQUIRE(Empty(record.date) && Empty(record.time) && SameBytes(&before, &range, sizeof range));
+    REQUIRE(Empty(record.date) && Empty(record.time) && SameRange(before, range));
     return;
   }
   if (std::strlen(record.time) > 2) REQUIRE(record.time[2] == ':');
+  if (!ValidStamp(record)) {
+    REQUIRE(SameRange(before, range));
+    return;
+  }
   CheckOrder(record.date, record.time, range.startDate, range.startTime);
   CheckOrder(record.date, record.time, range.endDate, range.endTime);
   CheckOrder(before.startDate, before.startTime, range.startDate, range.startTime);

@@ -20,9 +20,6 @@ namespace {
 
 constexpr std::size_t kLineMax = kLineSize - 1;
 constexpr std::size_t kNameMax = sizeof(PointGps::name) - 1;
-// The years the import's time range is made for: those of its start values (yyyymmddhhmm).
-constexpr int kFirstYear = static_cast<int>(kTimeRangeStart.endKey / 100'000'000);
-constexpr int kLastYear = static_cast<int>(kTimeRangeStart.startKey / 100'000'000);
 // Metres off the ellipsoid's surface beyond which no survey point lies.
 constexpr double kFarFromSurface = 10000.0;
 
@@ -76,12 +73,6 @@ std::string Shortest(double v) {
 std::string Fixed(double v, int decimals) {
   char buffer[std::numeric_limits<double>::max_exponent10 + 32];
   return {buffer, std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals).ptr};
-}
-
-int DaysIn(int year, int month) {
-  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
 unsigned char FoldCase(char c) {
@@ -267,19 +258,22 @@ void Checker::CheckStamp(const ExportLine& line, const PointGps& record) {
     Add(FindingCode::StampMissing, missing + ": the import reads neither the date nor the time of the line");
     return;
   }
+  // An invalid stamp still goes with its point, but the import's time range passes it by.
+  constexpr std::string_view kNotCounted = ": the stamp does not count for the time range";
   const std::string_view date = Text(line, dateBytes);
   int year, month, day;
   if (!DatePieces(record.date, year, month, day)) {
-    Add(FindingCode::DateNotDigits, "the date " + Quoted(date) + " after \"DAS\\\" is not eight digits, yyyymmdd");
+    Add(FindingCode::DateNotDigits,
+        "the date " + Quoted(date) + " after \"DAS\\\" is not eight digits, yyyymmdd" + std::string(kNotCounted));
   } else {
-    if (year < kFirstYear || year > kLastYear) {
+    if (year < kFirstStampYear || year > kLastStampYear) {
       Add(FindingCode::DateOutOfRange, "the year " + std::to_string(year) + " lies outside " +
-                                           std::to_string(kFirstYear) + " to " + std::to_string(kLastYear) +
-                                           ", the years the import's time range is made for");
+                                           std::to_string(kFirstStampYear) + " to " + std::to_string(kLastStampYear) +
+                                           std::string(kNotCounted));
     }
-    if (month < 1 || month > 12 || day < 1 || day > DaysIn(year, month)) {
-      Add(FindingCode::DateInvalid,
-          "the date " + Quoted(date) + " after \"DAS\\\" is no day of the calendar (yyyymmdd)");
+    if (!IsCalendarDate(year, month, day)) {
+      Add(FindingCode::DateInvalid, "the date " + Quoted(date) + " after \"DAS\\\" is no day of the calendar (yyyymmdd)" +
+                                        std::string(kNotCounted));
     }
   }
 
@@ -287,9 +281,11 @@ void Checker::CheckStamp(const ExportLine& line, const PointGps& record) {
   const std::string_view time = Text(line, timeBytes);
   int hour, minute;
   if (!TimePieces(record.time, hour, minute)) {
-    Add(FindingCode::TimeNotDigits, "the time " + Quoted(time) + " after \"|ORS\\\" is not hh?mm in digits");
+    Add(FindingCode::TimeNotDigits,
+        "the time " + Quoted(time) + " after \"|ORS\\\" is not hh?mm in digits" + std::string(kNotCounted));
   } else if (hour > 23 || minute > 59) {
-    Add(FindingCode::TimeInvalid, "the time " + Quoted(time) + " after \"|ORS\\\" is no time of day (hh?mm)");
+    Add(FindingCode::TimeInvalid,
+        "the time " + Quoted(time) + " after \"|ORS\\\" is no time of day (hh?mm)" + std::string(kNotCounted));
   }
 }
 

@@ -64,6 +64,14 @@ bool DigitsKey(const char* date, const char* time, std::uint64_t& key) {
   return true;
 }
 
+// Whether the number of a stamp, yyyymmddhhmm, names a real moment of the years that count.
+bool ValidMoment(std::uint64_t key) {
+  const auto piece = [&](std::uint64_t scale, std::uint64_t modulo) { return static_cast<int>(key / scale % modulo); };
+  const int year = piece(100'000'000, 10'000), month = piece(1'000'000, 100), day = piece(10'000, 100);
+  return year >= kFirstStampYear && year <= kLastStampYear && IsCalendarDate(year, month, day) &&
+         piece(100, 100) <= 23 && piece(1, 100) <= 59;
+}
+
 // A well-formed stamp's number: the texts are 10 and 5 bytes long and hold digits where the
 // pieces stand. False for any other text. The bytes are read in order and the first zero
 // byte ends the test, so no byte past a text's terminator is read.
@@ -106,6 +114,13 @@ int CompareDateTime(const char* dateA, const char* dateB, const char* timeA, con
   std::uint64_t a, b;
   if (StampKey(dateA, timeA, a) && StampKey(dateB, timeB, b)) return a < b ? -1 : a > b ? 1 : 0;
   return ComparePieces(dateA, dateB, timeA, timeB);
+}
+
+bool IsCalendarDate(int year, int month, int day) {
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1) return false;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
 bool StampBytes(const ExportLine& line, Span& date, Span& time) {
@@ -152,24 +167,25 @@ void ParseDateTime(const ExportLine& line, PointGps& record, TimeRange& range) {
   time[0] = ZeroForBlank(at(t)), time[1] = at(t + 1), time[2] = ':', time[3] = ZeroForBlank(at(t + 3));
   time[4] = at(t + 4), time[5] = '\0';
 
-  // Neither test is strict: a stamp equal to an end replaces it. The range takes the
-  // record's fields whole, so it holds exactly the record's text, and the record's number.
-  // The separators and terminators always stand, so the number needs only the digits: a
-  // zero byte from past the line's end is no digit.
+  // Only a stamp that names a real moment of the GPS era widens the range: a damaged one would
+  // pass into every host record as a date that looks right.
   std::uint64_t key = 0;
-  const bool keyed = DigitsKey(record.date, record.time, key);
+  if (!DigitsKey(record.date, record.time, key) || !ValidMoment(key)) return;
+
+  // Neither test is strict: a stamp equal to an end replaces it. The range takes the record's
+  // fields whole, so it holds exactly the record's text, and the record's number.
   const auto compare = [&](const char* date, const char* time, std::uint64_t rangeKey) {
-    if (keyed && rangeKey != TimeRange::kNoKey) return key < rangeKey ? -1 : key > rangeKey ? 1 : 0;
+    if (rangeKey != TimeRange::kNoKey) return key < rangeKey ? -1 : key > rangeKey ? 1 : 0;
     return CompareDateTime(record.date, date, record.time, time);
   };
   if (compare(range.endDate, range.endTime, range.endKey) >= 0) {
     std::memcpy(range.endDate, record.date, sizeof range.endDate);
     std::memcpy(range.endTime, record.time, sizeof range.endTime);
-    range.endKey = keyed ? key : TimeRange::kNoKey;
+    range.endKey = key;
   }
   if (compare(range.startDate, range.startTime, range.startKey) <= 0) {
     std::memcpy(range.startDate, record.date, sizeof range.startDate);
     std::memcpy(range.startTime, record.time, sizeof range.startTime);
-    range.startKey = keyed ? key : TimeRange::kNoKey;
+    range.startKey = key;
   }
 }

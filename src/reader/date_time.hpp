@@ -26,8 +26,13 @@ struct TimeRange {
 // end the earliest, so that the first stamp within those years replaces both.
 inline constexpr TimeRange kTimeRangeStart = {"31-12-2099", "23:59", "01-01-1970", "00:00", 209912312359, 197001010000};
 
+// The years whose stamps count for the time range: from 1980, when GPS time began, to 2099.
+inline constexpr int kFirstStampYear = 1980, kLastStampYear = 2099;
+
 // Fills `date` and `time` of `record` from "DAS\" (yyyymmdd) and "|ORS\" (hh?mm) and widens
-// `range` by that stamp. A line lacking either marker changes nothing.
+// `range` by that stamp when it is valid: a Gregorian date of the years above, and a time of
+// day (hours to 23, minutes to 59) once a blank first digit is read as 0; the separator is not
+// examined. A line lacking either marker changes nothing; an invalid stamp leaves the range.
 void ParseDateTime(const ExportLine& line, PointGps& record, TimeRange& range);
 
 // The bytes of the line that ParseDateTime cuts the date (yyyymmdd, after "DAS\") and the time
@@ -38,6 +43,8 @@ bool StampBytes(const ExportLine& line, Span& date, Span& time);
 // The pieces of the stamp that ParseDateTime wrote into a record's `date` ("dd-mm-yyyy") and
 // `time` ("hh:mm"), whose separators always stand: true when every digit place holds a digit.
 bool DatePieces(const char* date, int& year, int& month, int& day);
+// Whether day `day` of month `month` (1 to 12) is in the Gregorian calendar of `year`.
+bool IsCalendarDate(int year, int month, int day);
 bool TimePieces(const char* time, int& hour, int& minute);
 
 // -1, 0 or 1 as stamp A (dateA, timeA) is earlier than, equal to or later than stamp B;

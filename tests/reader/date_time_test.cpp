@@ -121,14 +121,28 @@ TEST(TimeRange, TakesTheEarliestAndTheLatestStamp) {
   EXPECT_STREQ(range.endTime, "11:40");
 }
 
-TEST(TimeRange, StampsOutsideTheStartYearsMoveOnlyOneEnd) {
-  TimeRange range = kTimeRangeStart;
-  Parse("DAS\\19650101|ORS\\08:00", range);
-  EXPECT_STREQ(range.startDate, "01-01-1965");
-  EXPECT_STREQ(range.endDate, "01-01-1970");
-  Parse("DAS\\21500101|ORS\\08:00", range);
-  EXPECT_STREQ(range.startDate, "01-01-1965");
-  EXPECT_STREQ(range.endDate, "01-01-2150");
+// Only a real moment of the GPS era widens the range; any other stamp leaves it as it was.
+TEST(TimeRange, OnlyValidStampsWidenIt) {
+  const struct {
+    const char* stamp;  // the line's date and time bytes
+    bool counts;
+  } kCases[] = {
+      {"19800101|ORS\\00:00", true},  {"20991231|ORS\\23:59", true},  {"20240229|ORS\\07:52", true},
+      {"20000229|ORS\\07:52", true},  {"20240516|ORS\\ 7: 2", true},  {"20240516|ORS\\07.52", true},
+      {"19791231|ORS\\23:59", false}, {"21000101|ORS\\00:00", false}, {"19690101|ORS\\07:52", false},
+      {"20241332|ORS\\07:52", false}, {"20230229|ORS\\07:52", false}, {"21000229|ORS\\07:52", false},
+      {"20240500|ORS\\07:52", false}, {"20240431|ORS\\07:52", false}, {"20240516|ORS\\24:00", false},
+      {"20240516|ORS\\23:60", false}, {"2024O516|ORS\\07:52", false}, {"20240516|ORS\\07:5x", false},
+      {"20240516|ORS\\7:52", false},  {"2024|ORS\\07:52", false},
+  };
+  for (const auto& c : kCases) {
+    TimeRange range = kTimeRangeStart;
+    Parse(std::string("DAS\\") + c.stamp, range);
+    const auto texts = [](const TimeRange& r) {
+      return std::string(r.startDate) + " " + r.startTime + " / " + r.endDate + " " + r.endTime;
+    };
+    EXPECT_EQ(texts(range) != texts(kTimeRangeStart), c.counts) << c.stamp;
+  }
 }
 
 // The range keeps its stamps' numbers to compare the next stamp with; a range that has only
