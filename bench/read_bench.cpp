@@ -65,8 +65,9 @@ void BM_ReadAndParse(benchmark::State& state) {
       ReadLine(in, line, count);
       const LineKind kind = Classify(line);
       if (kind == LineKind::Other) continue;
-      if (kind == LineKind::Station) ParseStationLine(line, record);
-      else ParseRoverLine(line, record);
+      const bool readable =
+          kind == LineKind::Station ? ParseStationLine(line, record) : ParseRoverLine(line, record);
+      if (!readable) continue;
       ParseDateTime(line, record, range);
       benchmark::DoNotOptimize(record);
     }

@@ -179,8 +179,8 @@ Expected ReadExport(const std::uint8_t* data, std::size_t size, std::uint32_t li
     ReadLine(input, line, lineCount);
     const LineKind kind = Classify(line);
     if (kind == LineKind::Other) continue;
-    if (kind == LineKind::Station) ParseStationLine(line, record);
-    else ParseRoverLine(line, record);
+    const bool readable = kind == LineKind::Station ? ParseStationLine(line, record) : ParseRoverLine(line, record);
+    if (!readable) continue;
     ParseDateTime(line, record, expected.range);
     RaiseToPhaseCentre(record);
     if (std::find(expected.names.begin(), expected.names.end(), record.name) != expected.names.end()) continue;

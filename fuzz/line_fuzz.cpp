@@ -2,6 +2,7 @@
 // station and as a rover line, stamped into a time range, checked against the reader's promises.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -289,11 +290,17 @@ void CheckReport(const ExportLine& line, const PointGps& station, const PointGps
     return within(v.text) && v.text.begin <= v.numberEnd && v.numberEnd <= v.text.end;
   };
   for (const bool isStation : {true, false}) {
-    PointGps record;
+    PointGps record, parsed;
     std::memset(&record, 0, sizeof record);
+    std::memset(&parsed, 0, sizeof parsed);
     LineReport report;
-    if (isStation) ReportStationLine(line, record, report);
-    else ReportRoverLine(line, record, report);
+    const bool readable = isStation ? ReportStationLine(line, record, report) : ReportRoverLine(line, record, report);
+    // A point that is read is a finite position off the centre, and both ways agree on it.
+    REQUIRE(readable == (isStation ? ParseStationLine(line, parsed) : ParseRoverLine(line, parsed)));
+    if (readable) {
+      REQUIRE(std::isfinite(record.antennaHeight) && std::isfinite(record.x) && std::isfinite(record.y) &&
+              std::isfinite(record.z) && !(record.x == 0 && record.y == 0 && record.z == 0));
+    }
     REQUIRE(SameBytes(&record, isStation ? &station : &rover, sizeof record));
     REQUIRE(within(report.name) && within(report.unreadRoverName));
     const std::size_t kept = std::min(report.name.size(), sizeof record.name - 1);

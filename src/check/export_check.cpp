@@ -37,6 +37,7 @@ constexpr CodeText kCodeNames[] = {
     {FindingCode::NameCut, "name-cut"},
     {FindingCode::CoordinatesMissing, "coordinates-missing"},
     {FindingCode::NotANumber, "not-a-number"},
+    {FindingCode::NotFinite, "not-finite"},
     {FindingCode::TextAfterNumber, "text-after-number"},
     {FindingCode::CoordinatesZero, "coordinates-zero"},
     {FindingCode::FarFromEllipsoid, "far-from-ellipsoid"},
@@ -106,6 +107,7 @@ private:
   void Add(FindingCode code, std::string message, std::uint32_t otherLine = 0);
   void PassOver(const ExportLine& line);
   void CheckName(const ExportLine& line, const LineReport& report, const PointGps& record);
+  void CheckUnreadable(const ExportLine& line, const LineReport& report, const PointGps& record);
   void CheckCoordinates(const ExportLine& line, const LineReport& report, const PointGps& record);
   void CheckNumber(const char* field, const ExportLine& line, const LineReport::Value& value, double read);
   void CheckStamp(const ExportLine& line, const PointGps& record);
@@ -137,8 +139,19 @@ void Checker::Add(FindingCode code, std::string message, std::uint32_t otherLine
 void Checker::Read(const ExportLine& line) {
   ++number_;
   ++result_.summary.lines;
-  kind_ = Classify(line);
-  if (kind_ == LineKind::Other) PassOver(line);
+  const LineKind marked = Classify(line);
+  PointGps record{};
+  LineReport report;
+  bool readable = false;
+  if (marked == LineKind::Station) readable = ReportStationLine(line, record, report);
+  if (marked == LineKind::Rover) readable = ReportRoverLine(line, record, report);
+  // A line whose point cannot be read is passed over as one without markers: say why.
+  kind_ = readable ? marked : LineKind::Other;
+  if (kind_ == LineKind::Other) {
+    ++result_.summary.passedOver;
+    if (marked == LineKind::Other) PassOver(line);
+    else CheckUnreadable(line, report, record);
+  }
   if (line.dropped > 0) {
     Add(FindingCode::LineTooLong, "the line has " + std::to_string(kLineMax + line.dropped) +
                                       " characters: the import reads the first " + std::to_string(kLineMax) +
@@ -146,11 +159,8 @@ void Checker::Read(const ExportLine& line) {
   }
   if (kind_ == LineKind::Other) return;
 
-  PointGps record{};
-  LineReport report;
   if (kind_ == LineKind::Station) {
     ++result_.summary.stations;
-    ReportStationLine(line, record, report);
     if (line.Has(Marker::Iro)) {
       Add(FindingCode::StationAndRover, "the line holds both \"|IRE\\\" and \"|IRO\\\": the import reads the station " +
                                             Quoted(record.name) + " only, not the rover " +
@@ -158,7 +168,6 @@ void Checker::Read(const ExportLine& line) {
     }
   } else {
     ++result_.summary.rovers;
-    ReportRoverLine(line, record, report);
   }
   CheckName(line, report, record);
   CheckCoordinates(line, report, record);
@@ -185,7 +194,6 @@ void Checker::CountName(const char* name) {
 }
 
 void Checker::PassOver(const ExportLine& line) {
-  ++result_.summary.passedOver;
   if (line.Has(Marker::Hr)) {
     Add(FindingCode::NoNameMarker, "neither \"|IRE\\\" nor \"|IRO\\\": the import passes the line over");
   } else if (line.Has(Marker::Ire) || line.Has(Marker::Iro)) {
@@ -206,7 +214,8 @@ void Checker::CheckName(const ExportLine& line, const LineReport& report, const 
   }
 }
 
-void Checker::CheckCoordinates(const ExportLine& line, const LineReport& report, const PointGps& record) {
+void Checker::CheckUnreadable(const ExportLine& line, const LineReport& report, const PointGps& record) {
+  constexpr std::string_view kPassedOver = ": the import passes the line over";
   if (!report.valuesRead) {
     std::string missing;
     for (const auto& [marker, text] : {std::pair{Marker::Wgx, "\"|WGX\\\""}, std::pair{Marker::Wgy, "\"|WGY\\\""},
@@ -216,18 +225,40 @@ void Checker::CheckCoordinates(const ExportLine& line, const LineReport& report,
     const std::string why = missing.empty()
                                 ? "\"|HR\", \"|WGX\\\", \"|WGY\\\", \"|WGZ\\\" and \"|E\" stand out of this order"
                                 : "no " + missing;
-    Add(FindingCode::CoordinatesMissing, why + ": the antenna height and X, Y, Z are not read and stay 0");
+    Add(FindingCode::CoordinatesMissing, why + ": the antenna height and X, Y, Z cannot be read, so the import "
+                                               "passes the line over");
     return;
   }
+  const struct {
+    const char* field;
+    const LineReport::Value& value;
+    double read;
+  } kValues[] = {{"antenna height", report.antennaHeight, record.antennaHeight},
+                 {"X", report.x, record.x},
+                 {"Y", report.y, record.y},
+                 {"Z", report.z, record.z}};
+  bool numbers = true;
+  for (const auto& v : kValues) {
+    const std::string text = Quoted(Text(line, v.value.text));
+    if (v.value.numberEnd == v.value.text.begin) {
+      Add(FindingCode::NotANumber, std::string("the ") + v.field + " text " + text + " holds no number" +
+                                       std::string(kPassedOver));
+      numbers = false;
+    } else if (!std::isfinite(v.read)) {
+      Add(FindingCode::NotFinite, std::string("the ") + v.field + " text " + text +
+                                      " is a number beyond any the import can hold" + std::string(kPassedOver));
+      numbers = false;
+    }
+  }
+  if (numbers) Add(FindingCode::CoordinatesZero, "X, Y and Z are all 0, the earth's centre" + std::string(kPassedOver));
+}
+
+void Checker::CheckCoordinates(const ExportLine& line, const LineReport& report, const PointGps& record) {
   CheckNumber("antenna height", line, report.antennaHeight, record.antennaHeight);
   CheckNumber("X", line, report.x, record.x);
   CheckNumber("Y", line, report.y, record.y);
   CheckNumber("Z", line, report.z, record.z);
 
-  if (record.x == 0 && record.y == 0 && record.z == 0) {
-    Add(FindingCode::CoordinatesZero, "X, Y and Z are all 0: the point lies at the earth's centre");
-    return;
-  }
   const double height = EllipsoidalHeight(record.x, record.y, record.z);
   if (std::fabs(height) > kFarFromSurface) {
     Add(FindingCode::FarFromEllipsoid, "the point lies " + Fixed(std::fabs(height) / 1000, 1) + " km " +

@@ -18,10 +18,11 @@ enum class FindingCode : std::uint8_t {
   StationAndRover,     // both name markers: read as a station only
   NameEmpty,
   NameCut,             // more than 15 characters
-  CoordinatesMissing,  // antenna height and X, Y, Z not read: a marker missing or out of order
-  NotANumber,          // a value's text holds no number: it reads as 0
+  CoordinatesMissing,  // antenna height and X, Y, Z not read, a marker missing or out of order: passed over
+  NotANumber,          // a value's text holds no number: the line is passed over, or a PDOP reads as 0
+  NotFinite,           // a coordinate's number lies beyond the doubles: the line is passed over
   TextAfterNumber,     // a value's text goes on after its number, which alone is read
-  CoordinatesZero,
+  CoordinatesZero,     // X, Y and Z all 0: the line is passed over
   FarFromEllipsoid,    // more than 10 km off the ellipsoid's surface
   StampMissing,        // no "DAS\" or no "|ORS\": neither date nor time is read
   DateNotDigits,

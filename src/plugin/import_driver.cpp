@@ -21,7 +21,7 @@ constexpr char kFrequencyLabel[] = "L2";
 constexpr char kPdopLabel[] = "PDOP";
 
 // Reads lines until the end of `input` or until `limit` lines were read, and offers every
-// station and rover line, raised to its phase centre, to the table.
+// station and rover line whose point can be read, raised to its phase centre, to the table.
 void ReadingPass(std::istream& input, std::uint32_t limit, TimeRange& range, ObservationTable& table,
                  TComboBoxData& names) {
   ExportLine line;
@@ -34,8 +34,9 @@ void ReadingPass(std::istream& input, std::uint32_t limit, TimeRange& range, Obs
     if (input.bad() || (input.fail() && !input.eof())) break;
     const LineKind kind = Classify(line);
     if (kind == LineKind::Other) continue;
-    if (kind == LineKind::Station) ParseStationLine(line, record);
-    else ParseRoverLine(line, record);
+    // A point that cannot be read is passed over whole: no name, no stamp.
+    const bool readable = kind == LineKind::Station ? ParseStationLine(line, record) : ParseRoverLine(line, record);
+    if (!readable) continue;
     ParseDateTime(line, record, range);
     RaiseToPhaseCentre(record);
     AddPointIfNew(record, table, names);

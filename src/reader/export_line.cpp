@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <istream>
 #include <limits>
@@ -173,11 +174,32 @@ double Parse(const ExportLine& line, Span text) {
   return ParseDecimal(line.text + text.begin, line.text + text.end);
 }
 
+// A value and where its number ended: at the text's start when the text holds no number, that
+// is when, after its leading blanks, no decimal number begins (atof would also skip tabs and
+// line breaks there, which no value of the export starts with).
+DecimalText Value(const ExportLine& line, Span text) {
+  const char* const begin = line.text + text.begin;
+  DecimalText read = ReadDecimal(begin, line.text + text.end);
+  if (read.end != begin) {
+    const char* p = begin;
+    while (*p == ' ') ++p;  // a number follows, which ends this
+    if (IsWhiteSpace(*p)) read.end = begin;
+  }
+  return read;
+}
+
 // The value and where its number ended, for the report.
 double Parse(const ExportLine& line, Span text, LineReport::Value& value) {
-  const DecimalText read = ReadDecimal(line.text + text.begin, line.text + text.end);
+  const DecimalText read = Value(line, text);
   value = {text, static_cast<std::uint16_t>(read.end - line.text)};
   return read.value;
+}
+
+// A point is read when its four values are finite numbers and X, Y, Z are not all zero: any
+// other would become a plausible wrong position, such as the earth's centre.
+bool Readable(double antennaHeight, double x, double y, double z) {
+  return std::isfinite(antennaHeight) && std::isfinite(x) && std::isfinite(y) && std::isfinite(z) &&
+         !(x == 0 && y == 0 && z == 0);
 }
 
 // The point code: back from the window's last byte until two blanks in a row, a zero byte or
@@ -283,13 +305,17 @@ LineKind Classify(const ExportLine& line) {
   return LineKind::Other;
 }
 
-void ParseHeightXyz(const ExportLine& line, double& antennaHeight, double& x, double& y, double& z) {
+bool ParseHeightXyz(const ExportLine& line, double& antennaHeight, double& x, double& y, double& z) {
   Span texts[4];
-  if (!HeightXyzTexts(line, texts)) return;
-  antennaHeight = Parse(line, texts[0]);
-  x = Parse(line, texts[1]);
-  y = Parse(line, texts[2]);
-  z = Parse(line, texts[3]);
+  if (!HeightXyzTexts(line, texts)) return false;
+  bool numbers = true;
+  double* const values[] = {&antennaHeight, &x, &y, &z};
+  for (int i = 0; i < 4; ++i) {
+    const DecimalText read = Value(line, texts[i]);
+    *values[i] = read.value;
+    numbers = numbers && read.end != line.text + texts[i].begin;
+  }
+  return numbers && Readable(antennaHeight, x, y, z);
 }
 
 void ParsePointCode(const ExportLine& line, PointGps& record) {
@@ -299,49 +325,53 @@ void ParsePointCode(const ExportLine& line, PointGps& record) {
   CopyCode(line, code, record);
 }
 
-void ParseStationLine(const ExportLine& line, PointGps& record) {
+bool ParseStationLine(const ExportLine& line, PointGps& record) {
   if (line.Has(Marker::Ire) && line.Has(Marker::Hr)) CopyName(line, StationName(line), record);
-  ParseHeightXyz(line, record.antennaHeight, record.x, record.y, record.z);
+  return ParseHeightXyz(line, record.antennaHeight, record.x, record.y, record.z);
 }
 
-void ParseRoverLine(const ExportLine& line, PointGps& record) {
+bool ParseRoverLine(const ExportLine& line, PointGps& record) {
   if (line.Has(Marker::Iro)) CopyName(line, RoverName(line), record);
-  ParseHeightXyz(line, record.antennaHeight, record.x, record.y, record.z);
+  const bool readable = ParseHeightXyz(line, record.antennaHeight, record.x, record.y, record.z);
   ParsePointCode(line, record);
   if (line.Has(Marker::Pdo)) record.pdop = Parse(line, PdopText(line));
+  return readable;
 }
 
 namespace {
 
-void ReportHeightXyz(const ExportLine& line, PointGps& record, LineReport& report) {
+bool ReportHeightXyz(const ExportLine& line, PointGps& record, LineReport& report) {
   Span texts[4];
   report.valuesRead = HeightXyzTexts(line, texts);
-  if (!report.valuesRead) return;
+  if (!report.valuesRead) return false;
   record.antennaHeight = Parse(line, texts[0], report.antennaHeight);
   record.x = Parse(line, texts[1], report.x);
   record.y = Parse(line, texts[2], report.y);
   record.z = Parse(line, texts[3], report.z);
+  for (const LineReport::Value* v : {&report.antennaHeight, &report.x, &report.y, &report.z})
+    if (v->numberEnd == v->text.begin) return false;
+  return Readable(record.antennaHeight, record.x, record.y, record.z);
 }
 
 }  // namespace
 
-void ReportStationLine(const ExportLine& line, PointGps& record, LineReport& report) {
+bool ReportStationLine(const ExportLine& line, PointGps& record, LineReport& report) {
   report = {};
   if (line.Has(Marker::Ire) && line.Has(Marker::Hr)) {
     report.name = StationName(line);
     CopyName(line, report.name, record);
   }
   if (line.Has(Marker::Iro)) report.unreadRoverName = RoverName(line);
-  ReportHeightXyz(line, record, report);
+  return ReportHeightXyz(line, record, report);
 }
 
-void ReportRoverLine(const ExportLine& line, PointGps& record, LineReport& report) {
+bool ReportRoverLine(const ExportLine& line, PointGps& record, LineReport& report) {
   report = {};
   if (line.Has(Marker::Iro)) {
     report.name = RoverName(line);
     CopyName(line, report.name, record);
   }
-  ReportHeightXyz(line, record, report);
+  const bool readable = ReportHeightXyz(line, record, report);
   if (line.Has(Marker::Cd)) {
     const std::size_t window = line.At(Marker::Cd) + kValueOffset;
     report.codeWindow = window < kLineSize ? BytesFrom(line, window, kCodeWindow) : Span{};
@@ -349,4 +379,5 @@ void ReportRoverLine(const ExportLine& line, PointGps& record, LineReport& repor
     CopyCode(line, report.code, record);
   }
   if (line.Has(Marker::Pdo)) record.pdop = Parse(line, PdopText(line), report.pdop);
+  return readable;
 }

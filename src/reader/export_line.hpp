@@ -62,19 +62,23 @@ LineKind Classify(const ExportLine& line);
 
 // Antenna height and geocentric X, Y, Z, read together or not at all: the line must hold
 // "|HR", "|WGX\", "|WGY\", "|WGZ\" and "|E", each value's text starting no later than the
-// marker that ends it. Otherwise the four doubles are left untouched.
-void ParseHeightXyz(const ExportLine& line, double& antennaHeight, double& x, double& y, double& z);
+// marker that ends it. Otherwise the four doubles are left untouched. True when the point can
+// be read: each text holds a number (after leading blanks a decimal number begins, and text
+// after it is ignored), all four are finite, and X, Y, Z are not all zero.
+bool ParseHeightXyz(const ExportLine& line, double& antennaHeight, double& x, double& y, double& z);
 
 // The point code: the bytes that end 35 bytes after "|CD \" and reach back to the nearest
 // two blanks in a row. Leaves `code` untouched when the line has no "|CD \".
 void ParsePointCode(const ExportLine& line, PointGps& record);
 
 // Name (between "|IRE\" and "|HR", trailing blanks dropped), antenna height and X, Y, Z.
-void ParseStationLine(const ExportLine& line, PointGps& record);
+// True when the point can be read (ParseHeightXyz); a line whose point cannot is passed over
+// whole, as a line without markers is, so that no wrong position goes on as a right one.
+bool ParseStationLine(const ExportLine& line, PointGps& record);
 
 // Name (after "|IRO\" up to a blank, leading zeros dropped), antenna height, X, Y, Z,
-// point code and PDOP.
-void ParseRoverLine(const ExportLine& line, PointGps& record);
+// point code and PDOP. True when the point can be read, as above.
+bool ParseRoverLine(const ExportLine& line, PointGps& record);
 
 // A run of a line's bytes, [begin, end), by offsets into its text.
 struct Span {
@@ -86,7 +90,8 @@ struct Span {
 // behind each field of the record and what ended each, by offsets into the line's text.
 struct LineReport {
   // A value's text, from after its marker to the next, and the first byte after the number
-  // read from it: text.begin when the text holds none.
+  // read from it: text.begin when the text holds none (after its leading blanks no decimal
+  // number begins).
   struct Value {
     Span text;
     std::uint16_t numberEnd = 0;
@@ -120,5 +125,5 @@ struct LineReport {
 
 // ParseStationLine and ParseRoverLine, and what they took from the line. The import's own
 // reading does without the report.
-void ReportStationLine(const ExportLine& line, PointGps& record, LineReport& report);
-void ReportRoverLine(const ExportLine& line, PointGps& record, LineReport& report);
+bool ReportStationLine(const ExportLine& line, PointGps& record, LineReport& report);
+bool ReportRoverLine(const ExportLine& line, PointGps& record, LineReport& report);

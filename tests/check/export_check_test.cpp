@@ -113,8 +113,13 @@ const LineCase kLineCases[] = {
     {"SignAlone", With(kRover, "\\1.800|", "\\-|"), {F::NotANumber}},
     {"Infinity", With(kRover, "\\1.800|", "\\inf|"), {F::NotANumber}},
     {"ZText", With(kRover, "4557801.75|", "4557801.75 m|"), {F::TextAfterNumber}},
-    // X read as 0 also moves the point far off the surface.
-    {"XText", With(kRover, "4364352.00", "X"), {F::NotANumber, F::FarFromEllipsoid}},
+    // A coordinate that holds no number, or no finite one, costs the whole point.
+    {"XText", With(kRover, "4364352.00", "X"), {F::NotANumber}},
+    {"ZInfinite", With(kRover, "4557801.75", "1e999"), {F::NotFinite}},
+    {"HeightAndYNotNumbers", With(With(kRover, "\\1.800|", "\\nan|"), " 850164.25", "-inf"),
+     {F::NotANumber, F::NotANumber}},
+    // After leading blanks a number must begin; a tab is no blank.
+    {"XAfterATab", With(kRover, "4364352.00", "\t4364352.00"), {F::NotANumber}},
     {"PdopText", With(kRover, "2.5|", "buono|"), {F::NotANumber}},
     {"PdopWithTextAfter", With(kRover, "2.5|", "2.5 x|"), {F::TextAfterNumber}},
     // Without a bar after it, the PDOP text runs to the line's end.

@@ -26,7 +26,7 @@ Outcome Gpsimport(std::vector<std::string> args) {
 // check_every_problem.txt holds, one a line, every problem the check tells; lines 2, 3 (which
 // ends in CR LF) and 28 are clean.
 const std::string kEveryProblem = Fixture("check_every_problem.txt");
-const std::string kEverySummary = "28 lines: 2 stations, 23 rovers, 3 passed over, 24 warnings";
+const std::string kEverySummary = "28 lines: 2 stations, 20 rovers, 6 passed over, 24 warnings";
 
 struct Row {
   int line;
@@ -44,10 +44,11 @@ const std::vector<Row> kEveryFinding = {
     {6, "station", "station-and-rover"},
     {7, "rover", "name-empty"},            // 000
     {8, "rover", "name-cut"},              // 17 letters
-    {9, "rover", "coordinates-missing"},   // no Y marker
-    {10, "rover", "not-a-number"},         // antenna height abc
-    {11, "rover", "text-after-number"},    // Y 850164,25
-    {12, "rover", "coordinates-zero"},
+    // A point that cannot be read is passed over with its line.
+    {9, "passed over", "coordinates-missing"},  // no Y marker
+    {10, "passed over", "not-a-number"},        // antenna height abc
+    {11, "rover", "text-after-number"},         // Y 850164,25
+    {12, "passed over", "coordinates-zero"},
     {13, "rover", "far-from-ellipsoid"},   // 13 km up
     {14, "rover", "stamp-missing"},        // no time marker
     {15, "rover", "date-not-digits"},      // 2024O516
@@ -204,7 +205,7 @@ TEST(e2eCheck, JsonHoldsTheSameFindingsAndTheSummaryCounts) {
   }
   EXPECT_EQ(rows, kEveryFinding) << outcome.out;
   EXPECT_NE(outcome.out.find(
-                R"("summary": {"lines": 28, "stations": 2, "rovers": 23, "passedOver": 3, "warnings": 24})"),
+                R"("summary": {"lines": 28, "stations": 2, "rovers": 20, "passedOver": 6, "warnings": 24})"),
             std::string::npos)
       << outcome.out;
   EXPECT_NE(outcome.out.find(R"("code": "duplicate-name", "warning": true)"), std::string::npos);

@@ -214,6 +214,15 @@ const ImportScenario kImportScenarios[] = {
       {Txt("stationName", ""), Txt("roverName", "R2"), Num("deltaX", -21.5), Num("deltaY", 35.75),
        Num("deltaZ", 8.25)}}},
     {"StationOnlyGivesNoRow", "station_only.txt", {"--station", "STAZ"}, {}},
+    // unreadable_points.txt: a point whose four values are not all finite numbers, or whose
+    // X, Y, Z are all 0, is passed over with its name and stamp, so that a later readable line
+    // of its name is the one kept; a stamp that is no real moment leaves the range, not the point.
+    {"UnreadablePointsAndInvalidStampsAreLeftOut",
+     "unreadable_points.txt",
+     {"--station", "STAZ"},
+     {{Txt("stationName", "STAZ"), Num("stationX", 4364341.75), Txt("roverName", "R1"), Num("deltaX", 10.25),
+       Txt("firstTime", "07:38"), Txt("lastTime", "07:52")},
+      {Txt("roverName", "R4"), Num("deltaX", -11.25), Txt("firstTime", "07:38"), Txt("lastTime", "07:52")}}},
     // P7 comes twice, one metre and then three metres off the station on each axis; the
     // second line's record is dropped, yet its stamp still widens the range.
     {"ADuplicateNameKeepsItsFirstLine",

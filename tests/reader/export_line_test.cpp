@@ -227,6 +227,37 @@ TEST(ParsePointCode, AgreesWithTheByteByByteRuleAnywhereInTheLine) {
   }
 }
 
+// A point is read when its four values are finite numbers and X, Y, Z are not all zero; the
+// values are read all the same, as before, for whoever looks at them.
+TEST(ParseRoverLine, TellsWhetherThePointCanBeRead) {
+  const struct {
+    const char* height;
+    const char* x;
+    const char* y;
+    const char* z;
+    bool readable;
+  } kCases[] = {
+      {" \\1.5", "1", "2", "3", true},       {" \\  1.5 m", " 1,5", "2", "3", true},
+      {" \\1.5", "0", "0", "1e-300", true},  {" \\-2", "-1", "2", "3", true},
+      {" \\abc", "1", "2", "3", false},      {" \\1.5", "nan", "2", "3", false},
+      {" \\1.5", "1", "inf", "3", false},    {" \\1.5", "1", "2", "1e999", false},
+      {" \\1e999", "1", "2", "3", false},    {" \\1.5", "0", "0.0", "-0", false},
+      {" \\1.5", "", "2", "3", false},       {" \\1.5", "\t1", "2", "3", false},
+      {" \\1.5", "-", "2", "3", false},      {" \\1.5", ".", "2", "3", false},
+  };
+  for (const auto& c : kCases) {
+    const string text = string("|IRO\\R1|HR") + c.height + "|WGX\\" + c.x + "|WGY\\" + c.y + "|WGZ\\" + c.z + "|E";
+    PointGps r{};
+    EXPECT_EQ(ParseRoverLine(Read(text), r), c.readable) << text;
+    PointGps s{};
+    EXPECT_EQ(ParseStationLine(Read("|IRE\\S" + text.substr(7)), s), c.readable) << text;
+  }
+  // Without all five markers in order, nothing is read and the point is not either.
+  PointGps r{};
+  EXPECT_FALSE(ParseRoverLine(Read("|IRO\\R1|HR \\1.5|WGX\\1|WGY\\2|WGZ\\3"), r));
+  EXPECT_EQ(r.x, 0.0);
+}
+
 TEST(ParseRoverLine, ReadsCodeAndPdop) {
   const PointGps r = Rover(kRoverLine);
   EXPECT_STREQ(r.name, "12");
