@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -101,10 +102,26 @@ void AppendJsonRow(std::string& out, const ImpGpsData& row, std::vector<Shortest
   out += '}';
 }
 
-std::string Fixed(double v, int decimals) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
-  return buffer;
+// `v` with `decimals` decimals, right-aligned in `width` columns; where that form would be
+// wider, in exponent form with as many significant digits as the width holds, so that a number
+// of any size keeps the layout and never loses its magnitude to a cut. Only a column narrower
+// than a number's shortest exponent form ("-2e+308") is overflowed, rather than the number cut.
+std::string Cell(double v, int width, int decimals) {
+  // The widest fixed form of a finite double: 309 digits, a sign, a point and the decimals.
+  char buffer[std::numeric_limits<double>::max_exponent10 + 32];
+  int length = std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, v);
+  constexpr int kExponentFrame = 7;  // the sign, the point and "e+308" around the digits after the first
+  for (int digits = std::max(width - kExponentFrame, 0); length > width && digits >= 0; --digits)
+    length = std::snprintf(buffer, sizeof buffer, "%*.*e", width, digits, v);
+  return {buffer, static_cast<std::size_t>(std::max(length, 0))};
+}
+
+// The head's numbers stand alone; real coordinates take 13 characters, and none takes more than this.
+constexpr int kHeadNumber = 20;
+
+std::string HeadNumber(double v, int decimals) {
+  std::string text = Cell(v, kHeadNumber, decimals);
+  return text.erase(0, text.find_first_not_of(' '));
 }
 
 // The table's columns: rover, code, the three deltas, antenna height, PDOP.
@@ -112,10 +129,12 @@ constexpr int kName = 15, kCode = 16, kDelta = 13, kHeight = 8, kPdop = 5;
 
 void AppendTableHead(std::string& out, const ImpGpsData& first) {
   char line[256];
-  std::snprintf(line, sizeof line, "Station %s  X %s  Y %s  Z %s  antenna %s m\nMeasured from %s %s to %s %s\n\n",
-                first.stationName, Fixed(first.stationX, 4).c_str(), Fixed(first.stationY, 4).c_str(),
-                Fixed(first.stationZ, 4).c_str(), Fixed(first.stationAntennaHeight, 3).c_str(), first.firstDate,
-                first.firstTime, first.lastDate, first.lastTime);
+  out.append("Station ").append(first.stationName);
+  out.append("  X ").append(HeadNumber(first.stationX, 4)).append("  Y ").append(HeadNumber(first.stationY, 4));
+  out.append("  Z ").append(HeadNumber(first.stationZ, 4));
+  out.append("  antenna ").append(HeadNumber(first.stationAntennaHeight, 3)).append(" m\n");
+  std::snprintf(line, sizeof line, "Measured from %s %s to %s %s\n\n", first.firstDate, first.firstTime, first.lastDate,
+                first.lastTime);
   out += line;
   std::snprintf(line, sizeof line, "%-*s %-*s %*s %*s %*s %*s %*s\n", kName, "rover", kCode, "code", kDelta, "dX (m)",
                 kDelta, "dY (m)", kDelta, "dZ (m)", kHeight, "ant (m)", kPdop, "PDOP");
@@ -123,11 +142,12 @@ void AppendTableHead(std::string& out, const ImpGpsData& first) {
 }
 
 void AppendTableRow(std::string& out, const ImpGpsData& row) {
-  char line[256];
-  std::snprintf(line, sizeof line, "%-*s %-*s %*.4f %*.4f %*.4f %*.3f %*.1f\n", kName, row.roverName, kCode,
-                row.roverCode, kDelta, double{row.deltaX}, kDelta, double{row.deltaY}, kDelta, double{row.deltaZ},
-                kHeight, double{row.roverAntennaHeight}, kPdop, double{row.roverPdop});
-  out += line;
+  char texts[128];
+  std::snprintf(texts, sizeof texts, "%-*s %-*s", kName, row.roverName, kCode, row.roverCode);
+  out.append(texts);
+  out.append(" ").append(Cell(row.deltaX, kDelta, 4)).append(" ").append(Cell(row.deltaY, kDelta, 4));
+  out.append(" ").append(Cell(row.deltaZ, kDelta, 4)).append(" ").append(Cell(row.roverAntennaHeight, kHeight, 3));
+  out.append(" ").append(Cell(row.roverPdop, kPdop, 1)).append("\n");
 }
 
 }  // namespace

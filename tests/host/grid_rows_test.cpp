@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <sstream>
@@ -117,6 +118,50 @@ TEST(GridRowsJson, EscapesTextsAndKeepsItValid) {
     const std::string json = Write(RowFormat::Json, {Row(c.code, 1.0)});
     EXPECT_NE(json.find("\"roverCode\": " + std::string(c.written) + ","), std::string::npos) << json;
   }
+}
+
+// Numbers of any size keep the table's layout: a cell too narrow for the fixed form takes the
+// exponent form, which still reads back as the number to six digits; the head's numbers too.
+TEST(GridRowsTable, NumbersOfAnySizeKeepTheLayout) {
+  constexpr double kMax = std::numeric_limits<double>::max();
+  const double kValues[] = {10.25, -1312.7107, 123456789.0, 1e20, -1e20, 1e308, -kMax, 1e-300, -0.0};
+  std::vector<ImpGpsData> rows;
+  for (const double v : kValues) {
+    ImpGpsData row = Row("PALO", v);
+    // A PDOP column five wide holds the exponent forms up to 9e+99.
+    row.deltaY = -v, row.deltaZ = v / 3, row.roverAntennaHeight = v, row.roverPdop = std::min(std::fabs(v), 1e99);
+    row.stationX = v;
+    rows.push_back(row);
+  }
+  const std::string table = Write(RowFormat::Table, rows);
+  std::istringstream lines(table);
+  std::string head, range, blank, columns;
+  std::getline(lines, head), std::getline(lines, range), std::getline(lines, blank), std::getline(lines, columns);
+  EXPECT_EQ(head.rfind("Station   X 10.2500  Y ", 0), 0u) << head;
+  for (const double v : kValues) {
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    SCOPED_TRACE(line);
+    EXPECT_EQ(line.size(), columns.size());
+    // The three deltas, antenna height and PDOP, in their columns.
+    // (strtod, as a rounded "-2e+308" lies beyond the doubles, which a stream refuses.)
+    std::istringstream cells(line.substr(33));
+    std::string cell[5];
+    ASSERT_TRUE(cells >> cell[0] >> cell[1] >> cell[2] >> cell[3] >> cell[4]);
+    const auto number = [&](int i) { return std::strtod(cell[i].c_str(), nullptr); };
+    const double dx = number(0), dy = number(1), dz = number(2), antenna = number(3), pdop = number(4);
+    for (const auto& [read, written] : {std::pair{dx, v}, std::pair{dy, -v}, std::pair{dz, v / 3}}) {
+      EXPECT_NEAR(read, written, std::max(std::fabs(written) * 1e-5, 5e-5));
+    }
+    if (std::isfinite(antenna)) {
+      EXPECT_NEAR(antenna, v, std::max(std::fabs(v) * 0.5, 5e-4));  // one digit at least
+    }
+    EXPECT_NEAR(pdop, std::min(std::fabs(v), 1e99), std::max(std::fabs(v) * 0.5, 0.05));
+  }
+  // Each head number stands whole and short, whatever its size.
+  const std::string huge = Write(RowFormat::Table, {rows[6]});
+  const std::string first = huge.substr(0, huge.find('\n'));
+  EXPECT_NE(first.find("X -1.797693134862e+308  Y"), std::string::npos) << first;
 }
 
 TEST(GridRowsJson, NumbersThatJsonCannotHoldAreNull) {
