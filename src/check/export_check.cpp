@@ -22,6 +22,10 @@ constexpr std::size_t kLineMax = kLineSize - 1;
 constexpr std::size_t kNameMax = sizeof(PointGps::name) - 1;
 // Metres off the ellipsoid's surface beyond which no survey point lies.
 constexpr double kFarFromSurface = 10000.0;
+// What a surveyor's antenna stands on: a pole or a tripod, at most a mast, never below the mark.
+constexpr double kHighestAntenna = 10.0;
+// A PDOP beyond this gives no position worth keeping, and none is negative.
+constexpr double kHighestPdop = 99.0;
 
 struct CodeText {
   FindingCode code;
@@ -35,10 +39,13 @@ constexpr CodeText kCodeNames[] = {
     {FindingCode::StationAndRover, "station-and-rover"},
     {FindingCode::NameEmpty, "name-empty"},
     {FindingCode::NameCut, "name-cut"},
+    {FindingCode::NameHoldsBar, "name-holds-bar"},
     {FindingCode::CoordinatesMissing, "coordinates-missing"},
     {FindingCode::NotANumber, "not-a-number"},
     {FindingCode::NotFinite, "not-finite"},
+    {FindingCode::HrBytes, "hr-bytes"},
     {FindingCode::TextAfterNumber, "text-after-number"},
+    {FindingCode::AntennaHeightUnlikely, "antenna-height-unlikely"},
     {FindingCode::CoordinatesZero, "coordinates-zero"},
     {FindingCode::FarFromEllipsoid, "far-from-ellipsoid"},
     {FindingCode::StampMissing, "stamp-missing"},
@@ -51,7 +58,9 @@ constexpr CodeText kCodeNames[] = {
     {FindingCode::CodeCutByLineEnd, "code-cut-by-line-end"},
     {FindingCode::CodeIntoMarker, "code-into-marker"},
     {FindingCode::CodeIntoNextField, "code-into-next-field"},
+    {FindingCode::CodeNotRightAligned, "code-not-right-aligned"},
     {FindingCode::PdopMissing, "pdop-missing"},
+    {FindingCode::PdopUnlikely, "pdop-unlikely"},
     {FindingCode::DuplicateName, "duplicate-name"},
     {FindingCode::CaseOnlyDifference, "case-only-difference"},
 };
@@ -205,6 +214,11 @@ void Checker::PassOver(const ExportLine& line) {
 
 void Checker::CheckName(const ExportLine& line, const LineReport& report, const PointGps& record) {
   const char* kind = kind_ == LineKind::Station ? "station" : "rover";
+  const std::string_view name = Text(line, report.name);
+  if (name.find('|') != std::string_view::npos) {
+    Add(FindingCode::NameHoldsBar, std::string("the ") + kind + " name " + Quoted(name) +
+                                       " holds a bar, the start of a marker: a blank must end the name");
+  }
   if (report.name.size() == 0) {
     Add(FindingCode::NameEmpty, std::string("the ") + kind + " name is empty: the point is listed without a name");
   } else if (report.NameCut()) {
@@ -254,7 +268,17 @@ void Checker::CheckUnreadable(const ExportLine& line, const LineReport& report, 
 }
 
 void Checker::CheckCoordinates(const ExportLine& line, const LineReport& report, const PointGps& record) {
+  const std::string_view tail = Text(line, report.heightMarkerTail);
+  if (tail != kHeightMarkerTail) {
+    Add(FindingCode::HrBytes, "the two bytes after \"|HR\" are " + Quoted(tail) + ", not " + Quoted(kHeightMarkerTail) +
+                                  ": the import skips them and reads the antenna height from " +
+                                  Quoted(Text(line, report.antennaHeight.text)));
+  }
   CheckNumber("antenna height", line, report.antennaHeight, record.antennaHeight);
+  if (record.antennaHeight < 0 || record.antennaHeight > kHighestAntenna) {
+    Add(FindingCode::AntennaHeightUnlikely, "the antenna height " + Shortest(record.antennaHeight) +
+                                                " m lies outside 0 to " + Shortest(kHighestAntenna) + " m");
+  }
   CheckNumber("X", line, report.x, record.x);
   CheckNumber("Y", line, report.y, record.y);
   CheckNumber("Z", line, report.z, record.z);
@@ -337,6 +361,10 @@ void Checker::CheckCode(const ExportLine& line, const LineReport& report, const 
     Add(FindingCode::CodeIntoMarker, "the " + std::to_string(kCodeWindow) +
                                          " bytes after \"|CD \\\" hold no two blanks before the code, so the code "
                                          "runs back into the marker and reads " + Quoted(code));
+  } else if (code.empty() && window.find_first_not_of(' ') != std::string_view::npos) {
+    Add(FindingCode::CodeNotRightAligned, "the " + std::to_string(kCodeWindow) + " bytes after \"|CD \\\" hold " +
+                                              Quoted(window) + " but end in two blanks, so the code reads as "
+                                              "empty: a code stands right-aligned there");
   } else if (window.find('|') != std::string_view::npos) {
     Add(FindingCode::CodeIntoNextField, "the " + std::to_string(kCodeWindow) +
                                             " bytes after \"|CD \\\" reach past a bar into the next field, so the "
@@ -350,6 +378,10 @@ void Checker::CheckPdop(const ExportLine& line, const LineReport& report, const 
     return;
   }
   CheckNumber("PDOP", line, report.pdop, record.pdop);
+  if (record.pdop < 0 || record.pdop > kHighestPdop) {
+    Add(FindingCode::PdopUnlikely,
+        "the PDOP " + Shortest(record.pdop) + " lies outside 0 to " + Shortest(kHighestPdop));
+  }
 }
 
 // Duplicates and names differing only in letter case, found by sorting rather than by a lookup

@@ -18,10 +18,13 @@ enum class FindingCode : std::uint8_t {
   StationAndRover,     // both name markers: read as a station only
   NameEmpty,
   NameCut,             // more than 15 characters
+  NameHoldsBar,        // a bar in the name: a marker's start, taken into the name for want of a blank
   CoordinatesMissing,  // antenna height and X, Y, Z not read, a marker missing or out of order: passed over
   NotANumber,          // a value's text holds no number: the line is passed over, or a PDOP reads as 0
   NotFinite,           // a coordinate's number lies beyond the doubles: the line is passed over
+  HrBytes,             // the two bytes after "|HR", which the import skips, are not " \"
   TextAfterNumber,     // a value's text goes on after its number, which alone is read
+  AntennaHeightUnlikely,  // below 0 or above 10 m
   CoordinatesZero,     // X, Y and Z all 0: the line is passed over
   FarFromEllipsoid,    // more than 10 km off the ellipsoid's surface
   StampMissing,        // no "DAS\" or no "|ORS\": neither date nor time is read
@@ -34,7 +37,9 @@ enum class FindingCode : std::uint8_t {
   CodeCutByLineEnd,    // the line ends inside the code window: the code reads as empty
   CodeIntoMarker,      // no two blanks in the code window: the code runs back into "|CD \"
   CodeIntoNextField,   // the code window reaches past a bar into the next field
+  CodeNotRightAligned,  // the window holds text, yet ends in two blanks: the code reads as empty
   PdopMissing,
+  PdopUnlikely,        // below 0 or above 99
   DuplicateName,       // the record is dropped: an earlier line gave the name
   CaseOnlyDifference,  // two points whose names differ only in letter case
 };

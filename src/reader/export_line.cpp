@@ -18,7 +18,8 @@ namespace {
 
 // Where a value starts, counted from its marker's first byte. "|HR" owns two more bytes.
 constexpr std::size_t kValueOffset = 5;
-constexpr std::size_t kHeightOffset = 5;
+constexpr std::size_t kHeightMarkerLength = 3;  // "|HR"
+constexpr std::size_t kHeightOffset = kHeightMarkerLength + sizeof kHeightMarkerTail - 1;
 
 // The code window ends at the 40th byte counted from the marker's first byte, and a code
 // holds at most 40 bytes, so that its field keeps room for the terminator.
@@ -344,6 +345,8 @@ bool ReportHeightXyz(const ExportLine& line, PointGps& record, LineReport& repor
   Span texts[4];
   report.valuesRead = HeightXyzTexts(line, texts);
   if (!report.valuesRead) return false;
+  report.heightMarkerTail = {static_cast<std::uint16_t>(texts[0].begin - (kHeightOffset - kHeightMarkerLength)),
+                             texts[0].begin};
   record.antennaHeight = Parse(line, texts[0], report.antennaHeight);
   record.x = Parse(line, texts[1], report.x);
   record.y = Parse(line, texts[2], report.y);

@@ -30,6 +30,8 @@ inline constexpr std::size_t kMarkerCount = 11;
 
 // The point code stands right-aligned in the bytes after "|CD \" up to this many.
 inline constexpr std::size_t kCodeWindow = 35;
+// The two bytes that the export puts after "|HR", which the reader skips as the marker's own.
+inline constexpr char kHeightMarkerTail[] = " \\";
 
 struct ExportLine {
   static constexpr std::uint16_t kAbsent = 0xFFFF;
@@ -110,8 +112,10 @@ struct LineReport {
   // On a station line that also holds "|IRO\": the rover name the import does not read.
   Span unreadRoverName;
 
-  // Antenna height and X, Y, Z, read together or not at all; then the record holds them.
+  // Antenna height and X, Y, Z, read together or not at all; then the record holds them, and
+  // `heightMarkerTail` the two bytes skipped after "|HR" before the antenna height's text.
   bool valuesRead = false;
+  Span heightMarkerTail;
   Value antennaHeight, x, y, z;
 
   // Rover lines with "|CD \": the window's bytes up to the line's end, at most kCodeWindow,

@@ -124,6 +124,18 @@ const LineCase kLineCases[] = {
     {"PdopWithTextAfter", With(kRover, "2.5|", "2.5 x|"), {F::TextAfterNumber}},
     // Without a bar after it, the PDOP text runs to the line's end.
     {"PdopAtTheLineEnd", With(kRover, "2.5|", "2.5"), {}},
+    {"PdopNegative", With(kRover, "2.5|", "-2.5|"), {F::PdopUnlikely}},
+    {"PdopOf99", With(kRover, "2.5|", "99|"), {}},
+    {"PdopOver99", With(kRover, "2.5|", "99.5|"), {F::PdopUnlikely}},
+
+    // The two bytes after "|HR" are skipped whatever they are: without the blank the height
+    // loses its first digit.
+    {"HrWithoutBlank", With(kRover, "|HR \\1.800", "|HR\\1.800"), {F::HrBytes}},
+    {"AntennaHeightNegative", With(kRover, "\\1.800|", "\\-1.8|"), {F::AntennaHeightUnlikely}},
+    {"AntennaHeightOf10", With(kRover, "\\1.800|", "\\10|"), {}},
+    {"AntennaHeightOver10", With(kRover, "\\1.800|", "\\99999|"), {F::AntennaHeightUnlikely}},
+    // A name not ended by a blank runs on into the next field's marker.
+    {"RoverNameIntoHr", With(kRover, "R1        |HR", "0001|HR"), {F::NameHoldsBar}},
 
     {"ZeroCoordinates", With(With(With(kRover, "4364352.00", "0"), " 850164.25", "0.0"), "4557801.75", "-0"),
      {F::CoordinatesZero}},
@@ -177,6 +189,9 @@ const LineCase kLineCases[] = {
     {"LineEndsAmongBlanks", With(kRover, std::string(31, ' ') + "PALO|PDO\\2.5|", std::string(30, ' ')),
      {F::PdopMissing}},
     {"NoCode", With(kRover, "|CD \\", "|XX \\"), {F::CodeMissing}},
+    // A code written from the window's left reads as no code at all.
+    {"CodeLeftAligned", With(kRover, std::string(31, ' ') + "PALO", "PALO" + std::string(31, ' ')),
+     {F::CodeNotRightAligned}},
     {"NoPdop", With(kRover, "|PDO\\", "|XXX\\"), {F::PdopMissing}},
 };
 
