@@ -103,7 +103,18 @@ struct NameAt {
   char name[sizeof(PointGps::name)];
   std::uint32_t line;
   LineKind kind;
+  double x, y, z;  // where the line puts its point
 };
+
+// How far apart two points lie, in the unit that tells a repeated shot (millimetres or
+// centimetres) from another point (metres, kilometres).
+std::string Distance(const NameAt& a, const NameAt& b) {
+  const double d = std::hypot(a.x - b.x, a.y - b.y, a.z - b.z);
+  if (d < 0.01) return Fixed(d * 1000, 1) + " mm";
+  if (d < 1) return Fixed(d * 100, 1) + " cm";
+  if (d < 1000) return Fixed(d, 2) + " m";
+  return Fixed(d / 1000, 3) + " km";
+}
 
 class Checker {
 public:
@@ -188,7 +199,7 @@ void Checker::Read(const ExportLine& line) {
     CheckPdop(line, report, record);
   }
   if (!keepFindings_) return CountName(record.name);
-  NameAt name{{}, number_, kind_};
+  NameAt name{{}, number_, kind_, record.x, record.y, record.z};
   std::memcpy(name.name, record.name, sizeof name.name);
   names_.push_back(name);
 }
@@ -400,7 +411,8 @@ std::vector<LineFindings> Checker::NameFindings() {
       found.push_back({dropped->line, dropped->kind,
                        {{FindingCode::DuplicateName,
                          "the name " + Quoted(dropped->name) + " was read on line " + std::to_string(first->line) +
-                             " already: the import keeps that record and drops this one",
+                             " already, " + Distance(*dropped, *first) +
+                             " from this point: the import keeps that record and drops this one",
                          first->line}}});
     }
     first = last;

@@ -295,6 +295,24 @@ TEST(Names, ALaterRecordOfTheSameNameIsDroppedInFavourOfTheFirst) {
   EXPECT_EQ(NameFindings({StationNamed("0012"), RoverNamed("0012")}), std::vector<Refers>{});
 }
 
+// How far the dropped point lies from the one kept tells a repeated shot from another point.
+TEST(Names, ARepeatedNameSaysHowFarApartItsTwoPointsLie) {
+  const struct {
+    const char* x;  // the repeat's X, the first's being 4364352.00
+    const char* distance;
+  } kCases[] = {
+      {"4364352.00", "0.0 mm"}, {"4364352.004", "4.0 mm"}, {"4364352.021", "2.1 cm"},
+      {"4364355.00", "3.00 m"}, {"4366852.00", "2.500 km"},
+  };
+  for (const auto& c : kCases) {
+    const ExportCheck check = Check(kRover + "\n" + With(kRover, "4364352.00", c.x) + "\n");
+    ASSERT_EQ(CodesOn(check, 2), Codes{F::DuplicateName}) << c.x;
+    EXPECT_EQ(check.lines[0].findings[0].message, std::string("the name \"R1\" was read on line 1 already, ") +
+                                                      c.distance +
+                                                      " from this point: the import keeps that record and drops this one");
+  }
+}
+
 TEST(Names, NamesDifferingOnlyInCaseAreToldAgainstTheFirstOfThem) {
   EXPECT_EQ(NameFindings({StationNamed("staz"), RoverNamed("A1"), RoverNamed("STAZ"), RoverNamed("a1"),
                           RoverNamed("Staz"), RoverNamed("a1")}),
