@@ -43,6 +43,19 @@ std::string Counted(std::uint32_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// `text` as a POSIX shell reads it back as one word: as it is when it holds only bytes no shell
+// treats specially, else between single quotes, each quote in it written '\''.
+std::string ShellQuoted(const std::string& text) {
+  const auto plain = [](unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view("_-./+,:@%=").find(static_cast<char>(c)) != std::string_view::npos;
+  };
+  if (!text.empty() && std::all_of(text.begin(), text.end(), plain)) return text;
+  std::string quoted = "'";
+  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 std::string SummaryLine(const CheckSummary& s) {
   return Counted(s.lines, "line", "lines") + ": " + Counted(s.stations, "station", "stations") + ", " +
          Counted(s.rovers, "rover", "rovers") + ", " + std::to_string(s.passedOver) + " passed over, " +
@@ -116,5 +129,5 @@ std::optional<std::string> CheckNotice(const std::string& exportFile) {
   std::ifstream input(exportFile, std::ios::binary);
   const CheckSummary summary = SummarizeExport(input);
   if (!input.is_open() || input.bad() || summary.warnings == 0) return std::nullopt;
-  return SummaryLine(summary) + "; run `gpsimport check " + exportFile + "` for the details";
+  return SummaryLine(summary) + "; run `gpsimport check " + ShellQuoted(exportFile) + "` for the details";
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "child_process.hpp"
+#include "scratch.hpp"
 
 namespace {
 
@@ -267,11 +269,13 @@ TEST(e2eCheck, ImportPrintsTheSummaryWhenTheCheckWarns) {
       {{"--cancel"}, 1, nullptr},
       {{"--station", "NOPE"}, 2, "gpsimport: no point named \"NOPE\""},
   };
-  const std::string notice =
-      "gpsimport: " + kEverySummary + "; run `gpsimport check " + kEveryProblem + "` for the details\n";
+  // A copy under a name no shell needs quoted, wherever the checkout lies.
+  const std::string file = scratch::Path("every_problem").string();
+  std::filesystem::copy_file(kEveryProblem, file);
+  const std::string notice = "gpsimport: " + kEverySummary + "; run `gpsimport check " + file + "` for the details\n";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options.front());
-    std::vector<std::string> args{"import", kEveryProblem};
+    std::vector<std::string> args{"import", file};
     args.insert(args.end(), c.options.begin(), c.options.end());
     const Outcome outcome = Gpsimport(args);
     ASSERT_TRUE(child::EndedWith(outcome, c.status));
@@ -283,6 +287,19 @@ TEST(e2eCheck, ImportPrintsTheSummaryWhenTheCheckWarns) {
   const Outcome rows = Gpsimport({"import", kEveryProblem, "--station", "STAZ", "--format", "csv"});
   EXPECT_EQ(rows.out.find("no-"), std::string::npos);
   EXPECT_NE(rows.out.find(",R22,"), std::string::npos) << rows.out;
+}
+
+// The command the notice suggests runs as it is in a shell, whatever the file's name holds.
+TEST(e2eCheck, TheSuggestedCommandRunsInAShell) {
+  const std::filesystem::path copy = scratch::Path("it's a \"copy\" $HOME;") ;
+  std::filesystem::copy_file(kEveryProblem, copy);
+  const Outcome outcome = Gpsimport({"import", copy.string(), "--cancel"});
+  const std::size_t begin = outcome.err.find("`gpsimport "), end = outcome.err.find('`', begin + 1);
+  ASSERT_NE(end, std::string::npos) << outcome.err;
+  const std::string command = std::string(GPSIMPORT_BIN) + outcome.err.substr(begin + 10, end - begin - 10);
+  const Outcome suggested = child::Run({"/bin/sh", "-c", command});
+  ASSERT_TRUE(child::EndedWith(suggested, 1)) << command << "\n" << suggested.err;
+  EXPECT_EQ(LastLine(suggested.out), kEverySummary);
 }
 
 TEST(e2eCheck, ImportIsSilentWhenTheCheckDoesNotWarn) {
