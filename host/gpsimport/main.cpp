@@ -2,6 +2,8 @@
 // grid, answering the plug-in's dialog from the command line, or checks the export first.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <charconv>
 #include <map>
 
 #if defined(_WIN32)
@@ -13,6 +15,19 @@
 #include "dialog_host.hpp"
 #include "import_command.hpp"
 #include "tessera.hpp"
+
+namespace {
+
+// A count written in decimal digits alone: no sign, blank, base prefix or exponent, which a
+// general number reading would take ("010" as eight, "0x10" as sixteen).
+bool DecimalCount(const std::string& text, std::uint32_t& n) {
+  const char* end = text.data() + text.size();
+  if (text.empty() || !std::all_of(text.data(), end, [](char c) { return c >= '0' && c <= '9'; })) return false;
+  const auto [stop, error] = std::from_chars(text.data(), end, n);
+  return error == std::errc() && stop == end;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
 #if defined(_WIN32)
@@ -30,7 +45,7 @@ int main(int argc, char** argv) {
   ImportOptions options;
   std::string reference = "ground";
   std::string format = "table";
-  std::uint32_t previewRows = 0;
+  std::string previewRows;
   CLI::App* import = app.add_subcommand("import", "Import an export file into the grid");
   import->add_option("EXPORT_FILE", options.exportFile, "The controller's ASCII export")->required()->type_name("FILE");
   std::string stationName;
@@ -43,7 +58,14 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   import->add_flag("--cancel", options.cancel, "Answer the dialog with Annulla: nothing is imported");
   auto* preview = import->add_option("--preview", previewRows, "Preview import: read at most N lines, store nothing")
-                      ->type_name("N");
+                      ->type_name("N")
+                      ->check(CLI::Validator(
+                          [](std::string& text) {
+                            std::uint32_t n;
+                            return DecimalCount(text, n) ? std::string() : "N is a count of lines in decimal digits, "
+                                                                           "at most 4294967295: " + text;
+                          },
+                          "N"));
   if (GridDatabasesAvailable()) {
     import->add_option("--grid", options.gridPath, "SQLite database that keeps the rows (created when missing); "
                                                    "without it the rows are only printed")
@@ -78,7 +100,7 @@ int main(int argc, char** argv) {
     return RunCheckCommand(checkFile, checkFormat == "json" ? CheckFormat::Json : CheckFormat::Table);
   }
   if (*station) options.station = stationName;
-  if (*preview) options.previewRows = previewRows;
+  if (*preview) DecimalCount(previewRows, options.previewRows.emplace());
   options.phaseCentre = reference == "phase";
   static const std::map<std::string, RowFormat> kFormats = {
       {"table", RowFormat::Table}, {"csv", RowFormat::Csv}, {"json", RowFormat::Json}};
