@@ -99,6 +99,11 @@ int RunImportCommand(const ImportOptions& options) {
     if (answer.stationMissing) return Fail(MissingStation(answer, options.exportFile));
     if (!view.Completed()) {
       grid.Rollback();
+      // Exit status 1 alone would leave a person, or a log, guessing.
+      std::cerr << "gpsimport: nothing imported: "
+                << (options.cancel ? "the dialog was answered with Annulla (--cancel)"
+                                   : "the dialog was cancelled, or no point was chosen")
+                << "\n";
       return kNothingImported;
     }
     grid.Commit();

@@ -266,7 +266,7 @@ TEST(e2eCheck, ImportPrintsTheSummaryWhenTheCheckWarns) {
   };
   const Case cases[] = {
       {{"--station", "STAZ", "--format", "csv"}, 0, nullptr},
-      {{"--cancel"}, 1, nullptr},
+      {{"--cancel"}, 1, "gpsimport: nothing imported"},
       {{"--station", "NOPE"}, 2, "gpsimport: no point named \"NOPE\""},
   };
   // A copy under a name no shell needs quoted, wherever the checkout lies.

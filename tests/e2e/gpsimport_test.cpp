@@ -376,14 +376,20 @@ const std::string kTwoRovers = Fixture("station_and_two_rovers.txt");
 
 const CommandScenario kCommandScenarios[] = {
     // Annulla: nothing is printed, not even the CSV header, whatever else was asked.
-    {"CancelEmitsNothing", {"import", kTwoRovers, "--cancel", "--format", "csv"}, 1, true, {}, {}, false},
+    {"CancelEmitsNothing",
+     {"import", kTwoRovers, "--cancel", "--format", "csv"},
+     1,
+     true,
+     {},
+     {"nothing imported: the dialog was answered with Annulla (--cancel)"},
+     true},
     {"CancelWinsOverAStation",
      {"import", kTwoRovers, "--cancel", "--station", "STAZ", "--format", "csv"},
      1,
      true,
      {},
-     {},
-     false},
+     {"nothing imported"},
+     true},
     {"UnknownStationNamesThePointsRead",
      {"import", kTwoRovers, "--station", "NOPE", "--format", "csv"},
      2,

@@ -180,7 +180,7 @@ TEST(TerminalDialog, EveryWayToCancelEmitsNothing) {
     term.Send(keys);
     EXPECT_EQ(term.Status(), 1) << term.Errors();
     EXPECT_EQ(term.Output(), "");
-    EXPECT_EQ(term.Errors(), "");
+    EXPECT_EQ(term.Errors(), "gpsimport: nothing imported: the dialog was cancelled, or no point was chosen\n");
   }
 }
 
