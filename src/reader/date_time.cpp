@@ -53,23 +53,24 @@ std::uint32_t PieceNumber(const char* text, std::size_t textLength, std::size_t 
 // A blank in the first digit of the hour or of the minute stands for a zero.
 char ZeroForBlank(char c) { return c == ' ' ? '0' : c; }
 
-// The number of a stamp whose texts hold "dd-mm-yyyy" and "hh:mm" in full: yyyymmddhhmm,
-// which orders stamps as their pieces do; false unless every digit place holds a digit.
-bool DigitsKey(const char* date, const char* time, std::uint64_t& key) {
+// The pieces of a stamp whose texts hold "dd-mm-yyyy" and "hh:mm" in full; false unless every
+// digit place holds a digit.
+struct Moment {
   std::uint32_t year, month, day, hour, minute;
-  if (!DigitsAt(date, kYearDigits, year) || !DigitsAt(date, kMonthDigits, month) ||
-      !DigitsAt(date, kDayDigits, day) || !DigitsAt(time, kHourDigits, hour) || !DigitsAt(time, kMinuteDigits, minute))
-    return false;
-  key = (((std::uint64_t{year} * 100 + month) * 100 + day) * 100 + hour) * 100 + minute;
-  return true;
-}
+  // yyyymmddhhmm, which orders stamps as their pieces do.
+  std::uint64_t Key() const { return (((std::uint64_t{year} * 100 + month) * 100 + day) * 100 + hour) * 100 + minute; }
+  // A real moment of the years whose stamps count.
+  bool Valid() const {
+    return year >= kFirstStampYear && year <= kLastStampYear &&
+           IsCalendarDate(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)) && hour <= 23 &&
+           minute <= 59;
+  }
+};
 
-// Whether the number of a stamp, yyyymmddhhmm, names a real moment of the years that count.
-bool ValidMoment(std::uint64_t key) {
-  const auto piece = [&](std::uint64_t scale, std::uint64_t modulo) { return static_cast<int>(key / scale % modulo); };
-  const int year = piece(100'000'000, 10'000), month = piece(1'000'000, 100), day = piece(10'000, 100);
-  return year >= kFirstStampYear && year <= kLastStampYear && IsCalendarDate(year, month, day) &&
-         piece(100, 100) <= 23 && piece(1, 100) <= 59;
+bool DigitsMoment(const char* date, const char* time, Moment& m) {
+  return DigitsAt(date, kYearDigits, m.year) && DigitsAt(date, kMonthDigits, m.month) &&
+         DigitsAt(date, kDayDigits, m.day) && DigitsAt(time, kHourDigits, m.hour) &&
+         DigitsAt(time, kMinuteDigits, m.minute);
 }
 
 // A well-formed stamp's number: the texts are 10 and 5 bytes long and hold digits where the
@@ -83,7 +84,10 @@ bool StampKey(const char* date, const char* time, std::uint64_t& key) {
     if (time[i] == '\0') return false;
   }
   if (date[kDateLength] != '\0' || time[kTimeLength] != '\0') return false;
-  return DigitsKey(date, time, key);
+  Moment m;
+  if (!DigitsMoment(date, time, m)) return false;
+  key = m.Key();
+  return true;
 }
 
 // The pieces of any two stamps, one after another, each ending early at its text's end.
@@ -169,8 +173,9 @@ void ParseDateTime(const ExportLine& line, PointGps& record, TimeRange& range) {
 
   // Only a stamp that names a real moment of the GPS era widens the range: a damaged one would
   // pass into every host record as a date that looks right.
-  std::uint64_t key = 0;
-  if (!DigitsKey(record.date, record.time, key) || !ValidMoment(key)) return;
+  Moment moment;
+  if (!DigitsMoment(record.date, record.time, moment) || !moment.Valid()) return;
+  const std::uint64_t key = moment.Key();
 
   // Neither test is strict: a stamp equal to an end replaces it. The range takes the record's
   // fields whole, so it holds exactly the record's text, and the record's number.

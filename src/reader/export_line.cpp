@@ -309,13 +309,12 @@ LineKind Classify(const ExportLine& line) {
 bool ParseHeightXyz(const ExportLine& line, double& antennaHeight, double& x, double& y, double& z) {
   Span texts[4];
   if (!HeightXyzTexts(line, texts)) return false;
-  bool numbers = true;
-  double* const values[] = {&antennaHeight, &x, &y, &z};
-  for (int i = 0; i < 4; ++i) {
-    const DecimalText read = Value(line, texts[i]);
-    *values[i] = read.value;
-    numbers = numbers && read.end != line.text + texts[i].begin;
-  }
+  const auto number = [&](Span text, double& value) {
+    const DecimalText read = Value(line, text);
+    value = read.value;
+    return read.end != line.text + text.begin;
+  };
+  const bool numbers = number(texts[0], antennaHeight) & number(texts[1], x) & number(texts[2], y) & number(texts[3], z);
   return numbers && Readable(antennaHeight, x, y, z);
 }
 
