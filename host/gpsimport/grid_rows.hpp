@@ -32,6 +32,9 @@ public:
   // Ends the output (a header alone when there was no row) and hands it all to the stream.
   void Finish();
 
+  // The rows added so far.
+  std::size_t Count() const { return rows_; }
+
 private:
   void Begin(const ImpGpsData* first);
   void Flush();

@@ -110,6 +110,12 @@ int RunImportCommand(const ImportOptions& options) {
     rows.Finish();
     if (stored) std::cout << held.view();
     std::cout.flush();
+    if (!std::cout && stored && rows.Count() > 0) {
+      // Not an error to retry: a second run would store the rows twice.
+      std::cerr << "gpsimport: the " << rows.Count() << (rows.Count() == 1 ? " row is" : " rows are")
+                << " stored in the grid " << options.gridPath << ", but could not be written to the standard output\n";
+      return kStoredNotPrinted;
+    }
     if (!std::cout) return Fail("cannot write the rows to the standard output");
     return kImportDone;
   } catch (const std::exception& e) {

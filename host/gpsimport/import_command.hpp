@@ -22,6 +22,7 @@ struct ImportOptions {
 inline constexpr int kImportDone = 0;      // the import completed, even with no row
 inline constexpr int kNothingImported = 1; // cancelled, or no record bore the chosen name
 inline constexpr int kImportError = 2;     // usage, input, plug-in or grid error
+inline constexpr int kStoredNotPrinted = 3; // the rows are in the grid, but could not all be printed
 
 // Runs the import; errors go to stderr in one sentence each. Gives the exit status.
 int RunImportCommand(const ImportOptions& options);

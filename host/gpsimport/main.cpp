@@ -9,6 +9,8 @@
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <csignal>
 #endif
 
 #include "check_command.hpp"
@@ -33,6 +35,10 @@ int main(int argc, char** argv) {
 #if defined(_WIN32)
   // What is printed goes out byte for byte as on every platform, with no carriage returns added.
   _setmode(_fileno(stdout), _O_BINARY);
+#else
+  // A reader that closes the pipe early (`| head`) makes a write fail, which is told and given
+  // its exit status, rather than killing the program after the rows were stored.
+  std::signal(SIGPIPE, SIG_IGN);
 #endif
   CLI::App app{"Imports the ASCII export of a GNSS field controller through the leica_rx1250xc plug-in: "
                "one row per rover, with its baseline from the chosen reference station."};
@@ -78,7 +84,8 @@ int main(int argc, char** argv) {
       ->type_name("PATH");
   import->footer(std::string("Without --station or --cancel the import dialog opens ") + kWhereTheDialogOpens + ".\n" +
                  (GridDatabasesAvailable() ? "" : "This build keeps no grid databases (no --grid): it has no SQLite.\n") +
-                 "Exit status: 0 imported (even with no row), 1 nothing imported (cancelled), 2 error.");
+                 "Exit status: 0 imported (even with no row), 1 nothing imported (cancelled), 2 error, 3 rows "
+                 "stored in the grid but not all printed.");
 
   std::string checkFile;
   std::string checkFormat = "table";

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -154,6 +155,47 @@ TEST(GridFault, AFullDiskLeavesTheGridAsItWas) {
   EXPECT_TRUE(OneSentence(outcome, grid.string()));
   EXPECT_EQ(outcome.out, "");
   EXPECT_EQ(GridContents(grid), before);
+}
+
+// Rows that reach the grid but not the standard output, full as a disk or a pipe that its reader
+// closed early (`| head`): the rows stay stored, and one sentence and exit status 3 say so, so
+// that no script imports them again; the program is never killed by the closed pipe.
+TEST(GridFault, RowsStoredButNotPrintedAreToldApart) {
+  // More rows than a pipe holds before its reader must take them: STAZ and 3000 rovers.
+  const fs::path file = scratch::Path("many.txt");
+  {
+    std::ofstream out(file);
+    out << "|IRE\\STAZ      |HR \\1.500|WGX\\4364341.75|WGY\\ 850174.50|WGZ\\4557802.25|E|DAS\\20240516|ORS\\07:38|\n";
+    for (int i = 1; i <= 3000; ++i) {
+      out << "|IRO\\R" << i << " |HR \\1.800|WGX\\" << 4364352 + i << ".00|WGY\\ 850164.25|WGZ\\4557801.75|E|\n";
+    }
+  }
+  const struct {
+    const char* name;
+    const char* shell;  // runs gpsimport as "$0" "$@", with its standard output somewhere
+    bool grid;
+    int status;
+    const char* sentence;
+  } kCases[] = {
+      {"full disk", "exec \"$0\" \"$@\" >/dev/full", true, 3, "3000 rows are stored in the grid"},
+      {"closed pipe", "\"$0\" \"$@\" | head -c 10 >/dev/null; exit ${PIPESTATUS[0]}", true, 3,
+       "3000 rows are stored in the grid"},
+      {"closed pipe, no grid", "\"$0\" \"$@\" | head -c 10 >/dev/null; exit ${PIPESTATUS[0]}", false, 2,
+       "cannot write the rows"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path grid = scratch::Path("grid.sqlite");
+    std::vector<std::string> args = {"/bin/bash", "-c", c.shell, GPSIMPORT_BIN, "import", file.string(),
+                                     "--station", "STAZ", "--format", "csv"};
+    if (c.grid) args.insert(args.end(), {"--grid", grid.string()});
+    const Outcome outcome = child::Run(args);
+    EXPECT_TRUE(child::EndedWith(outcome, c.status));
+    EXPECT_TRUE(OneSentence(outcome, c.sentence));
+    if (c.grid) {
+      EXPECT_EQ(Lines(GridContents(grid)), 3001u);  // the integrity check's "ok", then the rows
+    }
+  }
 }
 
 TEST(GridFault, AGridLockedByAnotherProgramIsReportedAndKept) {
