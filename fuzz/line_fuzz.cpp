@@ -241,8 +241,8 @@ bool SameRange(const TimeRange& a, const TimeRange& b) {
 bool ValidStamp(const PointGps& record) {
   int year, month, day, hour, minute;
   return DatePieces(record.date, year, month, day) && TimePieces(record.time, hour, minute) &&
-         year >= kFirstStampYear && year <= kLastStampYear && IsCalendarDate(year, month, day) && hour <= 23 &&
-         minute <= 59;
+         year >= kFirstStampYear && year <= kLastStampYear && IsCalendarDate(year, month, day) &&
+         IsTimeOfDay(hour, minute);
 }
 
 // A valid stamp lies within the range after it was added, and the range only ever widens; an

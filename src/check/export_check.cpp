@@ -349,7 +349,7 @@ void Checker::CheckStamp(const ExportLine& line, const PointGps& record) {
   if (!TimePieces(record.time, hour, minute)) {
     Add(FindingCode::TimeNotDigits,
         "the time " + Quoted(time) + " after \"|ORS\\\" is not hh?mm in digits" + std::string(kNotCounted));
-  } else if (hour > 23 || minute > 59) {
+  } else if (!IsTimeOfDay(hour, minute)) {
     Add(FindingCode::TimeInvalid,
         "the time " + Quoted(time) + " after \"|ORS\\\" is no time of day (hh?mm)" + std::string(kNotCounted));
   }

@@ -62,8 +62,8 @@ struct Moment {
   // A real moment of the years whose stamps count.
   bool Valid() const {
     return year >= kFirstStampYear && year <= kLastStampYear &&
-           IsCalendarDate(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)) && hour <= 23 &&
-           minute <= 59;
+           IsCalendarDate(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)) &&
+           IsTimeOfDay(static_cast<int>(hour), static_cast<int>(minute));
   }
 };
 

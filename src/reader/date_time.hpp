@@ -43,9 +43,12 @@ bool StampBytes(const ExportLine& line, Span& date, Span& time);
 // The pieces of the stamp that ParseDateTime wrote into a record's `date` ("dd-mm-yyyy") and
 // `time` ("hh:mm"), whose separators always stand: true when every digit place holds a digit.
 bool DatePieces(const char* date, int& year, int& month, int& day);
-// Whether day `day` of month `month` (1 to 12) is in the Gregorian calendar of `year`.
-bool IsCalendarDate(int year, int month, int day);
 bool TimePieces(const char* time, int& hour, int& minute);
+
+// Whether day `day` of month `month` is in the Gregorian calendar of `year`.
+bool IsCalendarDate(int year, int month, int day);
+// Whether `hour` and `minute`, neither negative, name a time of day.
+inline bool IsTimeOfDay(int hour, int minute) { return hour <= 23 && minute <= 59; }
 
 // -1, 0 or 1 as stamp A (dateA, timeA) is earlier than, equal to or later than stamp B;
 // note the order of the arguments. Year, month, day, hour and minute are read from their

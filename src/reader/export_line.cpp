@@ -196,10 +196,18 @@ double Parse(const ExportLine& line, Span text, LineReport::Value& value) {
   return read.value;
 }
 
-// A point is read when its four values are finite numbers and X, Y, Z are not all zero: any
-// other would become a plausible wrong position, such as the earth's centre.
-bool Readable(double antennaHeight, double x, double y, double z) {
-  return std::isfinite(antennaHeight) && std::isfinite(x) && std::isfinite(y) && std::isfinite(z) &&
+// Antenna height and X, Y, Z from their texts, and what each was read from. True when the
+// point can be read: its four values are finite numbers and X, Y, Z are not all zero; any other
+// would become a plausible wrong position, such as the earth's centre.
+bool ReadHeightXyz(const ExportLine& line, const Span (&texts)[4], double& antennaHeight, double& x, double& y,
+                   double& z, LineReport::Value (&values)[4]) {
+  const auto number = [&](int i, double& value) {
+    value = Parse(line, texts[i], values[i]);
+    return values[i].numberEnd != values[i].text.begin;
+  };
+  // All four are read, whatever the first ones hold.
+  const bool h = number(0, antennaHeight), xs = number(1, x), ys = number(2, y), zs = number(3, z);
+  return h && xs && ys && zs && std::isfinite(antennaHeight) && std::isfinite(x) && std::isfinite(y) && std::isfinite(z) &&
          !(x == 0 && y == 0 && z == 0);
 }
 
@@ -308,14 +316,8 @@ LineKind Classify(const ExportLine& line) {
 
 bool ParseHeightXyz(const ExportLine& line, double& antennaHeight, double& x, double& y, double& z) {
   Span texts[4];
-  if (!HeightXyzTexts(line, texts)) return false;
-  const auto number = [&](Span text, double& value) {
-    const DecimalText read = Value(line, text);
-    value = read.value;
-    return read.end != line.text + text.begin;
-  };
-  const bool numbers = number(texts[0], antennaHeight) & number(texts[1], x) & number(texts[2], y) & number(texts[3], z);
-  return numbers && Readable(antennaHeight, x, y, z);
+  LineReport::Value values[4];
+  return HeightXyzTexts(line, texts) && ReadHeightXyz(line, texts, antennaHeight, x, y, z, values);
 }
 
 void ParsePointCode(const ExportLine& line, PointGps& record) {
@@ -346,13 +348,10 @@ bool ReportHeightXyz(const ExportLine& line, PointGps& record, LineReport& repor
   if (!report.valuesRead) return false;
   report.heightMarkerTail = {static_cast<std::uint16_t>(texts[0].begin - (kHeightOffset - kHeightMarkerLength)),
                              texts[0].begin};
-  record.antennaHeight = Parse(line, texts[0], report.antennaHeight);
-  record.x = Parse(line, texts[1], report.x);
-  record.y = Parse(line, texts[2], report.y);
-  record.z = Parse(line, texts[3], report.z);
-  for (const LineReport::Value* v : {&report.antennaHeight, &report.x, &report.y, &report.z})
-    if (v->numberEnd == v->text.begin) return false;
-  return Readable(record.antennaHeight, record.x, record.y, record.z);
+  LineReport::Value values[4];
+  const bool readable = ReadHeightXyz(line, texts, record.antennaHeight, record.x, record.y, record.z, values);
+  report.antennaHeight = values[0], report.x = values[1], report.y = values[2], report.z = values[3];
+  return readable;
 }
 
 }  // namespace

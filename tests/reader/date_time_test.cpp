@@ -17,6 +17,11 @@ struct Stamp {
   std::string date, time;
 };
 
+// A range's four texts, as the host records receive them.
+std::string Texts(const TimeRange& r) {
+  return std::string(r.startDate) + " " + r.startTime + " / " + r.endDate + " " + r.endTime;
+}
+
 Stamp Parse(const std::string& text, TimeRange& range) {
   PointGps r{};
   ParseDateTime(Read(text), r, range);
@@ -138,10 +143,7 @@ TEST(TimeRange, OnlyValidStampsWidenIt) {
   for (const auto& c : kCases) {
     TimeRange range = kTimeRangeStart;
     Parse(std::string("DAS\\") + c.stamp, range);
-    const auto texts = [](const TimeRange& r) {
-      return std::string(r.startDate) + " " + r.startTime + " / " + r.endDate + " " + r.endTime;
-    };
-    EXPECT_EQ(texts(range) != texts(kTimeRangeStart), c.counts) << c.stamp;
+    EXPECT_EQ(Texts(range) != Texts(kTimeRangeStart), c.counts) << c.stamp;
   }
 }
 
@@ -165,10 +167,7 @@ TEST(TimeRange, ItsNumbersDecideAsItsTextsDo) {
     std::memcpy(byTexts.endTime, keyed.endTime, sizeof byTexts.endTime);
     Parse(line, keyed);
     Parse(line, byTexts);
-    const auto texts = [](const TimeRange& r) {
-      return std::string(r.startDate) + " " + r.startTime + " / " + r.endDate + " " + r.endTime;
-    };
-    ASSERT_EQ(texts(keyed), texts(byTexts)) << line;
+    ASSERT_EQ(Texts(keyed), Texts(byTexts)) << line;
   }
 }
 
