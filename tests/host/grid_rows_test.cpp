@@ -111,8 +111,8 @@ TEST(GridRowsJson, EscapesTextsAndKeepsItValid) {
       {"A\"B\\C", "\"A\\\"B\\\\C\""},
       {"TAB\tX", "\"TAB\\u0009X\""},
       {"CAF\xC3\xA9", "\"CAF\xC3\xA9\""},  // UTF-8 stays as it is
-      {"CAF\xE9", "\"CAF\\u00e9\""},       // a Latin-1 byte becomes its code point
-      {"\xC3", "\"\\u00c3\""},             // a cut UTF-8 sequence too
+      {"CAF\xE9", "\"CAF\xC3\xA9\""},      // a Latin-1 byte becomes its character, in UTF-8
+      {"\xC3", "\"\xC3\x83\""},            // a cut UTF-8 sequence too
   };
   for (const Case& c : cases) {
     const std::string json = Write(RowFormat::Json, {Row(c.code, 1.0)});

@@ -1,0 +1,107 @@
+// Texts as shown: a strict UTF-8 decoder that falls back to Latin-1 byte by byte, and the UTF-8
+// encoder and the terminal's visible escapes built on it.
+#include "shown_text.hpp"
+
+#include <cstdio>
+
+namespace {
+
+// The range the second byte of a sequence must lie in, by its lead byte: this alone rules out
+// the overlong forms (E0 80..9F, F0 80..8F), the surrogates (ED A0..BF) and values past
+// U+10FFFF (F4 90..BF). The later bytes are 80..BF.
+struct Lead {
+  std::uint8_t length;
+  unsigned char secondLow, secondHigh;
+  char32_t bits;  // the lead byte's value bits
+};
+
+Lead LeadOf(unsigned char b) {
+  if (b >= 0xC2 && b <= 0xDF) return {2, 0x80, 0xBF, char32_t(b & 0x1F)};
+  if (b == 0xE0) return {3, 0xA0, 0xBF, char32_t(b & 0x0F)};
+  if (b == 0xED) return {3, 0x80, 0x9F, char32_t(b & 0x0F)};
+  if (b >= 0xE1 && b <= 0xEF) return {3, 0x80, 0xBF, char32_t(b & 0x0F)};
+  if (b == 0xF0) return {4, 0x90, 0xBF, char32_t(b & 0x07)};
+  if (b >= 0xF1 && b <= 0xF3) return {4, 0x80, 0xBF, char32_t(b & 0x07)};
+  if (b == 0xF4) return {4, 0x80, 0x8F, char32_t(b & 0x07)};
+  return {0, 0, 0, 0};
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+ShownCharacter NextCharacter(std::string_view bytes) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const unsigned char first = byte(0);
+  const ShownCharacter latin1{first, 1, false};
+  if (first < 0x80) return {first, 1, true};
+  const Lead lead = LeadOf(first);
+  if (lead.length == 0 || lead.length > bytes.size()) return latin1;
+  if (byte(1) < lead.secondLow || byte(1) > lead.secondHigh) return latin1;
+  char32_t c = lead.bits;
+  for (std::size_t i = 1; i < lead.length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return latin1;
+    c = (c << 6) | (byte(i) & 0x3F);
+  }
+  return {c, lead.length, true};
+}
+
+void AppendShownText(std::string& out, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ShownCharacter c = NextCharacter(bytes);
+    if (c.fromUtf8) out.append(bytes.substr(0, c.bytes));
+    else AppendUtf8(out, c.codePoint);
+    bytes.remove_prefix(c.bytes);
+  }
+}
+
+std::string ShownText(std::string_view bytes) {
+  std::string out;
+  AppendShownText(out, bytes);
+  return out;
+}
+
+void AppendTerminalText(std::string& out, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ShownCharacter c = NextCharacter(bytes);
+    if (IsControl(c.codePoint)) {
+      char escape[8];
+      const bool utf8Sequence = c.fromUtf8 && c.bytes > 1;
+      std::snprintf(escape, sizeof escape, utf8Sequence ? "\\u%04x" : "\\x%02x", static_cast<unsigned>(c.codePoint));
+      out += escape;
+    } else if (c.fromUtf8) {
+      out.append(bytes.substr(0, c.bytes));
+    } else {
+      AppendUtf8(out, c.codePoint);
+    }
+    bytes.remove_prefix(c.bytes);
+  }
+}
+
+std::string TerminalText(std::string_view bytes) {
+  std::string out;
+  AppendTerminalText(out, bytes);
+  return out;
+}
+
+std::size_t CharacterCount(std::string_view bytes) {
+  std::size_t n = 0;
+  for (; !bytes.empty(); ++n) bytes.remove_prefix(NextCharacter(bytes).bytes);
+  return n;
+}
