@@ -3,9 +3,6 @@
 #include "check_command.hpp"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <iomanip>
 #include <iostream>
 
@@ -22,12 +19,11 @@ int Fail(const std::string& sentence) {
 
 // Checks `path`, with the same input checks as the import; tells why when it cannot.
 std::optional<std::string> CheckFile(const std::string& path, ExportCheck& check) {
-  if (auto problem = ExportFileProblem(path)) return problem;
-  std::ifstream input(path, std::ios::binary);
-  if (!input) return "cannot read " + path + ": " + std::strerror(errno);
+  ExportInput source(path);
+  if (source.Problem()) return source.Problem();
+  std::istream input(&source);
   check = CheckExport(input);
-  if (input.bad()) return "cannot read " + path + ": " + std::strerror(errno);
-  return std::nullopt;
+  return source.ReadError();
 }
 
 std::string_view KindName(LineKind kind) {
@@ -125,9 +121,11 @@ int RunCheckCommand(const std::string& exportFile, CheckFormat format) {
   return check.summary.warnings == 0 ? kCheckClean : kCheckFound;
 }
 
-std::optional<std::string> CheckNotice(const std::string& exportFile) {
-  std::ifstream input(exportFile, std::ios::binary);
+std::optional<std::string> CheckNotice(std::istream& input, const ExportInput& source) {
   const CheckSummary summary = SummarizeExport(input);
-  if (!input.is_open() || input.bad() || summary.warnings == 0) return std::nullopt;
-  return SummaryLine(summary) + "; run `gpsimport check " + ShellQuoted(exportFile) + "` for the details";
+  if (summary.warnings == 0) return std::nullopt;
+  // A pipe's bytes are gone once read: the check is told to read the same export again.
+  const std::string command = source.IsRegularFile() ? "`gpsimport check " + ShellQuoted(source.Name()) + "`"
+                                                     : "`gpsimport check` on the same export";
+  return SummaryLine(summary) + "; run " + command + " for the details";
 }

@@ -2,8 +2,11 @@
 // what an import would pass over, cut, misread or drop; and the one-line notice of the import.
 #pragma once
 
+#include <iosfwd>
 #include <optional>
 #include <string>
+
+#include "input_file.hpp"
 
 enum class CheckFormat { Table, Json };
 
@@ -12,10 +15,10 @@ inline constexpr int kCheckClean = 0;  // no warning, though titles and empty li
 inline constexpr int kCheckFound = 1;  // at least one warning
 inline constexpr int kCheckError = 2;  // usage or input error
 
-// Prints the findings and the summary on stdout; errors go to stderr in one sentence each.
-// Gives the exit status.
+// Checks `exportFile` ("-" for the standard input), read once. Prints the findings and the
+// summary on stdout; errors go to stderr in one sentence each. Gives the exit status.
 int RunCheckCommand(const std::string& exportFile, CheckFormat format);
 
-// For the import: the check's summary of `exportFile`, pointing to `gpsimport check`, when it
-// finds a warning; nothing when it finds none or cannot read the file.
-std::optional<std::string> CheckNotice(const std::string& exportFile);
+// For the import: the check's summary of `input`, the bytes of `source` as the import reads
+// them, pointing to `gpsimport check`, when it finds a warning; nothing when it finds none.
+std::optional<std::string> CheckNotice(std::istream& input, const ExportInput& source);

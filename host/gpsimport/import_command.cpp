@@ -2,9 +2,7 @@
 // entry as the host application does, then keeps the rows in the grid and prints them.
 #include "import_command.hpp"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <future>
 #include <iostream>
@@ -56,12 +54,44 @@ std::string MissingStation(const BatchAnswer& answer, const std::string& file) {
          (all ? "" : ", ...") + " (" + std::to_string(answer.nameCount) + " in all)";
 }
 
+// Blocks of the input read ahead of the check: 1 MiB at most waits for it.
+constexpr std::size_t kBlocksAhead = 16;
+
+// The check of the export, on the other core, following the blocks the import reads: the input
+// is read once, and the notice speaks of the very bytes imported.
+class FollowingCheck {
+public:
+  explicit FollowingCheck(ExportInput& source) : source_(source), stream_(queue_) {
+    source.Follow(queue_);
+    notice_ = std::async(std::launch::async, [this] {
+      std::istream input(&stream_);
+      return CheckNotice(input, source_);
+    });
+  }
+  // On the way out of a failed import the check is told the end and waited for.
+  ~FollowingCheck() {
+    queue_.Close();
+    if (notice_.valid()) notice_.wait();
+  }
+  // Once the import is over: reads what it left of the input (a preview stops early), for the
+  // check alone, and gives the check's notice.
+  std::optional<std::string> Notice() {
+    source_.FinishFollower();
+    return notice_.get();
+  }
+
+private:
+  ExportInput& source_;
+  BlockQueue queue_{kBlocksAhead};
+  QueuedInput stream_;
+  std::future<std::optional<std::string>> notice_;
+};
+
 }  // namespace
 
 int RunImportCommand(const ImportOptions& options) {
-  if (const auto problem = ExportFileProblem(options.exportFile)) return Fail(*problem);
-  std::ifstream input(options.exportFile, std::ios::binary);
-  if (!input) return Fail("cannot read " + options.exportFile + ": " + std::strerror(errno));
+  ExportInput source(options.exportFile);
+  if (source.Problem()) return Fail(*source.Problem());
 
   const bool batch = options.station || options.cancel;
   if (!batch && !CanShowDialog()) {
@@ -89,14 +119,20 @@ int RunImportCommand(const ImportOptions& options) {
 
     HostView view;
     view.PreviewRows = options.previewRows.value_or(0);
-    // The file's check runs beside the import, on the other core; it reads the file on its own.
-    std::future<std::optional<std::string>> notice = std::async(std::launch::async, CheckNotice, options.exportFile);
+    FollowingCheck check(source);
+    // The entry takes the host's file stream: its buffer is the input, read once.
+    std::ifstream input;
+    static_cast<std::ios&>(input).rdbuf(&source);
     plugin.InsertRecsFromGps()(kUnusedWord, plugin.Path().c_str(), kCurrentCdp, &view, grid, kUnusedWord,
                                kUnusedWord, input, options.exportFile, options.previewRows.has_value());
     // After the dialog, which takes the terminal, and before any error of the import's own.
-    if (const auto found = notice.get()) std::cerr << "gpsimport: " << *found << "\n";
+    if (const auto found = check.Notice()) std::cerr << "gpsimport: " << *found << "\n";
+    if (source.ReadError()) {
+      grid.Rollback();
+      return Fail(*source.ReadError() + "; nothing imported");
+    }
 
-    if (answer.stationMissing) return Fail(MissingStation(answer, options.exportFile));
+    if (answer.stationMissing) return Fail(MissingStation(answer, source.Name()));
     if (!view.Completed()) {
       grid.Rollback();
       // Exit status 1 alone would leave a person, or a log, guessing.

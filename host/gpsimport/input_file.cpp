@@ -1,16 +1,24 @@
-// Input checks for the export file: the file system's answers first, then a look at the first
-// bytes, which tell text from binary data and from UTF-16, which controllers do not write.
+// The export's input: opened once, read in blocks that the import and the check beside it share,
+// and judged by its first bytes, which tell text from binary data and from UTF-16.
 #include "input_file.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <string_view>
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 namespace {
 
-// Bytes looked at: enough to see several lines of an export.
+// Bytes read at a time: enough that the cost of a read vanishes, few enough that the blocks
+// waiting for the check stay small.
+constexpr std::size_t kBlockSize = 1 << 16;
+// Bytes looked at for the input's kind: enough to see several lines of an export.
 constexpr std::size_t kSampleSize = 4096;
 // UTF-16 without a byte order mark is told by its shape: in text of Latin letters the high
 // byte of nearly every character is zero, and no low byte is. A few bytes are not enough to
@@ -27,25 +35,86 @@ bool IsUtf16(const unsigned char* b, std::size_t n) {
   return low == 0 && high * 10 >= (n / 2) * kUtf16HighZerosOutOfTen;
 }
 
+// Why the first bytes are no export's: UTF-16, or a zero byte, told by its line and column.
+std::optional<std::string> SampleProblem(const std::string& name, std::string_view block) {
+  const std::size_t n = std::min(block.size(), kSampleSize);
+  if (IsUtf16(reinterpret_cast<const unsigned char*>(block.data()), n)) {
+    return name + " is UTF-16 text, not the controller's ASCII export: save it as ANSI or ASCII text";
+  }
+  const std::size_t zero = block.substr(0, n).find('\0');
+  if (zero == std::string_view::npos) return std::nullopt;
+  const auto line = 1 + std::count(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(zero), '\n');
+  const std::size_t lineStart = zero == 0 ? 0 : block.rfind('\n', zero - 1) + 1;  // npos + 1 is 0
+  return name + " is not a text file (a zero byte on line " + std::to_string(line) + ", column " +
+         std::to_string(zero - lineStart + 1) + "): give the controller's ASCII export";
+}
+
 }  // namespace
 
-std::optional<std::string> ExportFileProblem(const std::string& path) {
+ExportInput::ExportInput(const std::string& path) {
   namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::file_status status = fs::status(path, error);
-  if (!fs::exists(status)) return "cannot read " + path + ": no such file";
-  if (fs::is_directory(status)) return "cannot read " + path + ": it is a directory, not an export file";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "cannot read " + path + ": " + std::strerror(errno);
-  unsigned char sample[kSampleSize];
-  in.read(reinterpret_cast<char*>(sample), sizeof sample);
-  if (in.bad()) return "cannot read " + path + ": " + std::strerror(errno);
-  const auto n = static_cast<std::size_t>(in.gcount());
-  if (IsUtf16(sample, n)) {
-    return path + " is UTF-16 text, not the controller's ASCII export: save it as ANSI or ASCII text";
+  if (path == kStandardInputName) {
+    name_ = "the standard input";
+    file_ = stdin;
+#if defined(_WIN32)
+    _setmode(_fileno(stdin), _O_BINARY);  // bytes as they are, no CR LF translation
+#endif
+  } else {
+    name_ = path;
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (!fs::exists(status)) {
+      problem_ = "cannot read " + path + ": no such file";
+      return;
+    }
+    if (fs::is_directory(status)) {
+      problem_ = "cannot read " + path + ": it is a directory, not an export file";
+      return;
+    }
+    regular_ = fs::is_regular_file(status);
+    file_ = std::fopen(path.c_str(), "rb");
+    ownsFile_ = true;
+    if (file_ == nullptr) {
+      problem_ = "cannot read " + path + ": " + std::strerror(errno);
+      return;
+    }
   }
-  if (std::find(sample, sample + n, 0) != sample + n) {
-    return path + " is not a text file (it holds zero bytes): give the controller's ASCII export";
+  ReadBlock();
+  problem_ = readError_ ? readError_ : SampleProblem(name_, *block_);
+}
+
+ExportInput::~ExportInput() {
+  if (ownsFile_ && file_ != nullptr) std::fclose(file_);
+}
+
+// Reads the next block, as full as the input gives it (a pipe gives its bytes in pieces), into
+// `block_`; false when it holds nothing: at the end, or on an error, which is then noted.
+bool ExportInput::ReadBlock() {
+  if (atEnd_) return false;
+  auto block = std::make_shared<std::string>(kBlockSize, '\0');
+  const std::size_t n = std::fread(block->data(), 1, block->size(), file_);
+  block->resize(n);
+  if (n < kBlockSize) {
+    atEnd_ = true;
+    if (std::ferror(file_)) readError_ = "cannot read " + name_ + ": " + std::strerror(errno);
   }
-  return std::nullopt;
+  block_ = std::move(block);
+  return n > 0;
+}
+
+ExportInput::int_type ExportInput::underflow() {
+  // The first block was read on opening, to judge the input by.
+  if (firstGiven_ && !ReadBlock()) return traits_type::eof();
+  firstGiven_ = true;
+  if (block_->empty()) return traits_type::eof();
+  if (follower_ != nullptr) follower_->Push(block_);
+  char* begin = const_cast<char*>(block_->data());  // a get area is never written through
+  setg(begin, begin, begin + block_->size());
+  return traits_type::to_int_type(*begin);
+}
+
+void ExportInput::FinishFollower() {
+  if (follower_ == nullptr) return;
+  while (underflow() != traits_type::eof()) setg(eback(), egptr(), egptr());
+  follower_->Close();
 }

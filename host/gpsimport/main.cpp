@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   std::string format = "table";
   std::string previewRows;
   CLI::App* import = app.add_subcommand("import", "Import an export file into the grid");
-  import->add_option("EXPORT_FILE", options.exportFile, "The controller's ASCII export")->required()->type_name("FILE");
+  import->add_option("EXPORT_FILE", options.exportFile, "The controller's ASCII export; - for the standard input")->required()->type_name("FILE");
   std::string stationName;
   auto* station = import->add_option("--station", stationName,
                                      "Answer the dialog: choose this point as the reference station")
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
   std::string checkFile;
   std::string checkFormat = "table";
   CLI::App* check = app.add_subcommand("check", "Check an export file line by line, as the plug-in reads it");
-  check->add_option("EXPORT_FILE", checkFile, "The controller's ASCII export")->required()->type_name("FILE");
+  check->add_option("EXPORT_FILE", checkFile, "The controller's ASCII export; - for the standard input")->required()->type_name("FILE");
   check->add_option("--format", checkFormat, "How the findings are printed: table or json")
       ->check(CLI::IsMember({"table", "json"}))
       ->capture_default_str();

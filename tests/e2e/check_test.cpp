@@ -2,12 +2,19 @@
 // program on an export with one problem a line, on clean exports, and on files it cannot read.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,9 +27,9 @@ using child::Outcome;
 
 std::string Fixture(const std::string& name) { return std::string(FIXTURES_DIR) + "/" + name; }
 
-Outcome Gpsimport(std::vector<std::string> args) {
+Outcome Gpsimport(std::vector<std::string> args, const child::Options& options = {}) {
   args.insert(args.begin(), GPSIMPORT_BIN);
-  return child::Run(std::move(args));
+  return child::Run(std::move(args), options);
 }
 
 // check_every_problem.txt holds, one a line, every problem the check tells; lines 2, 3 (which
@@ -312,3 +319,91 @@ TEST(e2eCheck, ImportIsSilentWhenTheCheckDoesNotWarn) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Input read once: a FIFO, and the standard input given as "-" or as /dev/stdin, are read as a
+// file is, by the import and by the notice's check alike, and by the check command.
+
+// A FIFO in the test's own folder that a thread fills with a file's bytes once a reader opens it.
+class Fifo {
+public:
+  explicit Fifo(const std::string& file) : path_(scratch::Path("fifo")) {
+    std::signal(SIGPIPE, SIG_IGN);  // a reader that stops early fails the write, not the test
+    EXPECT_EQ(mkfifo(path_.c_str(), 0600), 0);
+    writer_ = std::thread([this, bytes = child::ReadWhole(file)] {
+      const int fd = open(path_.c_str(), O_WRONLY);
+      for (std::size_t done = 0; fd >= 0 && done < bytes.size();) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+      }
+      if (fd >= 0) close(fd);
+    });
+  }
+  // A reader that never came is stood in for, so that the writer ends.
+  ~Fifo() {
+    const int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+    writer_.join();
+    if (fd >= 0) close(fd);
+    std::filesystem::remove(path_);
+  }
+  const std::filesystem::path& Path() const { return path_; }
+
+private:
+  std::filesystem::path path_;
+  std::thread writer_;
+};
+
+TEST(e2eInput, AFifoAndTheStandardInputAreReadOnceAsAFileIs) {
+  const std::vector<std::string> options{"--station", "STAZ", "--format", "csv"};
+  std::vector<std::string> fromFile{"import", kEveryProblem};
+  fromFile.insert(fromFile.end(), options.begin(), options.end());
+  const Outcome file = Gpsimport(fromFile);
+  ASSERT_TRUE(child::EndedWith(file, 0));
+  const std::string notice = "gpsimport: " + kEverySummary + "; run `gpsimport check` on the same export for the details\n";
+  // A named FIFO, and "-" for the standard input fed by one.
+  for (const bool onStandardInput : {false, true}) {
+    SCOPED_TRACE(onStandardInput ? "-" : "a FIFO");
+    const Fifo fifo(kEveryProblem);
+    child::Options given;
+    if (onStandardInput) given.standardInput = fifo.Path();
+    std::vector<std::string> args{"import", onStandardInput ? "-" : fifo.Path().string()};
+    args.insert(args.end(), options.begin(), options.end());
+    const Outcome piped = Gpsimport(args, given);
+    ASSERT_TRUE(child::EndedWith(piped, 0));
+    EXPECT_EQ(piped.out, file.out);
+    EXPECT_EQ(piped.err, notice);
+  }
+  // /dev/stdin on a shell's pipe, as people write it. (Opening a named FIFO again by that name
+  // would wait for a writer of its own.)
+  const Outcome shell = child::Run({"/bin/sh", "-c", R"(file=$1 program=$2; shift 2; cat "$file" | "$program" import /dev/stdin "$@")", "sh", kEveryProblem,
+                                    GPSIMPORT_BIN, "--station", "STAZ", "--format", "csv"});
+  ASSERT_TRUE(child::EndedWith(shell, 0));
+  EXPECT_EQ(shell.out, file.out);
+  EXPECT_EQ(shell.err, notice);
+  const Fifo fifo(kEveryProblem);
+  child::Options given;
+  given.standardInput = fifo.Path();
+  const Outcome checked = Gpsimport({"check", "-"}, given);
+  EXPECT_TRUE(child::EndedWith(checked, 1));
+  EXPECT_EQ(checked.out, Gpsimport({"check", kEveryProblem}).out);
+}
+
+// Input that is not an export is refused from its first bytes, however it comes, and a zero
+// byte is told by its line and column.
+TEST(e2eInput, ABinaryInputIsRefusedWhereItsZeroByteLies) {
+  const std::filesystem::path binary = scratch::Path("binary.txt");
+  std::ofstream(binary, std::ios::binary) << "title\n|IRE\\" << '\0' << "STAZ|HR \\1.5\n";
+  const std::vector<std::string> commands[] = {{"import", "-", "--station", "STAZ"}, {"check", "-"}};
+  for (const std::vector<std::string>& args : commands) {
+    SCOPED_TRACE(args.front());
+    const Fifo fifo(binary.string());
+    child::Options given;
+    given.standardInput = fifo.Path();
+    const Outcome outcome = Gpsimport(args, given);
+    EXPECT_TRUE(child::EndedWith(outcome, 2));
+    EXPECT_EQ(outcome.err, "gpsimport: the standard input is not a text file (a zero byte on line 2, column 6): "
+                           "give the controller's ASCII export\n");
+  }
+  std::filesystem::remove(binary);
+}

@@ -1,5 +1,5 @@
 // A program run as a child process for end-to-end tests: started without a shell, stdin from
-// /dev/null, its output in files; optionally under another user or a file size limit, and
+// /dev/null or a given file, its output in files; optionally under another user or a file size limit, and
 // optionally left running so that the test can kill it.
 #pragma once
 
@@ -34,6 +34,7 @@ inline std::string ReadWhole(const fs::path& path) {
 
 struct Options {
   std::optional<rlim_t> fileSizeLimit;  // bytes any file may grow to; writes past it fail
+  std::optional<fs::path> standardInput;  // read on stdin in place of /dev/null
 };
 
 // How the child ended and what it wrote.
@@ -55,7 +56,7 @@ public:
     pid_ = fork();
     if (pid_ == 0) {
       // In the child: only async-signal-safe calls until exec.
-      const int in = open("/dev/null", O_RDONLY);
+      const int in = open(options.standardInput ? options.standardInput->c_str() : "/dev/null", O_RDONLY);
       const int out = open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       const int err = open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       dup2(in, STDIN_FILENO), dup2(out, STDOUT_FILENO), dup2(err, STDERR_FILENO);

@@ -150,7 +150,9 @@ TEST(GridFault, AFullDiskLeavesTheGridAsItWas) {
   const std::string before = GridContents(grid);
   // No file may grow past the grid's present size: the import's rows, or its journal, cannot be
   // written, as on a full disk.
-  const Outcome outcome = Import(kExample, "BASE_NORD", grid, {static_cast<rlim_t>(fs::file_size(grid))});
+  child::Options full;
+  full.fileSizeLimit = static_cast<rlim_t>(fs::file_size(grid));
+  const Outcome outcome = Import(kExample, "BASE_NORD", grid, full);
   EXPECT_TRUE(child::EndedWith(outcome, 2));
   EXPECT_TRUE(OneSentence(outcome, grid.string()));
   EXPECT_EQ(outcome.out, "");
