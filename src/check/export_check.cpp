@@ -11,7 +11,7 @@
 #include <string>
 
 #include "date_time.hpp"
-#include "name_map.hpp"
+#include "name_table.hpp"
 #include "number_text.hpp"
 #include "point_gps.hpp"
 #include "shown_text.hpp"
@@ -20,7 +20,7 @@
 namespace {
 
 constexpr std::size_t kLineMax = kLineSize - 1;
-constexpr std::size_t kNameMax = sizeof(PointGps::name) - 1;
+constexpr std::size_t kNameMax = NameTable::kNameMax;
 // Metres off the ellipsoid's surface beyond which no survey point lies.
 constexpr double kFarFromSurface = 10000.0;
 // What a surveyor's antenna stands on: a pole or a tripod, at most a mast, never below the mark.
@@ -88,23 +88,6 @@ std::string Fixed(double v, int decimals) {
   return {buffer, std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals).ptr};
 }
 
-unsigned char FoldCase(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - 'a' + 'A') : u;
-}
-
-// The first record of a name, which the import keeps.
-struct FirstRecord {
-  std::uint32_t line;
-  double x, y, z;  // where the line puts its point
-};
-
-// The first name of those that differ only in letter case, and its line.
-struct FirstSpelling {
-  char name[sizeof(PointGps::name)];
-  std::uint32_t line;
-};
-
 // How far apart two points lie, in the unit that tells a repeated shot (millimetres or
 // centimetres) from another point (metres, kilometres).
 std::string Distance(const PointGps& record, const FirstRecord& first) {
@@ -141,9 +124,7 @@ private:
   // The line being judged and its findings, handed on once it is judged; the findings' room is
   // kept from line to line.
   LineFindings current_{0, LineKind::Other, {}};
-  NameMap<FirstRecord> names_;
-  // The names with their letter case folded.
-  NameMap<FirstSpelling> foldedNames_;
+  NameTable names_;
   TimeRange range_ = kTimeRangeStart;  // widened as the import widens it; the check reads only the record
 };
 
@@ -213,27 +194,18 @@ void Checker::CheckZeroBytes(const ExportLine& line) {
 // The import keeps the first record of a name and drops the later ones; names that differ in
 // letter case only are two points, which is seldom what the surveyor meant.
 void Checker::CheckRepeat(const PointGps& record) {
-  const auto [first, added] = names_.Insert(record.name, {current_.line, record.x, record.y, record.z});
-  if (!added) {
+  const NameTable::Found found = names_.Insert(record.name, {current_.line, record.x, record.y, record.z});
+  if (const NameTable::Entry* same = found.same) {
     ++summary_.droppedRepeats;
     Add(FindingCode::DuplicateName, "the name " + Quoted(record.name) + " was read on line " +
-                                        std::to_string(first.line) + " already, " + Distance(record, first) +
+                                        std::to_string(same->first.line) + " already, " + Distance(record, same->first) +
                                         " from this point: the import keeps that record and drops this one",
-        first.line);
-    return;
-  }
-  char folded[sizeof(PointGps::name)] = {};
-  for (std::size_t i = 0; i < kNameMax && record.name[i] != '\0'; ++i) {
-    folded[i] = static_cast<char>(FoldCase(record.name[i]));
-  }
-  FirstSpelling spelling{{}, current_.line};
-  std::memcpy(spelling.name, record.name, sizeof spelling.name);
-  const auto [firstSpelling, newSpelling] = foldedNames_.Insert(folded, spelling);
-  if (!newSpelling) {
+        same->first.line);
+  } else if (const NameTable::Entry* other = found.lookAlike) {
     Add(FindingCode::CaseOnlyDifference,
-        "the name " + Quoted(record.name) + " differs only in letter case from " + Quoted(firstSpelling.name) +
-            " on line " + std::to_string(firstSpelling.line) + ": the import keeps them as two points",
-        firstSpelling.line);
+        "the name " + Quoted(record.name) + " differs only in letter case from " + Quoted(other->name) +
+            " on line " + std::to_string(other->first.line) + ": the import keeps them as two points",
+        other->first.line);
   }
 }
 

@@ -2,11 +2,12 @@
 // fine, the length of a line as the file holds it, names across lines, and the file as a whole.
 #include "export_check.hpp"
 
-#include "name_map.hpp"
+#include "name_table.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -482,23 +483,38 @@ TEST(File, AFileWithoutAPointIsAWarning) {
   }
 }
 
-// The map the check remembers names with, against the standard library's, over enough names to
-// grow it many times: names that share long prefixes, differ only in the last of the 15 bytes
-// kept, or only past them, and the empty name, which no slot can hold. A name keeps the value
-// it was first given.
-TEST(NameMap, AgreesWithAStandardMap) {
-  NameMap<int> map;
-  std::map<std::string, int> reference;
+// The table the check remembers names with, against the standard library's maps, over enough
+// names to grow it many times: names that share long prefixes, differ only in the last of the 15
+// bytes kept, only past them, or only in letter case, and the empty name. A name keeps its
+// first record, and a new name meets the earliest name that differs from it in case only.
+TEST(NameTable, AgreesWithStandardMaps) {
+  NameTable table;
+  std::map<std::string, std::uint32_t> first, firstFolded;
   std::mt19937 random(7);
-  for (int i = 0; i < 200000; ++i) {
+  for (std::uint32_t line = 1; line <= 200000; ++line) {
     char name[32] = {};
-    const int length = std::snprintf(name, sizeof name, "%s%u", i % 3 ? "P" : "PUNTO-LUNGO-",
+    const int length = std::snprintf(name, sizeof name, "%s%u", line % 3 ? "p" : "Punto-Lungo-",
                                      static_cast<unsigned>(random() % 150000));
-    if (i % 1000 == 0) name[0] = '\0';
-    const auto [kept, added] = reference.emplace(std::string(name, std::min<std::size_t>(std::strlen(name), 15)), i);
-    const auto [value, inserted] = map.Insert(name, i);
-    ASSERT_EQ(inserted, added) << name << " of length " << length;
-    ASSERT_EQ(value, kept->second) << name;
+    if (random() % 2) name[0] = 'P';
+    if (line % 1000 == 0) name[0] = '\0';
+    const std::string kept(name, std::min<std::size_t>(std::strlen(name), 15));
+    std::string folded = kept;
+    for (char& c : folded) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+
+    const NameTable::Found found = table.Insert(name, {line, 0, 0, 0});
+    SCOPED_TRACE(std::string(name) + " of length " + std::to_string(length));
+    const auto [same, added] = first.emplace(kept, line);
+    ASSERT_EQ(found.same != nullptr, !added);
+    if (found.same) {
+      ASSERT_EQ(found.same->first.line, same->second);
+      ASSERT_EQ(found.same->name, kept);
+      continue;
+    }
+    const auto [lookAlike, newFolded] = firstFolded.emplace(folded, line);
+    ASSERT_EQ(found.lookAlike != nullptr, !newFolded);
+    if (found.lookAlike) {
+      ASSERT_EQ(found.lookAlike->first.line, lookAlike->second);
+    }
   }
 }
 
