@@ -20,7 +20,7 @@
 namespace {
 
 constexpr std::size_t kLineMax = kLineSize - 1;
-constexpr std::size_t kNameMax = NameTable::kNameMax;
+constexpr std::size_t kNameMax = sizeof(PointGps::name) - 1;
 // Metres off the ellipsoid's surface beyond which no survey point lies.
 constexpr double kFarFromSurface = 10000.0;
 // What a surveyor's antenna stands on: a pole or a tripod, at most a mast, never below the mark.
