@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every performance figure side by side and prints the ratios: the raise beside GeographicLib
 # and PROJ, reading beside a plain line split, the table's growth, and whole imports beside
-# CartConvert and cct, with the peak memory of an import whose lines repeat a few names.
+# CartConvert and cct, with the peak memory of an import whose lines repeat a few names and of the
+# check of those lines, which finds a repeat on nearly every one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -74,3 +75,5 @@ read -r _ mr < <(measure "$bin/gpsimport" import "$data/repeat100.txt" --station
 printf '   gpsimport %ss (peak %s MB), CartConvert -r %ss, cct %ss: %s of CartConvert, %s of cct\n' \
   "$ti" "$((mi / 1024))" "$tc" "$tp" "$(ratio "$ti" "$tc")" "$(ratio "$ti" "$tp")"
 printf '   1 000 000 lines repeating 100 names: peak %s MB\n' "$((mr / 1024))"
+read -r _ mc < <(measure "$bin/gpsimport" check "$data/repeat100.txt" --format json)
+printf '   their check, nearly every line a repeat found and written as JSON: peak %s MB\n' "$((mc / 1024))"

@@ -1,14 +1,15 @@
-// The check command: the findings of an export as an aligned table or as JSON, then the summary
-// line, which the import also prints, as a notice, when the check finds a warning.
+// The check command: the findings of an export as a table or as JSON, written as they are found,
+// then the summary line, which the import also prints, as a notice, when the check finds a warning.
 #include "check_command.hpp"
 
 #include <algorithm>
-#include <iomanip>
 #include <iostream>
+#include <memory>
 
 #include "export_check.hpp"
 #include "input_file.hpp"
 #include "json_text.hpp"
+#include "shown_text.hpp"
 
 namespace {
 
@@ -17,22 +18,18 @@ int Fail(const std::string& sentence) {
   return kCheckError;
 }
 
-// Checks `path`, with the same input checks as the import; tells why when it cannot.
-std::optional<std::string> CheckFile(const std::string& path, ExportCheck& check) {
-  ExportInput source(path);
-  if (source.Problem()) return source.Problem();
-  std::istream input(&source);
-  check = CheckExport(input);
-  return source.ReadError();
-}
+// What a row says a line is; the longest sets the width of its column.
+constexpr std::string_view kStation = "station", kRover = "rover", kPassedOver = "passed over", kFile = "file";
+constexpr std::size_t kKindWidth = std::max({kStation.size(), kRover.size(), kPassedOver.size(), kFile.size()});
 
-std::string_view KindName(LineKind kind) {
-  switch (kind) {
-    case LineKind::Station: return "station";
-    case LineKind::Rover: return "rover";
+std::string_view KindName(const LineFindings& l) {
+  if (l.line == 0) return kFile;
+  switch (l.kind) {
+    case LineKind::Station: return kStation;
+    case LineKind::Rover: return kRover;
     case LineKind::Other: break;
   }
-  return "passed over";
+  return kPassedOver;
 }
 
 std::string Counted(std::uint32_t n, const char* one, const char* many) {
@@ -55,70 +52,117 @@ std::string ShellQuoted(const std::string& text) {
 std::string SummaryLine(const CheckSummary& s) {
   return Counted(s.lines, "line", "lines") + ": " + Counted(s.stations, "station", "stations") + ", " +
          Counted(s.rovers, "rover", "rovers") + ", " + std::to_string(s.passedOver) + " passed over, " +
+         Counted(s.droppedRepeats, "repeated name", "repeated names") + " dropped, " +
          Counted(s.warnings, "warning", "warnings");
 }
 
-// One row per finding, the line and its kind repeated, so that each row stands on its own for
-// grep and sort.
-void WriteTable(std::ostream& out, const ExportCheck& check) {
-  if (!check.lines.empty()) {
-    const std::string lastLine = std::to_string(check.lines.back().line);
-    const int lineWidth = static_cast<int>(std::max<std::size_t>(lastLine.size(), 4));
-    std::size_t kindWidth = 4, codeWidth = 7;  // "kind", "finding"
-    for (const LineFindings& l : check.lines) {
-      kindWidth = std::max(kindWidth, KindName(l.kind).size());
-      for (const Finding& f : l.findings) codeWidth = std::max(codeWidth, CodeName(f.code).size());
-    }
-    const auto row = [&](const auto& line, std::string_view kind, std::string_view code, std::string_view message) {
-      out << std::right << std::setw(lineWidth) << line << "  " << std::left << std::setw(static_cast<int>(kindWidth))
-          << kind << "  " << std::setw(static_cast<int>(codeWidth)) << code << "  " << message << '\n';
-    };
-    row("line", "kind", "finding", "message");
-    for (const LineFindings& l : check.lines) {
-      for (const Finding& f : l.findings) row(l.line, KindName(l.kind), CodeName(f.code), f.message);
-    }
-    out << '\n';
-  }
-  out << SummaryLine(check.summary) << '\n';
-}
+// Where the findings go as they are found. End closes the output: with the summary once the
+// whole file is read, without it (nullptr) when reading failed.
+class FindingsOutput {
+public:
+  virtual ~FindingsOutput() = default;
+  virtual void Line(const LineFindings& l) = 0;
+  virtual void End(const CheckSummary* summary) = 0;
+};
 
-void WriteJson(std::ostream& out, const ExportCheck& check) {
-  std::string json = "{\n  \"lines\": [";
-  for (std::size_t i = 0; i < check.lines.size(); ++i) {
-    const LineFindings& l = check.lines[i];
-    json += i ? ",\n    " : "\n    ";
-    json += "{\"line\": " + std::to_string(l.line) + ", \"kind\": ";
-    AppendJsonText(json, KindName(l.kind));
-    json += ", \"findings\": [";
+// One row per finding, the line and its kind repeated, so that each row stands on its own for
+// grep and sort. The columns have fixed widths, known before the first row: every kind and code
+// fits its column, and a line number wider than its column only shifts its own row.
+class TableOutput : public FindingsOutput {
+public:
+  explicit TableOutput(std::ostream& out) : out_(out) {}
+
+  void Line(const LineFindings& l) override {
+    if (!headed_) Row("line", "kind", "finding", "message");
+    headed_ = true;
+    const std::string line = l.line == 0 ? "-" : std::to_string(l.line);
+    for (const Finding& f : l.findings) Row(line, KindName(l), CodeName(f.code), f.message);
+  }
+
+  void End(const CheckSummary* summary) override {
+    if (!summary) return;
+    if (headed_) out_ << '\n';
+    out_ << SummaryLine(*summary) << '\n';
+  }
+
+private:
+  // Line numbers up to 999 999 stay aligned.
+  static constexpr std::size_t kLineWidth = 6;
+
+  // A message quotes the export's texts, shown as a terminal must get them.
+  void Row(std::string_view line, std::string_view kind, std::string_view code, std::string_view message) {
+    row_.assign(kLineWidth - std::min(kLineWidth, line.size()), ' ').append(line).append(2, ' ');
+    row_.append(kind).append(kKindWidth - kind.size() + 2, ' ');
+    row_.append(code).append(codeWidth_ - code.size() + 2, ' ');
+    AppendTerminalText(row_, message);
+    row_ += '\n';
+    out_ << row_;
+  }
+
+  std::ostream& out_;
+  const std::size_t codeWidth_ = LongestCodeName();
+  bool headed_ = false;
+  std::string row_;
+};
+
+// One JSON document, an entry a line, written entry by entry.
+class JsonOutput : public FindingsOutput {
+public:
+  explicit JsonOutput(std::ostream& out) : out_(out) { out_ << "{\n  \"lines\": ["; }
+
+  void Line(const LineFindings& l) override {
+    entry_ = first_ ? "\n    " : ",\n    ";
+    first_ = false;
+    entry_ += "{\"line\": " + (l.line == 0 ? std::string("null") : std::to_string(l.line)) + ", \"kind\": ";
+    AppendJsonText(entry_, KindName(l));
+    entry_ += ", \"findings\": [";
     for (std::size_t j = 0; j < l.findings.size(); ++j) {
       const Finding& f = l.findings[j];
-      json += j ? ", {\"code\": " : "{\"code\": ";
-      AppendJsonText(json, CodeName(f.code));
-      json += IsWarning(f.code) ? ", \"warning\": true, \"message\": " : ", \"warning\": false, \"message\": ";
-      AppendJsonText(json, f.message);
-      if (f.otherLine != 0) json += ", \"otherLine\": " + std::to_string(f.otherLine);
-      json += '}';
+      entry_ += j ? ", {\"code\": " : "{\"code\": ";
+      AppendJsonText(entry_, CodeName(f.code));
+      entry_ += IsWarning(f.code) ? ", \"warning\": true, \"message\": " : ", \"warning\": false, \"message\": ";
+      AppendJsonText(entry_, f.message);
+      if (f.otherLine != 0) entry_ += ", \"otherLine\": " + std::to_string(f.otherLine);
+      entry_ += '}';
     }
-    json += "]}";
+    entry_ += "]}";
+    out_ << entry_;
   }
-  const CheckSummary& s = check.summary;
-  json += check.lines.empty() ? "],\n" : "\n  ],\n";
-  json += "  \"summary\": {\"lines\": " + std::to_string(s.lines) + ", \"stations\": " + std::to_string(s.stations) +
-          ", \"rovers\": " + std::to_string(s.rovers) + ", \"passedOver\": " + std::to_string(s.passedOver) +
-          ", \"warnings\": " + std::to_string(s.warnings) + "}\n}\n";
-  out << json;
-}
+
+  // Without a summary the document still closes, so that what was found parses.
+  void End(const CheckSummary* summary) override {
+    out_ << (first_ ? "]" : "\n  ]");
+    if (summary) {
+      const CheckSummary& s = *summary;
+      out_ << ",\n  \"summary\": {\"lines\": " << s.lines << ", \"stations\": " << s.stations
+           << ", \"rovers\": " << s.rovers << ", \"passedOver\": " << s.passedOver
+           << ", \"droppedRepeats\": " << s.droppedRepeats << ", \"warnings\": " << s.warnings << "}";
+    }
+    out_ << "\n}\n";
+  }
+
+private:
+  std::ostream& out_;
+  bool first_ = true;
+  std::string entry_;
+};
 
 }  // namespace
 
 int RunCheckCommand(const std::string& exportFile, CheckFormat format) {
-  ExportCheck check;
-  if (const auto problem = CheckFile(exportFile, check)) return Fail(*problem);
-  if (format == CheckFormat::Json) WriteJson(std::cout, check);
-  else WriteTable(std::cout, check);
+  ExportInput source(exportFile);
+  if (source.Problem()) return Fail(*source.Problem());
+  std::istream input(&source);
+  std::unique_ptr<FindingsOutput> output;
+  if (format == CheckFormat::Json) output = std::make_unique<JsonOutput>(std::cout);
+  else output = std::make_unique<TableOutput>(std::cout);
+  const CheckSummary summary = CheckExport(input, [&](const LineFindings& l) { output->Line(l); });
+  const bool read = !source.ReadError();
+  output->End(read ? &summary : nullptr);
   std::cout.flush();
+  if (!read) return Fail(*source.ReadError());
   if (!std::cout) return Fail("cannot write the findings to the standard output");
-  return check.summary.warnings == 0 ? kCheckClean : kCheckFound;
+  return summary.warnings == 0 ? kCheckClean : kCheckFound;
 }
 
 std::optional<std::string> CheckNotice(std::istream& input, const ExportInput& source) {

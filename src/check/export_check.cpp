@@ -1,5 +1,5 @@
 // The export check: one pass with the plug-in's reader, whose report of each line the check
-// judges and words, then the names of all records compared with each other.
+// judges and words, each record's name compared with the names of the lines before it.
 #include "export_check.hpp"
 
 #include <algorithm>
@@ -11,9 +11,10 @@
 #include <string>
 
 #include "date_time.hpp"
-#include "name_set.hpp"
+#include "name_table.hpp"
 #include "number_text.hpp"
 #include "point_gps.hpp"
+#include "shown_text.hpp"
 #include "wgs84.hpp"
 
 namespace {
@@ -33,6 +34,7 @@ struct CodeText {
 };
 constexpr CodeText kCodeNames[] = {
     {FindingCode::NoMarkers, "no-markers"},
+    {FindingCode::ZeroByte, "zero-byte"},
     {FindingCode::NoHr, "no-hr"},
     {FindingCode::NoNameMarker, "no-name-marker"},
     {FindingCode::LineTooLong, "line-too-long"},
@@ -63,6 +65,7 @@ constexpr CodeText kCodeNames[] = {
     {FindingCode::PdopUnlikely, "pdop-unlikely"},
     {FindingCode::DuplicateName, "duplicate-name"},
     {FindingCode::CaseOnlyDifference, "case-only-difference"},
+    {FindingCode::NoPoints, "no-points"},
 };
 
 std::string_view Text(const ExportLine& line, Span span) { return {line.text + span.begin, span.size()}; }
@@ -85,31 +88,10 @@ std::string Fixed(double v, int decimals) {
   return {buffer, std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals).ptr};
 }
 
-unsigned char FoldCase(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - 'a' + 'A') : u;
-}
-
-// Orders names so that those differing only in letter case stand together.
-int CompareFolded(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    const unsigned char x = FoldCase(*a), y = FoldCase(*b);
-    if (x != y || x == 0) return x < y ? -1 : (x > y ? 1 : 0);
-  }
-}
-
-// The name of a record offered to the table, and where it came from.
-struct NameAt {
-  char name[sizeof(PointGps::name)];
-  std::uint32_t line;
-  LineKind kind;
-  double x, y, z;  // where the line puts its point
-};
-
 // How far apart two points lie, in the unit that tells a repeated shot (millimetres or
 // centimetres) from another point (metres, kilometres).
-std::string Distance(const NameAt& a, const NameAt& b) {
-  const double d = std::hypot(a.x - b.x, a.y - b.y, a.z - b.z);
+std::string Distance(const PointGps& record, const FirstRecord& first) {
+  const double d = std::hypot(record.x - first.x, record.y - first.y, record.z - first.z);
   if (d < 0.01) return Fixed(d * 1000, 1) + " mm";
   if (d < 1) return Fixed(d * 100, 1) + " cm";
   if (d < 1000) return Fixed(d, 2) + " m";
@@ -118,13 +100,15 @@ std::string Distance(const NameAt& a, const NameAt& b) {
 
 class Checker {
 public:
-  // Either every finding with its message, or only the counts.
-  explicit Checker(bool keepFindings) : keepFindings_(keepFindings) {}
+  explicit Checker(const FindingSink& sink) : sink_(sink) {}
   void Read(const ExportLine& line);
-  ExportCheck Finish();
+  // Once every line is read: what the file as a whole lacks.
+  void JudgeFile();
+  const CheckSummary& Summary() const { return summary_; }
 
 private:
   void Add(FindingCode code, std::string message, std::uint32_t otherLine = 0);
+  void CheckZeroBytes(const ExportLine& line);
   void PassOver(const ExportLine& line);
   void CheckName(const ExportLine& line, const LineReport& report, const PointGps& record);
   void CheckUnreadable(const ExportLine& line, const LineReport& report, const PointGps& record);
@@ -133,32 +117,25 @@ private:
   void CheckStamp(const ExportLine& line, const PointGps& record);
   void CheckCode(const ExportLine& line, const LineReport& report, const PointGps& record);
   void CheckPdop(const ExportLine& line, const LineReport& report, const PointGps& record);
-  std::vector<LineFindings> NameFindings();
-  void CountName(const char* name);
+  void CheckRepeat(const PointGps& record);
 
-  bool keepFindings_;
-  ExportCheck result_;
-  std::vector<NameAt> names_;  // every record's name, when the findings are kept
-  // Otherwise the distinct names with their letter case folded.
-  NameSet foldedNames_;
-  std::uint32_t number_ = 0;
-  LineKind kind_ = LineKind::Other;
+  const FindingSink& sink_;
+  CheckSummary summary_;
+  // The line being judged and its findings, handed on once it is judged; the findings' room is
+  // kept from line to line.
+  LineFindings current_{0, LineKind::Other, {}};
+  NameTable names_;
   TimeRange range_ = kTimeRangeStart;  // widened as the import widens it; the check reads only the record
 };
 
 void Checker::Add(FindingCode code, std::string message, std::uint32_t otherLine) {
-  if (!keepFindings_) {
-    result_.summary.warnings += IsWarning(code);
-    return;
-  }
-  if (result_.lines.empty() || result_.lines.back().line != number_) result_.lines.push_back({number_, kind_, {}});
-  result_.lines.back().findings.push_back({code, std::move(message), otherLine});
-  if (IsWarning(code)) ++result_.summary.warnings;
+  current_.findings.push_back({code, std::move(message), otherLine});
+  summary_.warnings += IsWarning(code);
 }
 
 void Checker::Read(const ExportLine& line) {
-  ++number_;
-  ++result_.summary.lines;
+  current_.line = ++summary_.lines;
+  current_.findings.clear();
   const LineKind marked = Classify(line);
   PointGps record{};
   LineReport report;
@@ -166,51 +143,70 @@ void Checker::Read(const ExportLine& line) {
   if (marked == LineKind::Station) readable = ReportStationLine(line, record, report);
   if (marked == LineKind::Rover) readable = ReportRoverLine(line, record, report);
   // A line whose point cannot be read is passed over as one without markers: say why.
-  kind_ = readable ? marked : LineKind::Other;
-  if (kind_ == LineKind::Other) {
-    ++result_.summary.passedOver;
+  current_.kind = readable ? marked : LineKind::Other;
+  CheckZeroBytes(line);
+  if (current_.kind == LineKind::Other) {
+    ++summary_.passedOver;
     if (marked == LineKind::Other) PassOver(line);
     else CheckUnreadable(line, report, record);
   }
   if (line.dropped > 0) {
     Add(FindingCode::LineTooLong, "the line has " + std::to_string(kLineMax + line.dropped) +
-                                      " characters: the import reads the first " + std::to_string(kLineMax) +
+                                      " bytes: the import reads the first " + std::to_string(kLineMax) +
                                       " and drops the rest");
   }
-  if (kind_ == LineKind::Other) return;
-
-  if (kind_ == LineKind::Station) {
-    ++result_.summary.stations;
-    if (line.Has(Marker::Iro)) {
-      Add(FindingCode::StationAndRover, "the line holds both \"|IRE\\\" and \"|IRO\\\": the import reads the station " +
-                                            Quoted(record.name) + " only, not the rover " +
-                                            Quoted(Text(line, report.unreadRoverName)));
+  if (current_.kind != LineKind::Other) {
+    if (current_.kind == LineKind::Station) {
+      ++summary_.stations;
+      if (line.Has(Marker::Iro)) {
+        Add(FindingCode::StationAndRover,
+            "the line holds both \"|IRE\\\" and \"|IRO\\\": the import reads the station " + Quoted(record.name) +
+                " only, not the rover " + Quoted(Text(line, report.unreadRoverName)));
+      }
+    } else {
+      ++summary_.rovers;
     }
-  } else {
-    ++result_.summary.rovers;
+    CheckName(line, report, record);
+    CheckCoordinates(line, report, record);
+    // The stamp as the import reads it into the record.
+    ParseDateTime(line, record, range_);
+    CheckStamp(line, record);
+    if (current_.kind == LineKind::Rover) {
+      CheckCode(line, report, record);
+      CheckPdop(line, report, record);
+    }
+    CheckRepeat(record);
   }
-  CheckName(line, report, record);
-  CheckCoordinates(line, report, record);
-  // The stamp as the import reads it into the record.
-  ParseDateTime(line, record, range_);
-  CheckStamp(line, record);
-  if (kind_ == LineKind::Rover) {
-    CheckCode(line, report, record);
-    CheckPdop(line, report, record);
-  }
-  if (!keepFindings_) return CountName(record.name);
-  NameAt name{{}, number_, kind_, record.x, record.y, record.z};
-  std::memcpy(name.name, record.name, sizeof name.name);
-  names_.push_back(name);
+  if (!current_.findings.empty()) sink_(current_);
 }
 
-// A name seen before is a duplicate, and a new name whose folded form was seen differs from an
-// earlier one in letter case only: either way the name's folded form was seen, and either
-// way it is one warning, as NameFindings would count it.
-void Checker::CountName(const char* name) {
-  char folded[sizeof(PointGps::name)] = {};
-  for (std::size_t i = 0; i < kNameMax && name[i] != '\0'; ++i) folded[i] = static_cast<char>(FoldCase(name[i]));
-  if (!foldedNames_.Insert(folded)) ++result_.summary.warnings;
+// The reader's line ends at its first zero byte: no marker and no field is looked for past it.
+void Checker::CheckZeroBytes(const ExportLine& line) {
+  const std::string_view bytes(line.text, line.length);
+  const std::size_t first = bytes.find('\0');
+  if (first == std::string_view::npos) return;
+  const auto zeros = std::count(bytes.begin() + static_cast<std::ptrdiff_t>(first), bytes.end(), '\0');
+  Add(FindingCode::ZeroByte, "a zero byte at column " + std::to_string(CharacterCount(bytes.substr(0, first)) + 1) +
+                                 (zeros > 1 ? ", the first of " + std::to_string(zeros) + " on the line" : "") +
+                                 ": the import ends the line there and reads nothing after it");
+}
+
+// The import keeps the first record of a name and drops the later ones; names that differ in
+// letter case only are two points, which is seldom what the surveyor meant.
+void Checker::CheckRepeat(const PointGps& record) {
+  const NameTable::Found found = names_.Insert(record.name, {current_.line, record.x, record.y, record.z});
+  if (const NameTable::Entry* same = found.same) {
+    ++summary_.droppedRepeats;
+    Add(FindingCode::DuplicateName, "the name " + Quoted(record.name) + " was read on line " +
+                                        std::to_string(same->first.line) + " already, " + Distance(record, same->first) +
+                                        " from this point: the import keeps that record and drops this one",
+        same->first.line);
+  } else if (const NameTable::Entry* other = found.lookAlike) {
+    Add(FindingCode::CaseOnlyDifference,
+        "the name " + Quoted(record.name) + " differs only in letter case from " + Quoted(other->name) +
+            " on line " + std::to_string(other->first.line) + ": the import keeps them as two points",
+        other->first.line);
+  }
 }
 
 void Checker::PassOver(const ExportLine& line) {
@@ -224,7 +220,7 @@ void Checker::PassOver(const ExportLine& line) {
 }
 
 void Checker::CheckName(const ExportLine& line, const LineReport& report, const PointGps& record) {
-  const char* kind = kind_ == LineKind::Station ? "station" : "rover";
+  const char* kind = current_.kind == LineKind::Station ? "station" : "rover";
   const std::string_view name = Text(line, report.name);
   if (name.find('|') != std::string_view::npos) {
     Add(FindingCode::NameHoldsBar, std::string("the ") + kind + " name " + Quoted(name) +
@@ -233,9 +229,15 @@ void Checker::CheckName(const ExportLine& line, const LineReport& report, const 
   if (report.name.size() == 0) {
     Add(FindingCode::NameEmpty, std::string("the ") + kind + " name is empty: the point is listed without a name");
   } else if (report.NameCut()) {
-    Add(FindingCode::NameCut, std::string("the ") + kind + " name " + Quoted(Text(line, report.name)) + " has " +
-                                  std::to_string(report.name.size()) + " characters: the import keeps the first " +
-                                  std::to_string(kNameMax) + ", " + Quoted(record.name));
+    // The record holds bytes: a name of few characters written in UTF-8 may not fit either.
+    const std::size_t characters = CharacterCount(name);
+    const std::string length = characters == name.size()
+                                   ? std::to_string(characters) + " characters: the import keeps the first " +
+                                         std::to_string(kNameMax)
+                                   : std::to_string(characters) + " characters in " + std::to_string(name.size()) +
+                                         " bytes: the import keeps the first " + std::to_string(kNameMax) + " bytes";
+    Add(FindingCode::NameCut,
+        std::string("the ") + kind + " name " + Quoted(name) + " has " + length + ", " + Quoted(record.name));
   }
 }
 
@@ -395,69 +397,11 @@ void Checker::CheckPdop(const ExportLine& line, const LineReport& report, const 
   }
 }
 
-// Duplicates and names differing only in letter case, found by sorting rather than by a lookup
-// per line, so that no line costs an allocation of its own.
-std::vector<LineFindings> Checker::NameFindings() {
-  std::vector<LineFindings> found;
-  // Lines stay in file order within a name: the first is the record the import keeps.
-  std::stable_sort(names_.begin(), names_.end(),
-                   [](const NameAt& a, const NameAt& b) { return std::strcmp(a.name, b.name) < 0; });
-  std::vector<NameAt> kept;
-  for (auto first = names_.begin(); first != names_.end();) {
-    const auto last = std::find_if(first + 1, names_.end(),
-                                   [&](const NameAt& n) { return std::strcmp(n.name, first->name) != 0; });
-    kept.push_back(*first);
-    for (auto dropped = first + 1; dropped != last; ++dropped) {
-      found.push_back({dropped->line, dropped->kind,
-                       {{FindingCode::DuplicateName,
-                         "the name " + Quoted(dropped->name) + " was read on line " + std::to_string(first->line) +
-                             " already, " + Distance(*dropped, *first) +
-                             " from this point: the import keeps that record and drops this one",
-                         first->line}}});
-    }
-    first = last;
-  }
-  std::sort(kept.begin(), kept.end(), [](const NameAt& a, const NameAt& b) {
-    const int order = CompareFolded(a.name, b.name);
-    return order != 0 ? order < 0 : a.line < b.line;
-  });
-  for (auto first = kept.begin(); first != kept.end();) {
-    const auto last = std::find_if(first + 1, kept.end(),
-                                   [&](const NameAt& n) { return CompareFolded(n.name, first->name) != 0; });
-    for (auto other = first + 1; other != last; ++other) {
-      found.push_back({other->line, other->kind,
-                       {{FindingCode::CaseOnlyDifference,
-                         "the name " + Quoted(other->name) + " differs only in letter case from " +
-                             Quoted(first->name) + " on line " + std::to_string(first->line) +
-                             ": the import keeps them as two points",
-                         first->line}}});
-    }
-    first = last;
-  }
-  std::sort(found.begin(), found.end(), [](const LineFindings& a, const LineFindings& b) { return a.line < b.line; });
-  return found;
-}
-
-ExportCheck Checker::Finish() {
-  if (!keepFindings_) return std::move(result_);
-  std::vector<LineFindings> late = NameFindings();
-  result_.summary.warnings += static_cast<std::uint32_t>(late.size());
-  std::vector<LineFindings> merged;
-  merged.reserve(result_.lines.size() + late.size());
-  auto a = result_.lines.begin(), b = late.begin();
-  while (a != result_.lines.end() || b != late.end()) {
-    if (b == late.end() || (a != result_.lines.end() && a->line < b->line)) {
-      merged.push_back(std::move(*a++));
-    } else if (a == result_.lines.end() || b->line < a->line) {
-      merged.push_back(std::move(*b++));
-    } else {
-      // A name is either dropped or kept, so a line has at most one finding of this kind.
-      a->findings.push_back(std::move(b++->findings.front()));
-      merged.push_back(std::move(*a++));
-    }
-  }
-  result_.lines = std::move(merged);
-  return std::move(result_);
+void Checker::JudgeFile() {
+  if (summary_.stations + summary_.rovers > 0) return;
+  current_ = {0, LineKind::Other, {}};
+  Add(FindingCode::NoPoints, "no line gives a station or a rover point: an import of this file reads no point");
+  sink_(current_);
 }
 
 }  // namespace
@@ -467,12 +411,16 @@ std::string_view CodeName(FindingCode code) {
       ->name;
 }
 
+std::size_t LongestCodeName() {
+  return std::max_element(std::begin(kCodeNames), std::end(kCodeNames), [](const CodeText& a, const CodeText& b) {
+           return a.name.size() < b.name.size();
+         })->name.size();
+}
+
 bool IsWarning(FindingCode code) { return code != FindingCode::NoMarkers; }
 
-namespace {
-
-// Reads `input` to its end into `checker`; a read error stops it and sets badbit on `input`.
-ExportCheck Run(std::istream& input, Checker checker) {
+CheckSummary CheckExport(std::istream& input, const FindingSink& sink) {
+  Checker checker(sink);
   ExportLine line;
   std::uint32_t lineCount = 0;
   for (;;) {
@@ -481,11 +429,11 @@ ExportCheck Run(std::istream& input, Checker checker) {
     if (input.fail()) break;
     checker.Read(line);
   }
-  return checker.Finish();
+  // A file read in part is not judged as a whole.
+  if (!input.bad()) checker.JudgeFile();
+  return checker.Summary();
 }
 
-}  // namespace
-
-ExportCheck CheckExport(std::istream& input) { return Run(input, Checker(true)); }
-
-CheckSummary SummarizeExport(std::istream& input) { return Run(input, Checker(false)).summary; }
+CheckSummary SummarizeExport(std::istream& input) {
+  return CheckExport(input, [](const LineFindings&) {});
+}

@@ -2,7 +2,9 @@
 // would pass over, cut, misread or drop told line by line, so that the file can be mended first.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -12,6 +14,7 @@
 
 enum class FindingCode : std::uint8_t {
   NoMarkers,           // none of "|IRE\", "|IRO\", "|HR": a title or an empty line
+  ZeroByte,            // the line ends at its first zero byte for the import
   NoHr,                // a name marker without "|HR": the point is not read
   NoNameMarker,        // "|HR" without "|IRE\" or "|IRO\"
   LineTooLong,         // more than 999 characters: the rest is dropped
@@ -42,10 +45,13 @@ enum class FindingCode : std::uint8_t {
   PdopUnlikely,        // below 0 or above 99
   DuplicateName,       // the record is dropped: an earlier line gave the name
   CaseOnlyDifference,  // two points whose names differ only in letter case
+  NoPoints,            // of the file: no line gives a station or a rover, so an import reads no point
 };
 
 // The short name of a finding, such as "name-cut".
 std::string_view CodeName(FindingCode code);
+// The length of the longest of them.
+std::size_t LongestCodeName();
 
 // A title or an empty line, which controllers write, is only noted; everything else is a warning.
 bool IsWarning(FindingCode code);
@@ -56,25 +62,27 @@ struct Finding {
   std::uint32_t otherLine;  // the line a duplicate or a look-alike name refers to; 0 for none
 };
 
+// The findings of one line, or of the file as a whole.
 struct LineFindings {
-  std::uint32_t line;  // counted from 1
-  LineKind kind;       // Other: passed over
+  std::uint32_t line;  // counted from 1; 0 for the file as a whole
+  LineKind kind;       // Other: passed over, or the file
   std::vector<Finding> findings;
 };
 
 struct CheckSummary {
-  std::uint32_t lines = 0, stations = 0, rovers = 0, passedOver = 0, warnings = 0;
+  std::uint32_t lines = 0, stations = 0, rovers = 0, passedOver = 0;
+  std::uint32_t droppedRepeats = 0;  // records dropped because an earlier line gave their name
+  std::uint32_t warnings = 0;
 };
 
-struct ExportCheck {
-  std::vector<LineFindings> lines;  // the lines with findings, in order; every passed-over line has one
-  CheckSummary summary;
-};
+// Takes the findings of each line with findings as soon as the line is judged, in file order,
+// then those of the file as a whole; the reference is valid during the call only.
+using FindingSink = std::function<void(const LineFindings&)>;
 
-// Reads `input` to its end with the plug-in's reader and judges what it reports of each line.
-// A read error stops the check and sets badbit on `input`.
-ExportCheck CheckExport(std::istream& input);
+// Reads `input` to its end with the plug-in's reader, judges what it reports of each line and
+// hands the findings to `sink`. Memory grows with the distinct names only, neither with the
+// lines nor with the findings. A read error stops the check and sets badbit on `input`.
+CheckSummary CheckExport(std::istream& input, const FindingSink& sink);
 
-// The summary alone, as CheckExport counts it, in memory that grows with the distinct names
-// only: neither with the lines nor with the findings.
+// The summary alone, as CheckExport counts it.
 CheckSummary SummarizeExport(std::istream& input);

@@ -1,16 +1,17 @@
 // Tests of the export check: what it finds on each kind of line and on near misses that are
-// fine, the length of a line as the file holds it, and names across lines.
+// fine, the length of a line as the file holds it, names across lines, and the file as a whole.
 #include "export_check.hpp"
 
-#include "name_set.hpp"
+#include "name_table.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <random>
-#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -38,9 +39,21 @@ std::string With(std::string line, const std::string& from, const std::string& t
   return line.replace(at, from.size(), to);
 }
 
+// What the check hands on, kept.
+struct ExportCheck {
+  std::vector<LineFindings> lines;
+  CheckSummary summary;
+};
+
+ExportCheck Check(std::istream& in) {
+  ExportCheck check;
+  check.summary = CheckExport(in, [&](const LineFindings& l) { check.lines.push_back(l); });
+  return check;
+}
+
 ExportCheck Check(const std::string& text) {
   std::istringstream in(text);
-  return CheckExport(in);
+  return Check(in);
 }
 
 // The codes found on line `number`, in order.
@@ -193,6 +206,12 @@ const LineCase kLineCases[] = {
     {"CodeLeftAligned", With(kRover, std::string(31, ' ') + "PALO", "PALO" + std::string(31, ' ')),
      {F::CodeNotRightAligned}},
     {"NoPdop", With(kRover, "|PDO\\", "|XXX\\"), {F::PdopMissing}},
+
+    // The import's line ends at a zero byte: what stands after it is not read.
+    {"ZeroByteAfterTheLastField", kRover + std::string("\0junk", 5), {F::ZeroByte}},
+    {"ZeroByteInTheCode", With(kRover, "PALO", std::string("PA\0O", 4)),
+     {F::ZeroByte, F::CodeCutByLineEnd, F::PdopMissing}},
+    {"ZeroByteBeforeHr", With(kRover, "R1 ", std::string("R1\0", 3)), {F::ZeroByte, F::NoHr}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, OneLine, testing::ValuesIn(kLineCases),
@@ -223,6 +242,43 @@ TEST(FarFromEllipsoid, TellsTheHeightInFullHoweverLarge) {
   }
 }
 
+// Counts and columns are of characters as shown: valid UTF-8 a character a sequence, any other
+// byte a character of its own. The quoted texts stay the export's bytes, for the output to show.
+TEST(Messages, CountCharactersNotBytes) {
+  const struct {
+    const char* name;
+    std::string line;
+    std::string message;
+  } kCases[] = {
+      // "|IRO\" and two characters stand before each zero byte.
+      {"zero byte after ASCII", With(kRover, "R1 ", std::string("R1\0", 3)),
+       "a zero byte at column 8: the import ends the line there and reads nothing after it"},
+      {"zero byte after UTF-8", With(kRover, "R1 ", std::string("ÉÉ\0", 5)),
+       "a zero byte at column 8: the import ends the line there and reads nothing after it"},
+      {"zero byte after Latin-1", With(kRover, "R1 ", std::string("\xC9\xC9\0", 3)),
+       "a zero byte at column 8: the import ends the line there and reads nothing after it"},
+      {"three zero bytes", std::string("\0|IRO\\R1\0\0", 10),
+       "a zero byte at column 1, the first of 3 on the line: the import ends the line there and reads nothing "
+       "after it"},
+      {"name cut in ASCII", With(kRover, "R1 ", "ABCDEFGHIJKLMNOPQ "),
+       "the rover name \"ABCDEFGHIJKLMNOPQ\" has 17 characters: the import keeps the first 15, "
+       "\"ABCDEFGHIJKLMNO\""},
+      {"name cut in Latin-1", With(kRover, "R1 ", std::string(16, '\xC9') + " "),
+       "the rover name \"" + std::string(16, '\xC9') + "\" has 16 characters: the import keeps the first 15, \"" +
+           std::string(15, '\xC9') + "\""},
+      // Fifteen bytes hold seven of these characters and the first byte of the eighth.
+      {"name cut in UTF-8", With(kRover, "R1 ", "ÀÈÌÒÙÀÈÌÒÙÀÈ "),
+       "the rover name \"ÀÈÌÒÙÀÈÌÒÙÀÈ\" has 12 characters in 24 bytes: the import keeps the first 15 bytes, "
+       "\"ÀÈÌÒÙÀÈ\xC3\""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const ExportCheck check = Check(c.line + "\n");
+    ASSERT_FALSE(check.lines.empty());
+    EXPECT_EQ(check.lines[0].findings[0].message, c.message);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // A line's length as the file holds it: the reader keeps 999 characters and drops a carriage
 // return before the line feed, which is no loss.
@@ -245,7 +301,7 @@ TEST(LineLength, MoreThan999CharactersAreTooLongWhateverEndsTheLine) {
     const ExportCheck check = Check(line + c.end);
     EXPECT_EQ(CodesOn(check, 1), c.tooLong ? Codes{F::LineTooLong} : Codes{});
     if (c.tooLong) {
-      EXPECT_NE(check.lines[0].findings[0].message.find(std::to_string(c.characters) + " characters"),
+      EXPECT_NE(check.lines[0].findings[0].message.find(std::to_string(c.characters) + " bytes"),
                 std::string::npos);
     }
   }
@@ -345,20 +401,21 @@ TEST(Summary, CountsEachKindAndOnlyWarnings) {
   struct Case {
     const char* name;
     std::string text;
-    CheckSummary summary;  // lines, stations, rovers, passed over, warnings
+    CheckSummary summary;  // lines, stations, rovers, passed over, dropped repeats, warnings
   };
   const Case cases[] = {
-      {"empty file", "", {0, 0, 0, 0, 0}},
-      {"one empty line", "\n", {1, 0, 0, 1, 0}},
-      {"a final line feed adds no line", kStation + "\n" + kRover + "\n", {2, 1, 1, 0, 0}},
-      {"a last line without line feed counts", kStation + "\n" + kRover, {2, 1, 1, 0, 0}},
-      {"titles are only noted", "TITLE\n" + kStation + "\n\n" + kRover + "\r\n", {4, 1, 1, 2, 0}},
+      // A file without a point is one warning.
+      {"empty file", "", {0, 0, 0, 0, 0, 1}},
+      {"one empty line", "\n", {1, 0, 0, 1, 0, 1}},
+      {"a final line feed adds no line", kStation + "\n" + kRover + "\n", {2, 1, 1, 0, 0, 0}},
+      {"a last line without line feed counts", kStation + "\n" + kRover, {2, 1, 1, 0, 0, 0}},
+      {"titles are only noted", "TITLE\n" + kStation + "\n\n" + kRover + "\r\n", {4, 1, 1, 2, 0, 0}},
       {"a lost point is a warning", With(kRover, "|HR", "|XX") + "\n" + kRover + "\n" + kRover + "\n",
-       {3, 0, 2, 1, 2}},
+       {3, 0, 2, 1, 1, 2}},
       {"duplicates and names differing in case",
        StationNamed("staz") + "\n" + RoverNamed("A1") + "\n" + RoverNamed("STAZ") + "\n" + RoverNamed("a1") + "\n" +
            RoverNamed("Staz") + "\n" + RoverNamed("a1") + "\n" + RoverNamed("A1") + "\n",
-       {7, 1, 6, 0, 5}},
+       {7, 1, 6, 0, 2, 5}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -369,6 +426,7 @@ TEST(Summary, CountsEachKindAndOnlyWarnings) {
       EXPECT_EQ(s.stations, c.summary.stations);
       EXPECT_EQ(s.rovers, c.summary.rovers);
       EXPECT_EQ(s.passedOver, c.summary.passedOver);
+      EXPECT_EQ(s.droppedRepeats, c.summary.droppedRepeats);
       EXPECT_EQ(s.warnings, c.summary.warnings);
     }
   }
@@ -388,26 +446,75 @@ private:
   std::string text_;
 };
 
+// The findings of each line are handed on as the line is judged: those of the lines read before
+// an error are out, and the file, read in part, is not judged as a whole.
 TEST(Summary, AReadErrorStopsTheCheckAndMarksTheStream) {
-  FailingBuffer buffer(kRover + "\n" + kRover);
+  FailingBuffer buffer("TITLE\n" + With(kRover, "|HR", "|XX") + "\n" + kRover);
   std::istream input(&buffer);
-  CheckExport(input);
+  const ExportCheck check = Check(input);
   EXPECT_TRUE(input.bad());
+  ASSERT_EQ(check.lines.size(), 2u);
+  EXPECT_EQ(CodesOn(check, 1), Codes{F::NoMarkers});
+  EXPECT_EQ(CodesOn(check, 2), Codes{F::NoHr});
 }
 
-// The set the summary counts distinct names with, against the standard library's, over enough
-// names to grow it many times: names that share long prefixes, differ only in the last of the
-// 15 bytes kept, or only past them, and the empty name, which no slot can hold.
-TEST(Summary, TheNameSetAgreesWithAStandardSet) {
-  NameSet set;
-  std::set<std::string> reference;
+// The file as a whole: without a station or a rover point an import reads nothing, which the
+// check tells last, for the file rather than for a line.
+TEST(File, AFileWithoutAPointIsAWarning) {
+  const struct {
+    const char* name;
+    std::string text;
+    bool noPoint;
+  } kCases[] = {
+      {"empty", "", true},
+      {"titles only", "TITLE\n\nroot:x:0:0:root:/root:/bin/bash\n", true},
+      {"points that cannot be read", With(kRover, "|HR", "|XX") + "\n" + With(kStation, "1.500", "x") + "\n", true},
+      {"a station", kStation + "\n", false},
+      {"a rover after titles", "TITLE\n\n" + kRover + "\n", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const ExportCheck check = Check(c.text);
+    const bool told = !check.lines.empty() && check.lines.back().line == 0;
+    ASSERT_EQ(told, c.noPoint);
+    if (told) {
+      EXPECT_EQ(CodesOn(check, 0), Codes{F::NoPoints});
+    }
+  }
+}
+
+// The table the check remembers names with, against the standard library's maps, over enough
+// names to grow it many times: names that share long prefixes, differ only in the last of the 15
+// bytes kept, only past them, or only in letter case, and the empty name. A name keeps its
+// first record, and a new name meets the earliest name that differs from it in case only.
+TEST(NameTable, AgreesWithStandardMaps) {
+  NameTable table;
+  std::map<std::string, std::uint32_t> first, firstFolded;
   std::mt19937 random(7);
-  for (int i = 0; i < 200000; ++i) {
+  for (std::uint32_t line = 1; line <= 200000; ++line) {
     char name[32] = {};
-    const int length = std::snprintf(name, sizeof name, "%s%u", i % 3 ? "P" : "PUNTO-LUNGO-", static_cast<unsigned>(random() % 150000));
-    if (i % 1000 == 0) name[0] = '\0';
+    const int length = std::snprintf(name, sizeof name, "%s%u", line % 3 ? "p" : "Punto-Lungo-",
+                                     static_cast<unsigned>(random() % 150000));
+    if (random() % 2) name[0] = 'P';
+    if (line % 1000 == 0) name[0] = '\0';
     const std::string kept(name, std::min<std::size_t>(std::strlen(name), 15));
-    ASSERT_EQ(set.Insert(name), reference.insert(kept).second) << name << " of length " << length;
+    std::string folded = kept;
+    for (char& c : folded) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+
+    const NameTable::Found found = table.Insert(name, {line, 0, 0, 0});
+    SCOPED_TRACE(std::string(name) + " of length " + std::to_string(length));
+    const auto [same, added] = first.emplace(kept, line);
+    ASSERT_EQ(found.same != nullptr, !added);
+    if (found.same) {
+      ASSERT_EQ(found.same->first.line, same->second);
+      ASSERT_EQ(found.same->name, kept);
+      continue;
+    }
+    const auto [lookAlike, newFolded] = firstFolded.emplace(folded, line);
+    ASSERT_EQ(found.lookAlike != nullptr, !newFolded);
+    if (found.lookAlike) {
+      ASSERT_EQ(found.lookAlike->first.line, lookAlike->second);
+    }
   }
 }
 

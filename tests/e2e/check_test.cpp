@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <csignal>
 #include <filesystem>
@@ -35,7 +36,8 @@ Outcome Gpsimport(std::vector<std::string> args, const child::Options& options =
 // check_every_problem.txt holds, one a line, every problem the check tells; lines 2, 3 (which
 // ends in CR LF) and 28 are clean.
 const std::string kEveryProblem = Fixture("check_every_problem.txt");
-const std::string kEverySummary = "28 lines: 2 stations, 20 rovers, 6 passed over, 24 warnings";
+const std::string kEverySummary =
+    "28 lines: 2 stations, 20 rovers, 6 passed over, 1 repeated name dropped, 24 warnings";
 
 struct Row {
   int line;
@@ -72,20 +74,38 @@ const std::vector<Row> kEveryFinding = {
     {24, "rover", "pdop-missing"},
     {25, "rover", "duplicate-name"},        // R1 of line 3
     {26, "rover", "case-only-difference"},  // r1
-    {27, "rover", "line-too-long"},         // 1063 characters
+    {27, "rover", "line-too-long"},         // 1063 bytes
 };
 
-// The rows of the table: line, kind and code of each finding.
+// The rows of the table: line (0 for the file as a whole), kind and code of each finding.
 std::vector<Row> TableRows(const std::string& table) {
-  static const std::regex kRow(R"(^ *(\d+)  (station|rover|passed over) +(\S+) +\S.*$)");
+  static const std::regex kRow(R"(^ *(\d+|-)  (station|rover|passed over|file) +(\S+) +\S.*$)");
   std::vector<Row> rows;
   std::istringstream lines(table);
   for (std::string text; std::getline(lines, text);) {
     std::smatch m;
-    if (std::regex_match(text, m, kRow)) rows.push_back({std::stoi(m[1]), m[2], m[3]});
+    if (std::regex_match(text, m, kRow)) rows.push_back({m[1] == "-" ? 0 : std::stoi(m[1]), m[2], m[3]});
   }
   return rows;
 }
+
+// Writes `text` to a scratch file named after `stem` and gives its path.
+std::string ScratchExport(const std::string& stem, const std::string& text) {
+  const std::filesystem::path path = scratch::Path(stem);
+  std::ofstream(path, std::ios::binary) << text;
+  return path.string();
+}
+
+// The lines of station_and_two_rovers.txt, which the check finds nothing on.
+const std::string kStation =
+    "|IRE\\STAZ      |HR \\1.500|WGX\\4364341.75|WGY\\ 850174.50|WGZ\\4557802.25|EHT\\  251.3720"
+    "|DAS\\20240516|ORS\\07:38|CD \\                           STAZIONE|PDO\\1.4|\n";
+const std::string kRover =
+    "|IRO\\R1        |HR \\1.800|WGX\\4364352.00|WGY\\ 850164.25|WGZ\\4557801.75|EHT\\  264.9524"
+    "|DAS\\20240516|ORS\\07:52|CD \\                               PALO|PDO\\2.5|\n";
+
+// `line` with its rover name R1 replaced by `name`.
+std::string RoverNamed(const std::string& name) { return std::string(kRover).replace(5, 2, name); }
 
 // The last line of `text`, without its line feed.
 std::string LastLine(const std::string& text) {
@@ -112,12 +132,13 @@ TEST(e2eCheck, CleanExportsEndWithStatusZero) {
     std::string summary;
   };
   const Case cases[] = {
-      {"station_and_two_rovers.txt", {}, "3 lines: 1 station, 2 rovers, 0 passed over, 0 warnings"},
+      {"station_and_two_rovers.txt",
+       {},
+       "3 lines: 1 station, 2 rovers, 0 passed over, 0 repeated names dropped, 0 warnings"},
       // A title and an empty line are listed, yet are no warning.
       {"lines_without_markers.txt",
        {{1, "passed over", "no-markers"}, {3, "passed over", "no-markers"}},
-       "5 lines: 1 station, 2 rovers, 2 passed over, 0 warnings"},
-      {"empty.txt", {}, "0 lines: 0 stations, 0 rovers, 0 passed over, 0 warnings"},
+       "5 lines: 1 station, 2 rovers, 2 passed over, 0 repeated names dropped, 0 warnings"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -127,6 +148,61 @@ TEST(e2eCheck, CleanExportsEndWithStatusZero) {
     EXPECT_EQ(LastLine(outcome.out), c.summary);
     EXPECT_EQ(outcome.err, "");
   }
+}
+
+// A file that gives no point is a warning of the file's own, told after its lines.
+TEST(e2eCheck, AFileWithoutAPointIsAWarning) {
+  struct Case {
+    std::string file;
+    std::vector<Row> rows;
+    std::string summary;
+  };
+  const Case cases[] = {
+      {Fixture("empty.txt"), {{0, "file", "no-points"}},
+       "0 lines: 0 stations, 0 rovers, 0 passed over, 0 repeated names dropped, 1 warning"},
+      {ScratchExport("accounts", "root:x:0:0:root:/root:/bin/bash\nnobody:x:65534:65534::/:/bin/false\n"),
+       {{1, "passed over", "no-markers"}, {2, "passed over", "no-markers"}, {0, "file", "no-points"}},
+       "2 lines: 0 stations, 0 rovers, 2 passed over, 0 repeated names dropped, 1 warning"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Outcome outcome = Gpsimport({"check", c.file});
+    ASSERT_TRUE(child::EndedWith(outcome, 1));
+    EXPECT_EQ(TableRows(outcome.out), c.rows) << outcome.out;
+    EXPECT_NE(outcome.out.find("an import of this file reads no point"), std::string::npos) << outcome.out;
+    EXPECT_EQ(LastLine(outcome.out), c.summary);
+  }
+}
+
+// A zero byte past the part the input checks look at: the check names its line and column.
+TEST(e2eCheck, AZeroByteIsToldWithItsLineAndColumn) {
+  std::string text = kStation;
+  while (text.size() < 8192) text += RoverNamed("R" + std::to_string(text.size()));
+  const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  text += RoverNamed(std::string("R\0", 2));
+  const std::string file = ScratchExport("zero_byte", text);
+  const Outcome outcome = Gpsimport({"check", file});
+  ASSERT_TRUE(child::EndedWith(outcome, 1));
+  EXPECT_EQ(TableRows(outcome.out),
+            (std::vector<Row>{{static_cast<int>(lines + 1), "passed over", "zero-byte"},
+                              {static_cast<int>(lines + 1), "passed over", "no-hr"}}))
+      << outcome.out;
+  EXPECT_NE(outcome.out.find("a zero byte at column 7: the import ends the line there"), std::string::npos)
+      << outcome.out;
+}
+
+// Texts of the export reach a terminal with their control characters made visible, and JSON as
+// escapes; bytes that are not UTF-8 are shown as Latin-1.
+TEST(e2eCheck, TextsOfTheExportAreShownNotSentRaw) {
+  const std::string file =
+      ScratchExport("controls", kStation + RoverNamed("A\x1b[2J\xE8") + RoverNamed("A\x1b[2J\xE8"));
+  const Outcome table = Gpsimport({"check", file});
+  ASSERT_TRUE(child::EndedWith(table, 1));
+  EXPECT_EQ(table.out.find('\x1b'), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("the name \"A\\x1b[2J\u00e8\" was read on line 2"), std::string::npos) << table.out;
+  const Outcome json = Gpsimport({"check", file, "--format", "json"});
+  ASSERT_TRUE(child::EndedWith(json, 1));
+  EXPECT_NE(json.out.find("the name \\\"A\\u001b[2J\u00e8\\\" was read on line 2"), std::string::npos) << json.out;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -214,7 +290,8 @@ TEST(e2eCheck, JsonHoldsTheSameFindingsAndTheSummaryCounts) {
   }
   EXPECT_EQ(rows, kEveryFinding) << outcome.out;
   EXPECT_NE(outcome.out.find(
-                R"("summary": {"lines": 28, "stations": 2, "rovers": 20, "passedOver": 6, "warnings": 24})"),
+                R"("summary": {"lines": 28, "stations": 2, "rovers": 20, "passedOver": 6, "droppedRepeats": 1, )"
+                R"("warnings": 24})"),
             std::string::npos)
       << outcome.out;
   EXPECT_NE(outcome.out.find(R"("code": "duplicate-name", "warning": true)"), std::string::npos);
@@ -223,9 +300,45 @@ TEST(e2eCheck, JsonHoldsTheSameFindingsAndTheSummaryCounts) {
 }
 
 TEST(e2eCheck, JsonWithoutFindingsIsStillOneObject) {
-  const Outcome outcome = Gpsimport({"check", Fixture("empty.txt"), "--format", "json"});
+  const Outcome outcome = Gpsimport({"check", Fixture("station_and_two_rovers.txt"), "--format", "json"});
   ASSERT_TRUE(child::EndedWith(outcome, 0));
   EXPECT_TRUE(JsonShape(outcome.out).IsOneValue()) << outcome.out;
+}
+
+// The finding of the file as a whole names no line.
+TEST(e2eCheck, JsonTellsTheFileAsAWholeWithoutALine) {
+  const Outcome outcome = Gpsimport({"check", Fixture("empty.txt"), "--format", "json"});
+  ASSERT_TRUE(child::EndedWith(outcome, 1));
+  EXPECT_TRUE(JsonShape(outcome.out).IsOneValue()) << outcome.out;
+  EXPECT_NE(outcome.out.find(R"({"line": null, "kind": "file", "findings": [{"code": "no-points", "warning": true)"),
+            std::string::npos)
+      << outcome.out;
+}
+
+// Findings are written as they are found: a file with a finding on every line comes out whole,
+// in order, as a table and as one JSON document.
+TEST(e2eCheck, AFileWithVeryManyFindingsComesOutWhole) {
+  constexpr int kRepeats = 100000;
+  std::string text = kRover;
+  for (int i = 0; i < kRepeats; ++i) text += kRover;
+  const std::string file = ScratchExport("many", text);
+  const std::string summary = "100001 lines: 0 stations, 100001 rovers, 0 passed over, 100000 repeated names dropped, "
+                              "100000 warnings";
+
+  const Outcome table = Gpsimport({"check", file});
+  ASSERT_TRUE(child::EndedWith(table, 1));
+  const std::vector<Row> rows = TableRows(table.out);
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(kRepeats));
+  for (int i = 0; i < kRepeats; ++i) ASSERT_EQ(rows[i], (Row{i + 2, "rover", "duplicate-name"}));
+  EXPECT_EQ(LastLine(table.out), summary);
+
+  const Outcome json = Gpsimport({"check", file, "--format", "json"});
+  ASSERT_TRUE(child::EndedWith(json, 1));
+  EXPECT_TRUE(JsonShape(json.out).IsOneValue());
+  const std::size_t entries = static_cast<std::size_t>(std::count(json.out.begin(), json.out.end(), '\n'));
+  EXPECT_EQ(entries, kRepeats + 5u);  // the opening, an entry a line, the closing, the summary, the end
+  EXPECT_NE(json.out.find("{\"line\": 100001, \"kind\": \"rover\""), std::string::npos);
+  EXPECT_NE(json.out.find(R"("droppedRepeats": 100000, "warnings": 100000})"), std::string::npos);
 }
 
 // ---------------------------------------------------------------------------------------------

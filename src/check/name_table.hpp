@@ -1,0 +1,47 @@
+// The distinct point names of an export, each with the first record that bore it, in one flat
+// array; names that differ only in letter case are found by the same lookup.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "point_gps.hpp"
+
+// Where a name was first read, and the point that line gives.
+struct FirstRecord {
+  std::uint32_t line;  // counted from 1
+  double x, y, z;
+};
+
+class NameTable {
+public:
+  static constexpr std::size_t kNameMax = sizeof(PointGps::name) - 1;
+
+  // A name held: its bytes, zeros up to 16, and its first record.
+  struct Entry {
+    char name[kNameMax + 1];
+    FirstRecord first;
+  };
+
+  // What a name's lookup met, valid up to the next Insert.
+  struct Found {
+    const Entry* same;       // the name itself, when the table held it already
+    const Entry* lookAlike;  // otherwise the earliest held name that differs from it in letter case only
+  };
+
+  NameTable();
+
+  // Looks up the bytes of `name` up to its first zero byte, at most 15 of them, and adds the
+  // name with `first` unless the table held it already.
+  Found Insert(const char* name, const FirstRecord& first);
+
+private:
+  void Grow();
+
+  // Open addressing with linear probing over a power-of-two number of slots, at most half used.
+  // A name's probe starts from the hash of its letters folded to one case, so that names
+  // differing in case only lie in one run of used slots. A slot whose line is 0 is free.
+  std::vector<Entry> slots_;
+  std::size_t used_ = 0;
+};
