@@ -232,7 +232,7 @@ private:
     if (database && Execute(database, "BEGIN IMMEDIATE") == SQLITE_OK) {
       if (const Statement tables = Prepare(database, "SELECT 1 FROM sqlite_schema");
           tables && sqlite3_step(tables.get()) == SQLITE_DONE) {
-        std::remove(path_.c_str());
+        std::remove(sqlite3_db_filename(database, "main"));  // by the full path opened
       }
       Execute(database, "ROLLBACK");
     }
