@@ -1,5 +1,5 @@
 // Grid databases in SQLite: the table grid_rows with one column per field of the host record,
-// each import's rows in one transaction.
+// each import's rows in one transaction, in a file that is made only for rows to keep.
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
