@@ -1,8 +1,10 @@
 // Row output: the grid's own list of columns drives CSV and JSON alike, so that both carry
-// the same columns as the database, in the same order; numbers in their shortest exact form.
+// the same columns as the database, in the same order; numbers in their shortest exact form,
+// texts as shown, and on the table as a terminal shows them.
 #include "grid_rows.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include <utility>
 
 #include "json_text.hpp"
+#include "shown_text.hpp"
 
 namespace {
 
@@ -22,6 +25,10 @@ namespace {
 std::string_view Text(const ImpGpsData& row, const GridColumn& c) {
   const char* begin = reinterpret_cast<const char*>(&row) + c.offset;
   return {begin, strnlen(begin, c.width)};
+}
+template <std::size_t N>
+std::string_view Text(const char (&field)[N]) {
+  return {field, strnlen(field, N)};
 }
 
 // The record is packed: a double is read by its bytes, never through a misaligned pointer.
@@ -47,22 +54,39 @@ void AppendShortest(std::string& out, double v, ShortestNumber& last) {
   out.append(last.text, last.length);
 }
 
-// A field with a comma, a quote or a line end is quoted. The bytes are tested one by one:
-// find_first_of would search the four characters once for every byte of the field.
-bool NeedsQuotes(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char ch) { return ch == ',' || ch == '"' || ch == '\r' || ch == '\n'; });
+// What a byte of a field calls for: quotes around the field, for a comma, a quote or a line
+// end; the shown form, for a byte outside ASCII. One look-up a byte tells both, where testing
+// the four characters alone took four comparisons; most fields need neither and are copied.
+enum CsvNeed : unsigned char { kQuotes = 1, kShownForm = 2 };
+
+constexpr std::array<unsigned char, 256> kCsvByteNeeds = [] {
+  std::array<unsigned char, 256> needs{};
+  for (const unsigned char ch : {',', '"', '\r', '\n'}) needs[ch] = kQuotes;
+  for (std::size_t byte = 0x80; byte < needs.size(); ++byte) needs[byte] = kShownForm;
+  return needs;
+}();
+
+unsigned CsvNeeds(std::string_view text) {
+  unsigned needs = 0;
+  for (const char ch : text) needs |= kCsvByteNeeds[static_cast<unsigned char>(ch)];
+  return needs;
 }
 
+// The characters that call for quotes are ASCII, which a text as shown keeps as they are and
+// which no character of more than one byte contains: the bytes are cut at the quotes as read.
 void AppendCsvText(std::string& out, std::string_view text) {
-  if (!NeedsQuotes(text)) {
-    out += text;
+  const unsigned needs = CsvNeeds(text);
+  if ((needs & kQuotes) == 0) {
+    if ((needs & kShownForm) != 0) AppendShownText(out, text);
+    else out += text;  // ASCII is its own shown form
     return;
   }
   out += '"';
-  for (const char ch : text) {
-    if (ch == '"') out += '"';
-    out += ch;
+  for (std::size_t quote; (quote = text.find('"')) != std::string_view::npos; text.remove_prefix(quote + 1)) {
+    AppendShownText(out, text.substr(0, quote + 1));
+    out += '"';
   }
+  AppendShownText(out, text);
   out += '"';
 }
 
@@ -127,24 +151,39 @@ std::string HeadNumber(double v, int decimals) {
 // The table's columns: rover, code, the three deltas, antenna height, PDOP.
 constexpr int kName = 15, kCode = 16, kDelta = 13, kHeight = 8, kPdop = 5;
 
+// `text` as a terminal shows it, padded with blanks to `width` characters: a character takes one
+// column however many bytes it has, and a control character is written as its visible escape.
+void AppendTerminalCell(std::string& out, std::string_view text, std::size_t width) {
+  const std::size_t start = out.size();
+  AppendTerminalText(out, text);
+  const std::size_t shown = CharacterCount(std::string_view(out).substr(start));
+  if (shown < width) out.append(width - shown, ' ');
+}
+
 void AppendTableHead(std::string& out, const ImpGpsData& first) {
-  char line[256];
-  out.append("Station ").append(first.stationName);
+  out.append("Station ");
+  AppendTerminalText(out, Text(first.stationName));
   out.append("  X ").append(HeadNumber(first.stationX, 4)).append("  Y ").append(HeadNumber(first.stationY, 4));
   out.append("  Z ").append(HeadNumber(first.stationZ, 4));
-  out.append("  antenna ").append(HeadNumber(first.stationAntennaHeight, 3)).append(" m\n");
-  std::snprintf(line, sizeof line, "Measured from %s %s to %s %s\n\n", first.firstDate, first.firstTime, first.lastDate,
-                first.lastTime);
-  out += line;
+  out.append("  antenna ").append(HeadNumber(first.stationAntennaHeight, 3)).append(" m\nMeasured from ");
+  AppendTerminalText(out, Text(first.firstDate));
+  out += ' ';
+  AppendTerminalText(out, Text(first.firstTime));
+  out.append(" to ");
+  AppendTerminalText(out, Text(first.lastDate));
+  out += ' ';
+  AppendTerminalText(out, Text(first.lastTime));
+  out.append("\n\n");
+  char line[256];
   std::snprintf(line, sizeof line, "%-*s %-*s %*s %*s %*s %*s %*s\n", kName, "rover", kCode, "code", kDelta, "dX (m)",
                 kDelta, "dY (m)", kDelta, "dZ (m)", kHeight, "ant (m)", kPdop, "PDOP");
   out += line;
 }
 
 void AppendTableRow(std::string& out, const ImpGpsData& row) {
-  char texts[128];
-  std::snprintf(texts, sizeof texts, "%-*s %-*s", kName, row.roverName, kCode, row.roverCode);
-  out.append(texts);
+  AppendTerminalCell(out, Text(row.roverName), kName);
+  out += ' ';
+  AppendTerminalCell(out, Text(row.roverCode), kCode);
   out.append(" ").append(Cell(row.deltaX, kDelta, 4)).append(" ").append(Cell(row.deltaY, kDelta, 4));
   out.append(" ").append(Cell(row.deltaZ, kDelta, 4)).append(" ").append(Cell(row.roverAntennaHeight, kHeight, 3));
   out.append(" ").append(Cell(row.roverPdop, kPdop, 1)).append("\n");

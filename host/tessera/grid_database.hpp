@@ -22,6 +22,8 @@ public:
   virtual void Rollback() = 0;
 };
 
-// The grid database at `path`, created when missing. Throws std::runtime_error when it cannot be
-// opened or prepared, and always in a build without a database library.
+// The grid database at `path`; a missing one is created by the first row stored, and removed
+// again when that import is dropped. Throws std::runtime_error when an existing file cannot be
+// opened or holds no grid, when a missing one could not be created, and always in a build
+// without a database library.
 std::unique_ptr<GridDatabase> OpenGridDatabase(const std::string& path);

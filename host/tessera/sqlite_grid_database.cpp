@@ -1,8 +1,14 @@
 // Grid databases in SQLite: the table grid_rows with one column per field of the host record,
-// each import's rows in one transaction.
+// each import's rows in one transaction, in a file that is made only for rows to keep.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -10,6 +16,7 @@
 #include <vector>
 
 #include "grid_database.hpp"
+#include "shown_text.hpp"
 
 namespace {
 
@@ -75,22 +82,46 @@ std::string ColumnText(sqlite3_stmt* statement, int index) {
   return text == nullptr ? std::string() : reinterpret_cast<const char*>(text);
 }
 
-// A grid_rows table made elsewhere must have the row id and the record's columns, in order.
-void RequireGridColumns(sqlite3* database, const std::string& path) {
+// Why the database's grid_rows table cannot take the rows, or empty when it can: one made
+// elsewhere must have the row id and the record's columns, in order. A database without the
+// table can take them; the first import creates it.
+std::string GridColumnsProblem(sqlite3* database) {
   const Statement info = Prepare(database, "PRAGMA table_info(grid_rows)");
-  if (!info) throw Unusable(path, sqlite3_errmsg(database));
+  if (!info) return sqlite3_errmsg(database);
   std::vector<Declared> declared;
   int status = SQLITE_ROW;
   while ((status = sqlite3_step(info.get())) == SQLITE_ROW) {
     declared.push_back({ColumnText(info.get(), 1), ColumnText(info.get(), 2)});
   }
-  if (status != SQLITE_DONE) throw Unusable(path, sqlite3_errmsg(database));
+  if (status != SQLITE_DONE) return sqlite3_errmsg(database);
+  if (declared.empty()) return {};
   const auto columns = GridColumns();
   bool matches = declared.size() == columns.size() + 1 && declared[0].Is("id", "INTEGER");
   for (std::size_t i = 0; matches && i < columns.size(); ++i) {
     matches = declared[i + 1].Is(columns[i].name, SqlType(columns[i].kind));
   }
-  if (!matches) throw Unusable(path, "its grid_rows table has other columns");
+  return matches ? std::string() : "its grid_rows table has other columns";
+}
+
+// A path that cannot be looked at counts as missing: SQLite could not open it either, and its
+// folder tells why.
+bool Exists(const std::string& path) {
+  std::error_code unknown;
+  return std::filesystem::exists(path, unknown);
+}
+
+// Why no grid database can be created at `path`, or empty when one can: its folder must let
+// this process add a file. Asked without creating anything, since a grid file is made only
+// for rows to keep.
+std::string CreationProblem(const std::string& path) {
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  if (folder.empty()) folder = ".";
+  struct stat status {};
+  int error = 0;
+  if (stat(folder.c_str(), &status) != 0) error = errno;
+  else if (!S_ISDIR(status.st_mode)) error = ENOTDIR;
+  else if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) error = errno;
+  return error == 0 ? std::string() : "it cannot be created in " + folder + ": " + std::strerror(error);
 }
 
 // Why the database refused the row, or empty when it took it.
@@ -101,7 +132,9 @@ std::string InsertRow(sqlite3* database, sqlite3_stmt* insert, const ImpGpsData&
     const char* field = reinterpret_cast<const char*>(&record) + column.offset;
     int status = SQLITE_OK;
     if (column.kind == Kind::Text) {
-      status = sqlite3_bind_text(insert, ++parameter, field, -1, SQLITE_TRANSIENT);
+      // Texts as shown, in UTF-8, which is what every reader of an SQLite text expects.
+      const std::string shown = ShownText({field, strnlen(field, column.width)});
+      status = sqlite3_bind_text(insert, ++parameter, shown.data(), static_cast<int>(shown.size()), SQLITE_TRANSIENT);
     } else {
       double value = 0.0;
       std::memcpy(&value, field, sizeof value);
@@ -118,33 +151,18 @@ std::string InsertRow(sqlite3* database, sqlite3_stmt* insert, const ImpGpsData&
 
 class SqliteGridDatabase : public GridDatabase {
 public:
-  explicit SqliteGridDatabase(const std::string& path) {
-    sqlite3* database = nullptr;
-    const int status =
-        sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    database_.reset(database);
-    if (status != SQLITE_OK) throw Unusable(path, sqlite3_errmsg(database));
-    // SQLite falls back to reading a file it may not write: say so before any import is run.
-    if (sqlite3_db_readonly(database, "main") == 1) throw Unusable(path, "it cannot be written");
-    sqlite3_busy_timeout(database, kBusyTimeoutMs);
-    // A file that is not a database is found here, at its first read.
-    if (Execute(database, CreateTableSql().c_str()) != SQLITE_OK) throw Unusable(path, sqlite3_errmsg(database));
-    RequireGridColumns(database, path);
-    insert_ = Prepare(database, InsertSql());
-    if (!insert_) throw Unusable(path, sqlite3_errmsg(database));
+  // An existing database is opened and read at once, so that a file that is not a grid database
+  // is refused before any import runs; a missing one is created with the first row it keeps.
+  explicit SqliteGridDatabase(std::string path) : path_(std::move(path)) {
+    const bool exists = Exists(path_);
+    std::string problem = exists ? Open(SQLITE_OPEN_READWRITE) : CreationProblem(path_);
+    if (problem.empty() && exists) problem = GridColumnsProblem(database_.get());
+    if (!problem.empty()) throw Unusable(path_, problem);
   }
 
   bool StoreRow(const ImpGpsData& record) override {
-    if (!refusal_.empty()) return false;
-    sqlite3* database = database_.get();
-    if (!inTransaction_) {
-      if (Execute(database, "BEGIN IMMEDIATE") != SQLITE_OK) {
-        refusal_ = sqlite3_errmsg(database);
-        return false;
-      }
-      inTransaction_ = true;
-    }
-    refusal_ = InsertRow(database, insert_.get(), record);
+    if (refusal_.empty() && !inTransaction_) refusal_ = BeginImport();
+    if (refusal_.empty()) refusal_ = InsertRow(database_.get(), insert_.get(), record);
     return refusal_.empty();
   }
 
@@ -152,13 +170,13 @@ public:
     if (refusal_.empty() && inTransaction_) {
       if (Execute(database_.get(), "COMMIT") == SQLITE_OK) {
         inTransaction_ = false;
+        created_ = false;  // it holds rows now
       } else {
         refusal_ = sqlite3_errmsg(database_.get());
       }
     }
     if (refusal_.empty()) return;
-    const std::string message = std::string("the grid database ") + sqlite3_db_filename(database_.get(), "main") +
-                                " refused the import's rows: " + refusal_;
+    const std::string message = "the grid database " + path_ + " refused the import's rows: " + refusal_;
     Rollback();
     throw std::runtime_error(message);
   }
@@ -169,12 +187,65 @@ public:
     if (inTransaction_) Execute(database_.get(), "ROLLBACK");
     inTransaction_ = false;
     refusal_.clear();
+    if (created_) RemoveCreatedFile();
   }
 
 private:
-  Database database_;
-  Statement insert_;  // declared after the database, so that it is finalized before the close
+  // Opens the connection; why it cannot be used, or empty, with none left open.
+  std::string Open(int flags) {
+    sqlite3* database = nullptr;
+    const int status = sqlite3_open_v2(path_.c_str(), &database, flags, nullptr);
+    database_.reset(database);
+    if (status == SQLITE_OK && sqlite3_db_readonly(database, "main") != 1) {
+      sqlite3_busy_timeout(database, kBusyTimeoutMs);
+      return {};
+    }
+    // SQLite falls back to reading a file it may not write: say so before any import is run.
+    std::string problem = status != SQLITE_OK ? sqlite3_errmsg(database) : "it cannot be written";
+    database_.reset();
+    return problem;
+  }
+
+  // Opens the import's transaction, with the file and its table when they are missing; why it
+  // cannot be, or empty. The table is checked again under the write lock: another program may
+  // have made it while the import ran.
+  std::string BeginImport() {
+    if (!database_) {
+      created_ = !Exists(path_);
+      if (std::string problem = Open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE); !problem.empty()) return problem;
+    }
+    sqlite3* database = database_.get();
+    if (Execute(database, "BEGIN IMMEDIATE") != SQLITE_OK) return sqlite3_errmsg(database);
+    inTransaction_ = true;
+    if (Execute(database, CreateTableSql().c_str()) != SQLITE_OK) return sqlite3_errmsg(database);
+    if (std::string problem = GridColumnsProblem(database); !problem.empty()) return problem;
+    if (!insert_) insert_ = Prepare(database, InsertSql());
+    return insert_ ? std::string() : sqlite3_errmsg(database);
+  }
+
+  // The file that this grid created for an import that was then dropped goes again, unless
+  // another program has meanwhile made a table in it. The write lock keeps any other from
+  // writing between the look and the removal; one that opened the file meanwhile is refused
+  // its writes by SQLite, which finds the file gone, rather than losing them.
+  void RemoveCreatedFile() {
+    sqlite3* database = database_.get();
+    if (database && Execute(database, "BEGIN IMMEDIATE") == SQLITE_OK) {
+      if (const Statement tables = Prepare(database, "SELECT 1 FROM sqlite_schema");
+          tables && sqlite3_step(tables.get()) == SQLITE_DONE) {
+        std::remove(sqlite3_db_filename(database, "main"));  // by the full path opened
+      }
+      Execute(database, "ROLLBACK");
+    }
+    insert_.reset();
+    database_.reset();
+    created_ = false;
+  }
+
+  std::string path_;
+  Database database_;  // none while a missing file waits for its first row
+  Statement insert_;   // declared after the database, so that it is finalized before the close
   bool inTransaction_ = false;
+  bool created_ = false;  // the connection created the file, and no import's rows were kept in it
   // Why the database refused a row of the open import; empty while it takes them. Once set,
   // the import's further rows stay out and Commit reports it.
   std::string refusal_;

@@ -569,27 +569,57 @@ TEST(e2eGrid, TwoImportsAddUp) {
   fs::remove(grid);
 }
 
-TEST(e2eGrid, AnImportThatEmitsNoStoredRowLeavesTheGridEmpty) {
+// A grid file is made for rows to keep: an import that keeps none leaves no new file, and an
+// existing grid exactly as it was.
+TEST(e2eGrid, AnImportThatKeepsNoRowLeavesNoFile) {
   struct Case {
     const char* name;
+    std::string file;
     std::vector<std::string> options;
     int status;
   };
   const Case cases[] = {
       // A preview shows its rows but never stores them.
-      {"preview", {"--preview", "100", "--station", "STAZ"}, 0},
-      {"cancel", {"--cancel", "--station", "STAZ"}, 1},
-      {"unknown station", {"--station", "NOPE"}, 2},
+      {"preview", kTwoRovers, {"--preview", "100", "--station", "STAZ"}, 0},
+      {"cancel", kTwoRovers, {"--cancel", "--station", "STAZ"}, 1},
+      {"unknown station", kTwoRovers, {"--station", "NOPE"}, 2},
+      {"no rover", Fixture("station_only.txt"), {"--station", "STAZ"}, 0},
   };
+  const fs::path existing = scratch::Path("existing.sqlite");
+  ASSERT_TRUE(EndedWith(RunGpsimport({"import", kTwoRovers, "--station", "STAZ", "--grid", existing.string()}), 0));
+  const std::string before = ReadWhole(existing);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path grid = scratch::Path("grid.sqlite");
-    std::vector<std::string> args{"import", kTwoRovers, "--grid", grid.string()};
-    args.insert(args.end(), c.options.begin(), c.options.end());
-    EXPECT_TRUE(EndedWith(RunGpsimport(args), c.status));
-    EXPECT_EQ(GridRows(grid).size(), 0u);
-    fs::remove(grid);
+    const fs::path folder = scratch::Path("grid");
+    fs::create_directory(folder);
+    for (const fs::path& grid : {folder / "new.sqlite", existing}) {
+      std::vector<std::string> args{"import", c.file, "--grid", grid.string()};
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      EXPECT_TRUE(EndedWith(RunGpsimport(args), c.status));
+    }
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_EQ(ReadWhole(existing), before);
   }
+}
+
+// A grid path that cannot be used is refused before the plug-in reads the file or asks for the
+// station: the sentence names the grid, not the station that no point bears.
+TEST(e2eGrid, AnUnusablePathIsRefusedBeforeTheImport) {
+  const fs::path folder = scratch::Path("unusable");
+  fs::create_directory(folder);
+  std::ofstream(folder / "notes.txt") << "not a database\n";
+  const fs::path cases[] = {folder, folder / "missing" / "grid.sqlite", folder / "notes.txt",
+                            folder / "notes.txt" / "grid.sqlite"};
+  for (const fs::path& grid : cases) {
+    SCOPED_TRACE(grid);
+    const Outcome outcome = RunGpsimport({"import", kTwoRovers, "--station", "NOPE", "--grid", grid.string()});
+    EXPECT_TRUE(EndedWith(outcome, 2));
+    EXPECT_EQ(outcome.err.rfind("gpsimport: the grid database " + grid.string() + " cannot be used: ", 0), 0u)
+        << outcome.err;
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+  }
+  EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(folder), {}), std::vector<fs::path>{folder / "notes.txt"});
+  EXPECT_EQ(ReadWhole(folder / "notes.txt"), "not a database\n");
 }
 
 // ---------------------------------------------------------------------------------------------

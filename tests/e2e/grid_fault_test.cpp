@@ -145,18 +145,48 @@ TEST(GridFault, AGridThatCannotBeWrittenIsReportedAndKept) {
   EXPECT_EQ(GridContents(grid), before);
 }
 
-TEST(GridFault, AFullDiskLeavesTheGridAsItWas) {
-  const fs::path grid = GridWithOneImport();
-  const std::string before = GridContents(grid);
-  // No file may grow past the grid's present size: the import's rows, or its journal, cannot be
-  // written, as on a full disk.
-  child::Options full;
-  full.fileSizeLimit = static_cast<rlim_t>(fs::file_size(grid));
-  const Outcome outcome = Import(kExample, "BASE_NORD", grid, full);
+// A grid path that the user may not create a file at is refused before the import runs: the
+// sentence names the folder, not the station that no point bears.
+TEST(GridFault, ANewGridInAFolderThatCannotBeWrittenIsRefusedBeforeTheImport) {
+  const fs::path folder = scratch::Path("read-only");
+  fs::create_directory(folder);
+  const fs::perms readAndEnter = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(folder, readAndEnter);
+  const fs::path grid = folder / "grid.sqlite";
+  const Outcome outcome = geteuid() == 0 ? ImportAsNobody(kTwoRovers, "NOPE", grid) : Import(kTwoRovers, "NOPE", grid);
   EXPECT_TRUE(child::EndedWith(outcome, 2));
-  EXPECT_TRUE(OneSentence(outcome, grid.string()));
+  EXPECT_TRUE(OneSentence(outcome, "cannot be created in " + folder.string()));
   EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(GridContents(grid), before);
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
+TEST(GridFault, AFullDiskLeavesTheGridAsItWas) {
+  const fs::path existing = GridWithOneImport();
+  const std::string before = GridContents(existing);
+  const fs::path folder = scratch::Path("new");
+  fs::create_directory(folder);
+  // No file may grow past the given size: the import's rows, or its journal, cannot be written,
+  // as on a full disk. A new grid gets room for the sentence on stderr, none for its first page.
+  const struct {
+    const char* name;
+    fs::path grid;
+    rlim_t limit;
+  } kCases[] = {
+      {"existing grid", existing, static_cast<rlim_t>(fs::file_size(existing))},
+      {"new grid", folder / "grid.sqlite", 1024},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    child::Options full;
+    full.fileSizeLimit = c.limit;
+    const Outcome outcome = Import(kExample, "BASE_NORD", c.grid, full);
+    EXPECT_TRUE(child::EndedWith(outcome, 2));
+    EXPECT_TRUE(OneSentence(outcome, c.grid.string()));
+    EXPECT_EQ(outcome.out, "");
+  }
+  EXPECT_EQ(GridContents(existing), before);
+  EXPECT_TRUE(fs::is_empty(folder));
 }
 
 // Rows that reach the grid but not the standard output, full as a disk or a pipe that its reader

@@ -1,5 +1,6 @@
-// The host's row output: CSV quoting, JSON strings and numbers, for texts and values that an
-// export can carry (commas, quotes, Latin-1 bytes, infinities from overlong numbers).
+// The host's row output: CSV quoting, JSON strings and numbers, the table's columns, for texts
+// and values that an export can carry (commas, quotes, Latin-1 bytes, cut UTF-8, escape
+// sequences, infinities from overlong numbers).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "grid_rows.hpp"
+#include "shown_text.hpp"
 
 namespace {
 
@@ -47,7 +49,8 @@ std::string CsvField(const std::string& csv, const std::string& column) {
   return values.at(static_cast<std::size_t>(at));
 }
 
-TEST(GridRowsCsv, QuotesOnlyTheTextsThatNeedIt) {
+// Texts as shown: UTF-8 kept, any other byte as its Latin-1 character; quoted where they need it.
+TEST(GridRowsCsv, QuotesOnlyTheTextsThatNeedItAndWritesThemAsShown) {
   struct Case {
     const char* code;
     const char* written;
@@ -57,6 +60,11 @@ TEST(GridRowsCsv, QuotesOnlyTheTextsThatNeedIt) {
       {"PALO, NORD", "\"PALO, NORD\""},
       {"PALO \"A\"", "\"PALO \"\"A\"\"\""},
       {"", ""},
+      {"CAF\xC3\x89", "CAF\xC3\x89"},
+      {"CAF\xC9", "CAF\xC3\x89"},
+      {"PALO_NORD_\xC3", "PALO_NORD_\xC3\x83"},
+      {"\"\xC9\", \xE8\"", "\"\"\"\xC3\x89\"\", \xC3\xA8\"\"\""},
+      {"\xC3\"\xA9", "\"\xC3\x83\"\"\xC2\xA9\""},  // a quote is no part of a character
   };
   for (const Case& c : cases) {
     const std::string csv = Write(RowFormat::Csv, {Row(c.code, 1.0)});
@@ -168,6 +176,51 @@ TEST(GridRowsJson, NumbersThatJsonCannotHoldAreNull) {
   const std::string json = Write(RowFormat::Json, {Row("", std::numeric_limits<double>::infinity())});
   EXPECT_NE(json.find("\"deltaX\": null,"), std::string::npos);
   EXPECT_EQ(Write(RowFormat::Json, {}), "[]\n");
+}
+
+// Names and codes as a terminal shows them, columns padded by characters: rows of accented,
+// Latin-1 or cut names stay aligned, and an escape sequence shows as text, never reaching the
+// terminal raw.
+TEST(GridRowsTable, TextsAreShownAsATerminalShowsThemAndKeepTheColumns) {
+  const struct {
+    const char* bytes;
+    const char* shown;
+    std::size_t characters;
+  } kNames[] = {
+      {"PALO", "PALO", 4},
+      {"CAF\xC3\x89", "CAF\xC3\x89", 4},                            // UTF-8
+      {"CAF\xC9", "CAF\xC3\x89", 4},                                 // Latin-1
+      {"A\x1B[2JB", "A\\x1b[2JB", 9},                                // an escape sequence
+      {"\xC2\x9B" "2J", "\\u009b2J", 8},                            // the same in one UTF-8 character
+      {"PUNTO_NORD_ABC\xC3", "PUNTO_NORD_ABC\xC3\x83", 15},          // 15 bytes cut in a character
+  };
+  std::vector<ImpGpsData> rows;
+  for (const auto& name : kNames) {
+    ImpGpsData row = Row(name.bytes, 1.0);
+    std::strcpy(row.roverName, name.bytes);
+    std::strcpy(row.stationName, name.bytes);
+    rows.push_back(row);
+  }
+  const std::string table = Write(RowFormat::Table, rows);
+  EXPECT_EQ(table.find('\x1B'), std::string::npos);
+  EXPECT_EQ(table.find("\xC2\x9B"), std::string::npos);
+
+  std::istringstream lines(table);
+  std::string head, range, blank, columns;
+  std::getline(lines, head), std::getline(lines, range), std::getline(lines, blank), std::getline(lines, columns);
+  EXPECT_EQ(head.rfind("Station PALO  X ", 0), 0u) << head;
+  for (const auto& name : kNames) {
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    SCOPED_TRACE(line);
+    const std::string name15 = name.shown + std::string(15 - name.characters, ' ');
+    const std::string code16 = name.shown + std::string(16 - name.characters, ' ');
+    EXPECT_EQ(line.rfind(name15 + " " + code16 + " ", 0), 0u);
+    EXPECT_EQ(CharacterCount(line), columns.size());
+  }
+  // The head's station, the first row's, as the rows' names.
+  const std::string escaped = Write(RowFormat::Table, {rows[3]});
+  EXPECT_EQ(escaped.rfind("Station A\\x1b[2JB  X ", 0), 0u) << escaped;
 }
 
 }  // namespace

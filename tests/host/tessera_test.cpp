@@ -1,10 +1,12 @@
 // The host's import library: the record's clearing, the data page, and the grid's rows as its
-// SQLite file keeps them when an import is committed, rolled back, previewed or refused.
+// SQLite file keeps them, and any SQLite reader reads them, when an import is committed, rolled
+// back, previewed or refused.
 #include "tessera.hpp"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -16,9 +18,12 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "e2e/child_process.hpp"
 #include "scratch.hpp"
+#include "shown_text.hpp"
 
 namespace {
 
@@ -159,9 +164,33 @@ void RunSql(const fs::path& path, const std::string& sql) {
       << sql << ": " << sqlite3_errmsg(connection.get());
 }
 
+// A row as the grid keeps it: each column after the row id, a text or the bits of a double.
+using StoredRow = std::vector<std::variant<std::string, std::uint64_t>>;
+
+// The row that `record` must become: its texts as shown, its doubles bit for bit.
+StoredRow StoredRowOf(ImpGpsData record) {
+  StoredRow row;
+  for (const Field& field : kFields) {
+    if (field.text) {
+      row.emplace_back(ShownText(reinterpret_cast<const char*>(BytesOf(record, field))));
+    } else {
+      std::uint64_t bits = 0;
+      std::memcpy(&bits, BytesOf(record, field), sizeof bits);
+      row.emplace_back(bits);
+    }
+  }
+  return row;
+}
+
+std::vector<StoredRow> StoredAs(const std::vector<ImpGpsData>& records) {
+  std::vector<StoredRow> rows;
+  for (const ImpGpsData& record : records) rows.push_back(StoredRowOf(record));
+  return rows;
+}
+
 // The rows of grid_rows in the order stored, read back through a connection of their own,
-// with their columns checked by name and position.
-std::vector<ImpGpsData> StoredRecords(const fs::path& path) {
+// with their columns checked by name, position and type.
+std::vector<StoredRow> StoredRows(const fs::path& path) {
   const Connection connection = Connect(path, SQLITE_OPEN_READONLY);
   sqlite3_stmt* raw = nullptr;
   EXPECT_EQ(sqlite3_prepare_v2(connection.get(), "SELECT * FROM grid_rows ORDER BY id", -1, &raw, nullptr), SQLITE_OK)
@@ -175,28 +204,27 @@ std::vector<ImpGpsData> StoredRecords(const fs::path& path) {
   EXPECT_STREQ(sqlite3_column_name(select.get(), 0), "id");
   for (int i = 1; i < columns; ++i) EXPECT_STREQ(sqlite3_column_name(select.get(), i), kFields[i - 1].column);
 
-  std::vector<ImpGpsData> records;
+  std::vector<StoredRow> rows;
   while (sqlite3_step(select.get()) == SQLITE_ROW) {
-    ImpGpsData record;
-    record.EmptyAll();
+    StoredRow row;
     for (int i = 1; i < columns; ++i) {
       const Field& field = kFields[i - 1];
       if (field.text) {
         EXPECT_EQ(sqlite3_column_type(select.get(), i), SQLITE_TEXT) << field.column;
-        const int length = sqlite3_column_bytes(select.get(), i);
-        EXPECT_LT(static_cast<std::size_t>(length), field.width) << field.column;
-        if (static_cast<std::size_t>(length) < field.width) {
-          std::memcpy(BytesOf(record, field), sqlite3_column_text(select.get(), i), static_cast<std::size_t>(length));
-        }
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), i));
+        const auto length = static_cast<std::size_t>(sqlite3_column_bytes(select.get(), i));
+        row.emplace_back(text == nullptr ? std::string() : std::string(text, length));
       } else {
         EXPECT_EQ(sqlite3_column_type(select.get(), i), SQLITE_FLOAT) << field.column;
         const double value = sqlite3_column_double(select.get(), i);
-        std::memcpy(BytesOf(record, field), &value, sizeof value);
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        row.emplace_back(bits);
       }
     }
-    records.push_back(record);
+    rows.push_back(row);
   }
-  return records;
+  return rows;
 }
 
 // Hands `records` to the grid as one import; true for each that went into the database.
@@ -245,13 +273,13 @@ protected:
   fs::path folder_;
 };
 
-TEST_F(Grid, CommittedRowsKeepEveryFieldExactly) {
+TEST_F(Grid, CommittedRowsKeepEveryNumberExactlyAndEveryTextAsShown) {
   const fs::path path = folder_ / "grid.sqlite";
   const std::vector<ImpGpsData> records = {Baseline("ROVER-A", 0.0), Baseline("ROVER-B-0123456", 0.5)};
   TBDEGrid grid(nullptr, path.string());
   EXPECT_EQ(Import(grid, records), std::vector<bool>(records.size(), true));
   grid.Commit();
-  ExpectSameRecords(StoredRecords(path), records);
+  EXPECT_EQ(StoredRows(path), StoredAs(records));
 }
 
 TEST_F(Grid, RowsReachTheObserverAlwaysAndTheDatabaseOnlyOutsidePreview) {
@@ -277,8 +305,11 @@ TEST_F(Grid, RowsReachTheObserverAlwaysAndTheDatabaseOnlyOutsidePreview) {
     grid.Commit();
 
     ExpectSameRecords(observed, records);
-    if (c.withDatabase) ExpectSameRecords(StoredRecords(path), stored ? records : std::vector<ImpGpsData>{});
-    EXPECT_EQ(fs::exists(path), c.withDatabase);
+    // A grid file is made for rows to keep, and for nothing else.
+    EXPECT_EQ(fs::exists(path), stored);
+    if (stored) {
+      EXPECT_EQ(StoredRows(path), StoredAs(records));
+    }
   }
 }
 
@@ -304,13 +335,13 @@ TEST_F(Grid, AnImportNotCommittedLeavesTheDatabaseAsItWas) {
     auto grid = std::make_unique<TBDEGrid>(nullptr, path.string());
     EXPECT_EQ(Import(*grid, {Baseline("DROPPED-1", 1.0), Baseline("DROPPED-2", 2.0)}), std::vector<bool>(2, true));
     c.end(grid);
-    ExpectSameRecords(StoredRecords(path), {earlier});
+    EXPECT_EQ(StoredRows(path), StoredAs({earlier}));
 
     // The next import starts afresh, in a transaction of its own.
     if (!grid) grid = std::make_unique<TBDEGrid>(nullptr, path.string());
     Import(*grid, {later});
     grid->Commit();
-    ExpectSameRecords(StoredRecords(path), {earlier, later});
+    EXPECT_EQ(StoredRows(path), StoredAs({earlier, later}));
   }
 }
 
@@ -329,7 +360,7 @@ TEST_F(Grid, AnUnterminatedTextAddsNothing) {
   }
   grid.Commit();
   EXPECT_EQ(observed, 0);
-  EXPECT_TRUE(StoredRecords(path).empty());
+  EXPECT_FALSE(fs::exists(path));
 }
 
 // A CREATE TABLE for grid_rows with the given column declarations after the row id.
@@ -341,37 +372,129 @@ std::string GridTableSql(const std::function<std::string(const Field&)>& declare
 
 std::string Declaration(const Field& field) { return std::string(field.column) + (field.text ? " TEXT" : " REAL"); }
 
+// The entries of `folder` and everything in it.
+std::vector<fs::path> Entries(const fs::path& folder) {
+  std::vector<fs::path> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) entries.push_back(entry.path());
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+// Refused when the grid is made, before any import runs, and without a file left behind.
 TEST_F(Grid, APathThatHoldsNoGridDatabaseGivesAnErrorNamingIt) {
   const struct {
     const char* name;
-    std::function<void(const fs::path&)> make;
+    // Prepares `place` and gives the grid's path.
+    std::function<fs::path(const fs::path& place)> make;
   } kCases[] = {
-      {"directory", [](const fs::path& path) { fs::create_directory(path); }},
-      {"text file", [](const fs::path& path) { std::ofstream(path) << "STATION 4397354.123 1194542.210\n"; }},
+      {"directory",
+       [](const fs::path& place) {
+         fs::create_directory(place);
+         return place;
+       }},
+      {"text file",
+       [](const fs::path& place) {
+         std::ofstream(place) << "STATION 4397354.123 1194542.210\n";
+         return place;
+       }},
       {"fewer columns",
-       [](const fs::path& path) { RunSql(path, "CREATE TABLE grid_rows (id INTEGER PRIMARY KEY, stationName TEXT)"); }},
+       [](const fs::path& place) {
+         RunSql(place, "CREATE TABLE grid_rows (id INTEGER PRIMARY KEY, stationName TEXT)");
+         return place;
+       }},
       {"one column more",
-       [](const fs::path& path) { RunSql(path, GridTableSql(Declaration) + "; ALTER TABLE grid_rows ADD note TEXT"); }},
+       [](const fs::path& place) {
+         RunSql(place, GridTableSql(Declaration) + "; ALTER TABLE grid_rows ADD note TEXT");
+         return place;
+       }},
       {"a column renamed",
-       [](const fs::path& path) {
-         RunSql(path, GridTableSql([](const Field& f) {
+       [](const fs::path& place) {
+         RunSql(place, GridTableSql([](const Field& f) {
                   return std::string(f.column) == "deltaY" ? "deltaN REAL" : Declaration(f);
                 }));
+         return place;
        }},
       {"a column of another type",
-       [](const fs::path& path) {
-         RunSql(path, GridTableSql([](const Field& f) {
+       [](const fs::path& place) {
+         RunSql(place, GridTableSql([](const Field& f) {
                   return std::string(f.column) == "roverPdop" ? "roverPdop TEXT" : Declaration(f);
                 }));
+         return place;
+       }},
+      {"in a folder that does not exist", [](const fs::path& place) { return place / "grid.sqlite"; }},
+      {"in a folder that is a file",
+       [](const fs::path& place) {
+         std::ofstream(place) << "not a folder\n";
+         return place / "grid.sqlite";
        }},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    const fs::path path = folder_ / c.name;
-    c.make(path);
+    const fs::path path = c.make(folder_ / c.name);
+    const std::vector<fs::path> before = Entries(folder_);
     const std::string message = MessageOf<std::runtime_error>([&] { TBDEGrid grid(nullptr, path.string()); });
     EXPECT_NE(message.find(path.string()), std::string::npos) << message;
+    EXPECT_EQ(Entries(folder_), before);
   }
+}
+
+// A grid file comes into being with the first import whose rows are kept: an import dropped
+// after its rows leaves no file and no journal, and an existing file is never taken away.
+TEST_F(Grid, AFileIsLeftOnlyWhereRowsWereKept) {
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> make;  // what is at the grid's path before the import
+    bool withRow;
+    std::function<void(std::unique_ptr<TBDEGrid>&)> end;
+  } kCases[] = {
+      {"new, no row", [](const fs::path&) {}, false, [](std::unique_ptr<TBDEGrid>& grid) { grid->Commit(); }},
+      {"new, rolled back", [](const fs::path&) {}, true, [](std::unique_ptr<TBDEGrid>& grid) { grid->Rollback(); }},
+      {"new, grid destroyed", [](const fs::path&) {}, true, [](std::unique_ptr<TBDEGrid>& grid) { grid.reset(); }},
+      {"empty file, rolled back", [](const fs::path& path) { std::ofstream{path}; }, true,
+       [](std::unique_ptr<TBDEGrid>& grid) { grid->Rollback(); }},
+      {"database of other tables, grid destroyed",
+       [](const fs::path& path) { RunSql(path, "CREATE TABLE notes (t)"); }, true,
+       [](std::unique_ptr<TBDEGrid>& grid) { grid.reset(); }},
+  };
+  const ImpGpsData row = Baseline("KEPT", 1.0);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path place = folder_ / c.name;
+    fs::create_directory(place);
+    const fs::path path = place / "grid.sqlite";
+    c.make(path);
+    const std::vector<fs::path> before = Entries(place);
+    const std::string bytes = child::ReadWhole(path);
+
+    auto grid = std::make_unique<TBDEGrid>(nullptr, path.string());
+    if (c.withRow) {
+      EXPECT_EQ(Import(*grid, {Baseline("DROPPED", 0.0)}), std::vector<bool>{true});
+    }
+    c.end(grid);
+    EXPECT_EQ(Entries(place), before);
+    EXPECT_EQ(child::ReadWhole(path), bytes);
+
+    // The next import keeps its row, in a file made anew where none was left.
+    if (!grid) grid = std::make_unique<TBDEGrid>(nullptr, path.string());
+    EXPECT_EQ(Import(*grid, {row}), std::vector<bool>{true});
+    grid->Commit();
+    EXPECT_EQ(StoredRows(path), StoredAs({row}));
+  }
+}
+
+// Two grids on one new path: the first drops its import and, with it, the file it made, which
+// the second had opened meanwhile. The second's rows are refused, never written into the lost file.
+TEST_F(Grid, RowsForAFileRemovedMeanwhileAreRefusedNotLost) {
+  const fs::path path = folder_ / "grid.sqlite";
+  TBDEGrid first(nullptr, path.string());
+  EXPECT_EQ(Import(first, {Baseline("DROPPED", 0.0)}), std::vector<bool>{true});
+  TBDEGrid second(nullptr, path.string());
+  first.Rollback();
+  EXPECT_FALSE(fs::exists(path));
+
+  EXPECT_EQ(Import(second, {Baseline("REFUSED", 1.0)}), std::vector<bool>{false});
+  const std::string message = MessageOf<std::runtime_error>([&] { second.Commit(); });
+  EXPECT_NE(message.find(path.string()), std::string::npos) << message;
 }
 
 TEST_F(Grid, ARowTheDatabaseRefusesKeepsTheWholeImportOut) {
@@ -392,11 +515,56 @@ TEST_F(Grid, ARowTheDatabaseRefusesKeepsTheWholeImportOut) {
             (std::vector<bool>{true, false, false}));
   const std::string message = MessageOf<std::runtime_error>([&] { grid.Commit(); });
   EXPECT_NE(message.find("this rover is refused"), std::string::npos) << message;
-  ExpectSameRecords(StoredRecords(path), {earlier});
+  EXPECT_EQ(StoredRows(path), StoredAs({earlier}));
 
   Import(grid, {later});
   grid.Commit();
-  ExpectSameRecords(StoredRecords(path), {earlier, later});
+  EXPECT_EQ(StoredRows(path), StoredAs({earlier, later}));
+}
+
+// Texts as an export carries them, read back by Python's sqlite3, which takes a text only as
+// strict UTF-8: every text column of every row must decode, to the characters shown.
+TEST_F(Grid, EveryReaderDecodesTheTexts) {
+  const struct {
+    const char* bytes;
+    const char* read;  // as Python's json.dumps writes the decoded text
+  } kCases[] = {
+      {"CAF\xC9", R"("CAF\u00c9")"},                               // Latin-1
+      {"CAF\xC3\x89", R"("CAF\u00c9")"},                           // UTF-8
+      {"\xE2\x82\xAC 5", R"("\u20ac 5")"},                          // UTF-8 of three bytes
+      {"PUNTO_NORD_ABC\xC3", R"("PUNTO_NORD_ABC\u00c3")"},          // a name of 15 bytes cut in a character
+      {"\xC3", R"("\u00c3")"},                                      // nothing but the cut
+      {"\xED\xA0\x80", R"("\u00ed\u00a0\u0080")"},                 // a surrogate's bytes
+      {"\xC0\xAF", R"("\u00c0\u00af")"},                            // an overlong form
+      {"A\x1B[2J\x85", R"("A\u001b[2J\u0085")"},                    // control bytes, C0 and C1
+  };
+  const fs::path path = folder_ / "grid.sqlite";
+  TBDEGrid grid(nullptr, path.string());
+  std::string expected;
+  for (const auto& c : kCases) {
+    // Every text column that has room for the case's bytes holds them; the others stay empty.
+    ImpGpsData record;
+    record.EmptyAll();
+    std::string texts;
+    for (const Field& field : kFields) {
+      if (!field.text) continue;
+      const bool fits = std::strlen(c.bytes) < field.width;
+      if (fits) std::strcpy(reinterpret_cast<char*>(BytesOf(record, field)), c.bytes);
+      texts += (texts.empty() ? "" : ", ") + std::string(fits ? c.read : R"("")");
+    }
+    expected += "[" + texts + "]\n";
+    EXPECT_TRUE(ImpGpsRec(grid, record, false)) << c.bytes;
+  }
+  grid.Commit();
+
+  const char* kReadTexts =
+      "import json, sqlite3, sys\n"
+      "grid = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)\n"
+      "for row in grid.execute('SELECT * FROM grid_rows ORDER BY id'):\n"
+      "    print(json.dumps([value for value in row if isinstance(value, str)]))\n";
+  const child::Outcome read = child::Run({PYTHON3, "-c", kReadTexts, path.string()});
+  ASSERT_TRUE(child::EndedWith(read, 0));
+  EXPECT_EQ(read.out, expected);
 }
 
 }  // namespace
