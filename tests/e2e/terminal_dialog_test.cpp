@@ -30,15 +30,16 @@ std::string Quote(const std::string& s) {
   return q + "'";
 }
 
-// One tmux server of its own, with one window running gpsimport; its outputs go to files.
+// One tmux server of its own, with one window running gpsimport, with `environment` set before
+// it as a shell sets it; its outputs go to files.
 class Terminal {
 public:
-  Terminal(const std::string& gpsimportArgs, int cols, int rows) {
+  Terminal(const std::string& gpsimportArgs, int cols, int rows, const std::string& environment = "") {
     static int serial = 0;
     socket_ = "gpsimport-test-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
     dir_ = scratch::Path("terminal");
     fs::create_directory(dir_);
-    const std::string command = std::string(GPSIMPORT_BIN) + " import " + gpsimportArgs + " >" + Quote(Out()) +
+    const std::string command = environment + " " + GPSIMPORT_BIN + " import " + gpsimportArgs + " >" + Quote(Out()) +
                                 " 2>" + Quote(Err()) + "; echo $? >" + Quote((dir_ / "status.tmp").string()) +
                                 "; mv " + Quote((dir_ / "status.tmp").string()) + " " + Quote(StatusPath()) +
                                 "; sleep 5";  // the screen stays readable after the program
@@ -122,6 +123,18 @@ std::string Field(const std::vector<std::vector<std::string>>& rows, std::size_t
   const auto& header = rows.at(0);
   const auto at = static_cast<std::size_t>(std::find(header.begin(), header.end(), column) - header.begin());
   return rows.at(row).at(at);
+}
+
+// An export of the test's own: a station named `names[0]` and a rover for each further name, all
+// at one place, since only the names matter here.
+std::string ExportOfNames(const std::vector<std::string>& names) {
+  const fs::path path = scratch::Path("names.txt");
+  std::ofstream out(path, std::ios::binary);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    out << (i == 0 ? "|IRE\\" : "|IRO\\") << names[i]
+        << " |HR \\1.500|WGX\\4364341.75|WGY\\ 850174.50|WGZ\\4557802.25|EHT\\  251.3720|DAS\\20240516|ORS\\07:38|\n";
+  }
+  return path.string();
 }
 
 TEST(TerminalDialog, IsDrawnFromItsTemplate) {
@@ -220,6 +233,19 @@ TEST(TerminalDialog, ATerminalTooSmallAsksForMoreRoomAndAResizeRedraws) {
   term.Send("Enter");
   EXPECT_EQ(term.Status(), 0) << term.Errors();
   EXPECT_EQ(Rows(term.Output()).size(), 3u);
+}
+
+TEST(TerminalDialog, NamesAreShownByTheOneRuleWithControlCharactersVisible) {
+  // A name that would clear the screen; one in UTF-8 and Latin-1 at once; the control
+  // character CSI as a Latin-1 byte and in UTF-8.
+  Terminal term(Quote(ExportOfNames({"\x1b[2JX", "Citt\xc3\xa0\xe8", "B\x9b", "U\xc2\x9b"})), 80, 24,
+                "LC_ALL=C.UTF-8");
+  ASSERT_TRUE(term.Shows("-- Impostazioni import --"));
+  term.Send("Space");  // every name in the dropped-down list
+  for (const char* shown : {"\\x1b[2JX", "Citt\u00e0\u00e8", "B\\x9b", "U\\u009b"}) EXPECT_TRUE(term.Shows(shown));
+  EXPECT_NE(term.Screen().find("-- Impostazioni import --"), std::string::npos) << term.Screen();
+  term.Send("Escape Escape");  // the list closed, then the dialog cancelled
+  EXPECT_EQ(term.Status(), 1) << term.Errors();
 }
 
 }  // namespace

@@ -10,14 +10,14 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
-#include <cwchar>
 #include <cwctype>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "controls.hpp"
 #include "dialog.hpp"
+#include "shown_text.hpp"
 #include "terminal_layout.hpp"
 
 namespace {
@@ -32,25 +32,17 @@ constexpr short kFocusPair = 2;  // the control that has the focus, the list's h
 
 const char kHelpLine[] = "Tab: next field   Arrows: choose   Space: select   Enter: OK   Esc: Annulla";
 
-// Display text of bytes from the file: UTF-8 when they are, else each byte as Latin-1, as the
-// controllers' Windows code page mostly is; control characters as '?'.
-std::wstring Display(const char* bytes) {
+// Bytes of the file or the template as the terminal shows them, by the rule of every other
+// output: character by character, control characters written out visibly, never sent raw. As
+// wide characters, which curses encodes in the character set of the locale the session sets;
+// how the bytes are read does not depend on that locale.
+std::wstring Display(std::string_view bytes) {
+  const std::string shown = TerminalText(bytes);  // valid UTF-8, each character one code point
   std::wstring out;
-  std::mbstate_t state{};
-  const std::size_t length = std::strlen(bytes);
-  bool utf8 = true;
-  for (std::size_t i = 0; i < length && utf8;) {
-    wchar_t wc;
-    const std::size_t n = std::mbrtowc(&wc, bytes + i, length - i, &state);
-    if (n == 0 || n > length - i) utf8 = false;
-    else out += wc, i += n;
-  }
-  if (!utf8) {
-    out.clear();
-    for (const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes); *b != 0; ++b) out += wchar_t(*b);
-  }
-  for (wchar_t& c : out) {
-    if (c < 0x20 || c == 0x7F) c = L'?';
+  for (std::string_view rest = shown; !rest.empty();) {
+    const ShownCharacter c = NextCharacter(rest);
+    out += static_cast<wchar_t>(c.codePoint);
+    rest.remove_prefix(c.bytes);
   }
   return out;
 }
@@ -146,7 +138,7 @@ private:
 
   // Entry `index` of a list's entries, as the list shows it.
   static std::wstring Entry(const std::vector<std::string>& entries, int index) {
-    return Display(entries[static_cast<std::size_t>(index)].c_str());
+    return Display(entries[static_cast<std::size_t>(index)]);
   }
 
   // --- Drawing -------------------------------------------------------------------------
@@ -195,7 +187,7 @@ private:
     switch (item.kind) {
       case ItemKind::Static:
         for (std::size_t n = 0; n < item.lines.size(); ++n) {
-          const std::wstring line = Display(item.lines[n].c_str());
+          const std::wstring line = Display(item.lines[n]);
           const int pad = (t.style & 0x3) == 0x2 ? width - static_cast<int>(line.size())   // SS_RIGHT
                         : (t.style & 0x3) == 0x1 ? (width - static_cast<int>(line.size())) / 2  // SS_CENTER
                         : 0;
