@@ -186,11 +186,17 @@ TEST(TerminalDialog, TypingANameChoosesIt) {
 }
 
 TEST(TerminalDialog, EveryWayToCancelEmitsNothing) {
-  for (const char* keys : {"Escape", "C-c", "Tab Tab Space", "Down Tab Tab Tab Space BTab Space"}) {
-    SCOPED_TRACE(keys);
-    Terminal term(Quote(kExport) + " --format csv", 80, 24);
-    ASSERT_TRUE(term.Shows("-- Impostazioni import --"));
-    term.Send(keys);
+  struct Way {
+    const char* keys;
+    int cols, rows;
+  };
+  // The last two where the dialog does not fit and only asks for room.
+  for (const Way way : {Way{"Escape", 80, 24}, Way{"C-c", 80, 24}, Way{"Tab Tab Space", 80, 24},
+                        Way{"Down Tab Tab Tab Space BTab Space", 80, 24}, Way{"Escape", 40, 10}, Way{"C-c", 40, 10}}) {
+    SCOPED_TRACE(std::string(way.keys) + " in " + std::to_string(way.cols) + " x " + std::to_string(way.rows));
+    Terminal term(Quote(kExport) + " --format csv", way.cols, way.rows);
+    ASSERT_TRUE(term.Shows(way.cols >= 80 ? "-- Impostazioni import --" : "Enlarge the terminal"));
+    term.Send(way.keys);
     EXPECT_EQ(term.Status(), 1) << term.Errors();
     EXPECT_EQ(term.Output(), "");
     EXPECT_EQ(term.Errors(), "gpsimport: nothing imported: the dialog was cancelled, or no point was chosen\n");
@@ -225,14 +231,24 @@ TEST(TerminalDialog, ASignalThatEndsTheProgramGivesTheTerminalBack) {
   EXPECT_EQ(term.Output(), "");
 }
 
-TEST(TerminalDialog, ATerminalTooSmallAsksForMoreRoomAndAResizeRedraws) {
-  Terminal term(Quote(kExport) + " --format csv", 60, 10);
-  ASSERT_TRUE(term.Shows("Enlarge the terminal to at least"));
+TEST(TerminalDialog, KeysTypedWhileItDoesNotFitDoNothingAndAResizeShowsItAsItWas) {
+  Terminal term(Quote(kExport) + " --format csv", 40, 10);
+  ASSERT_TRUE(term.Shows("Enlarge the terminal"));
+  term.Send("Down Enter");  // typed blind: would import with R1
   term.Resize(80, 24);
   ASSERT_TRUE(term.Shows("-- Impostazioni import --"));
-  term.Send("Enter");
-  EXPECT_EQ(term.Status(), 0) << term.Errors();
-  EXPECT_EQ(Rows(term.Output()).size(), 3u);
+  EXPECT_NE(term.Screen().find("STAZ"), std::string::npos) << term.Screen();
+  term.Send("Down Space Down");  // R1 chosen, the list dropped down on R2
+  term.Resize(40, 10);
+  ASSERT_TRUE(term.Shows("Enlarge the terminal"));
+  term.Send("Up Up Enter Enter");  // typed blind: would import with STAZ
+  term.Resize(80, 24);
+  ASSERT_TRUE(term.Shows("-- Impostazioni import --"));
+  term.Send("Enter Enter");  // the open list's R2, then OK
+  ASSERT_EQ(term.Status(), 0) << term.Errors();
+  const auto rows = Rows(term.Output());
+  ASSERT_EQ(rows.size(), 3u) << term.Output();
+  EXPECT_EQ(Field(rows, 1, "stationName"), "R2");
 }
 
 TEST(TerminalDialog, NamesAreShownByTheOneRuleWithControlCharactersVisible) {

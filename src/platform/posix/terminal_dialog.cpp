@@ -152,13 +152,18 @@ private:
     if (width > 0) mvwaddnwstr(w, y, x, text.c_str(), std::min(static_cast<int>(text.size()), width));
   }
 
+  // The dialog in its frame, and the help line below it, fit the screen.
+  bool Fits() const { return COLS >= FrameWidth() && LINES >= FrameHeight() + 1; }
+  int FrameWidth() const { return layout_.width + 2; }
+  int FrameHeight() const { return layout_.height + 2; }
+
   void Draw() {
     erase();
-    const int frameWidth = layout_.width + 2, frameHeight = layout_.height + 2;
-    if (COLS < frameWidth || LINES < frameHeight + 1) {
+    const int frameWidth = FrameWidth(), frameHeight = FrameHeight();
+    if (!Fits()) {
       const std::string ask = "Enlarge the terminal to at least " + std::to_string(frameWidth) + " x " +
                               std::to_string(frameHeight + 1) + " to show the dialog (now " + std::to_string(COLS) +
-                              " x " + std::to_string(LINES) + ").";
+                              " x " + std::to_string(LINES) + "). Esc: Annulla";
       mvaddnstr(LINES / 2, std::max(0, (COLS - static_cast<int>(ask.size())) / 2), ask.c_str(), COLS);
       refresh();
       return;
@@ -286,7 +291,11 @@ private:
 
   void Handle(wint_t key, bool isCode) {
     if (isCode && key == KEY_RESIZE) return;  // the next drawing fits the new size
-    if (!isCode && (key == kCtrlC || (key == kEscape && !listOpen_))) return dialog_.EvCommand(IDCANCEL);
+    // While the dialog does not fit, the person sees none of it: Esc and Ctrl-C cancel it, the
+    // list open or not, and no other key, typed blind, chooses or confirms anything.
+    const bool cancels = !isCode && (key == kCtrlC || (key == kEscape && (!listOpen_ || !Fits())));
+    if (cancels) return dialog_.EvCommand(IDCANCEL);
+    if (!Fits()) return;
     const std::size_t i = Focused();
     if (i < dlg_.itemCount && layout_.items[i].kind == ItemKind::ComboBox && List(i) != nullptr) {
       if (listOpen_ ? OpenListKey(*List(i), key, isCode) : ListKey(*List(i), key, isCode)) return;
