@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -137,6 +138,17 @@ std::string ExportOfNames(const std::vector<std::string>& names) {
   return path.string();
 }
 
+// The screen's rows that hold anything, without the blanks around them.
+std::vector<std::string> Lines(const std::string& screen) {
+  std::vector<std::string> lines;
+  std::istringstream in(screen);
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first != std::string::npos) lines.push_back(line.substr(first, line.find_last_not_of(' ') + 1 - first));
+  }
+  return lines;
+}
+
 TEST(TerminalDialog, IsDrawnFromItsTemplate) {
   ASSERT_EQ(std::system("tmux -V >/dev/null 2>&1"), 0) << "tmux is needed to run the terminal tests";
   Terminal term(Quote(kExport) + " --format csv", 80, 24);
@@ -249,6 +261,35 @@ TEST(TerminalDialog, KeysTypedWhileItDoesNotFitDoNothingAndAResizeShowsItAsItWas
   const auto rows = Rows(term.Output());
   ASSERT_EQ(rows.size(), 3u) << term.Output();
   EXPECT_EQ(Field(rows, 1, "stationName"), "R2");
+}
+
+TEST(TerminalDialog, TheRequestForRoomWrapsToTheWidthAndIsCutOnlyWhenRowsRunOut) {
+  struct Size {
+    int cols, rows;
+    bool whole;  // room for every wrapped line
+  };
+  for (const Size size : {Size{30, 10, true}, Size{12, 12, true}, Size{12, 3, false}}) {
+    const std::string now = std::to_string(size.cols) + " x " + std::to_string(size.rows);
+    SCOPED_TRACE(now);
+    Terminal term(Quote(kExport), size.cols, size.rows);
+    ASSERT_TRUE(term.Shows("Enlarge"));
+    const std::vector<std::string> lines = Lines(term.Screen());
+    std::string text;
+    for (const std::string& line : lines) {
+      EXPECT_LE(line.size(), static_cast<std::size_t>(size.cols));
+      text += (text.empty() ? "" : " ") + line;  // a word cut in two would not read back
+    }
+    if (size.whole) {
+      const std::regex whole("Enlarge the terminal to at least [0-9]+ x [0-9]+ to show the dialog \\(now " + now +
+                             "\\)\\. Esc: Annulla");
+      EXPECT_TRUE(std::regex_match(text, whole)) << text;
+    } else {
+      EXPECT_EQ(lines.size(), static_cast<std::size_t>(size.rows)) << text;
+      EXPECT_EQ(text.rfind("Enlarge the terminal to at least", 0), 0u) << text;
+    }
+    term.Send("Escape");
+    EXPECT_EQ(term.Status(), 1) << term.Errors();
+  }
 }
 
 TEST(TerminalDialog, NamesAreShownByTheOneRuleWithControlCharactersVisible) {

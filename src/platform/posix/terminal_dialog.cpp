@@ -159,15 +159,8 @@ private:
 
   void Draw() {
     erase();
+    if (!Fits()) return AskForRoom();
     const int frameWidth = FrameWidth(), frameHeight = FrameHeight();
-    if (!Fits()) {
-      const std::string ask = "Enlarge the terminal to at least " + std::to_string(frameWidth) + " x " +
-                              std::to_string(frameHeight + 1) + " to show the dialog (now " + std::to_string(COLS) +
-                              " x " + std::to_string(LINES) + "). Esc: Annulla";
-      mvaddnstr(LINES / 2, std::max(0, (COLS - static_cast<int>(ask.size())) / 2), ask.c_str(), COLS);
-      refresh();
-      return;
-    }
     // Centred on the screen, as the template asks; the help line below.
     const int top = std::max(0, (LINES - 1 - frameHeight) / 2), left = (COLS - frameWidth) / 2;
     mvaddnstr(LINES - 1, std::max(0, (COLS - static_cast<int>(sizeof kHelpLine - 1)) / 2), kHelpLine, COLS);
@@ -182,6 +175,22 @@ private:
     if (listOpen_) DrawList(top, left);
     doupdate();
     delwin(frame);
+  }
+
+  // In place of a dialog that does not fit: how large the terminal must be, wrapped at blanks to
+  // its width and centred; only a screen too short for every line cuts the text.
+  void AskForRoom() const {
+    const std::string ask = "Enlarge the terminal to at least " + std::to_string(FrameWidth()) + " x " +
+                            std::to_string(FrameHeight() + 1) + " to show the dialog (now " + std::to_string(COLS) +
+                            " x " + std::to_string(LINES) + "). Esc: Annulla";
+    const std::vector<std::string> lines = Wrap(ask, COLS);
+    const int shown = std::min(static_cast<int>(lines.size()), LINES);
+    const int top = (LINES - shown) / 2;
+    for (int n = 0; n < shown; ++n) {
+      const std::string& line = lines[static_cast<std::size_t>(n)];
+      mvaddnstr(top + n, std::max(0, (COLS - static_cast<int>(line.size())) / 2), line.c_str(), COLS);
+    }
+    refresh();
   }
 
   void DrawItem(WINDOW* w, std::size_t i) {
