@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -303,6 +304,33 @@ TEST(TerminalDialog, NamesAreShownByTheOneRuleWithControlCharactersVisible) {
   EXPECT_NE(term.Screen().find("-- Impostazioni import --"), std::string::npos) << term.Screen();
   term.Send("Escape Escape");  // the list closed, then the dialog cancelled
   EXPECT_EQ(term.Status(), 1) << term.Errors();
+}
+
+TEST(TerminalDialog, TheListDroppedDownNearItsEndShowsAFullPage) {
+  // Twenty names, more than the list has rows: BASE, then P01 to P19.
+  std::vector<std::string> names = {"BASE"};
+  for (int n = 1; n <= 19; ++n) names.push_back((n < 10 ? "P0" : "P") + std::to_string(n));
+  const std::string file = ExportOfNames(names);
+  const auto shownNames = [](const std::string& screen) {
+    std::set<std::string> shown;
+    const std::regex name("P[0-9][0-9]");
+    for (auto it = std::sregex_iterator(screen.begin(), screen.end(), name); it != std::sregex_iterator(); ++it) {
+      shown.insert(it->str());
+    }
+    return shown;
+  };
+  Terminal atEnd(Quote(file), 80, 24);
+  ASSERT_TRUE(atEnd.Shows("-- Impostazioni import --"));
+  atEnd.Send("Space End");  // dropped down, then the last name
+  ASSERT_TRUE(atEnd.Shows("P19"));
+  const std::set<std::string> lastPage = shownNames(atEnd.Screen());
+  EXPECT_GT(lastPage.size(), 2u);
+
+  Terminal nearEnd(Quote(file), 80, 24);
+  ASSERT_TRUE(nearEnd.Shows("-- Impostazioni import --"));
+  nearEnd.Send("End Up Space");  // the last name but one chosen, then dropped down
+  ASSERT_TRUE(nearEnd.Shows("^"));  // the open list's mark, drawn with the list
+  EXPECT_EQ(shownNames(nearEnd.Screen()), lastPage) << nearEnd.Screen();
 }
 
 }  // namespace

@@ -279,7 +279,8 @@ private:
     if (w == nullptr) return;
     wbkgd(w, COLOR_PAIR(kFacePair));
     box(w, 0, 0);
-    listTop_ = std::clamp(listTop_, std::max(0, hot_ - listRows_ + 1), std::max(0, hot_));
+    // The hot entry in view, and no blank rows below the last entry while there are entries above.
+    listTop_ = std::clamp(listTop_, std::max(0, hot_ - listRows_ + 1), std::max(0, std::min(hot_, count - listRows_)));
     for (int row = 0; row < listRows_ && listTop_ + row < count; ++row) {
       const int index = listTop_ + row;
       if (index == hot_) wattron(w, FocusAttributes());
