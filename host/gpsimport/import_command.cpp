@@ -64,8 +64,8 @@ int RunImportCommand(const ImportOptions& options) {
   if (!input) return Fail("cannot read " + options.exportFile + ": " + std::strerror(errno));
 
   const bool batch = options.station || options.cancel;
-  if (!batch && !CanShowDialog()) {
-    return Fail("no terminal to show the import dialog on: pass --station NAME (or --cancel)");
+  if (!batch) {
+    if (const auto why = WhyNoDialog()) return Fail(*why);
   }
 
   try {

@@ -333,4 +333,28 @@ TEST(TerminalDialog, TheListDroppedDownNearItsEndShowsAFullPage) {
   EXPECT_EQ(shownNames(nearEnd.Screen()), lastPage) << nearEnd.Screen();
 }
 
+TEST(TerminalDialog, ATerminalTypeThatCannotShowItIsNamed) {
+  const std::string instead = "pass --station NAME (or --cancel)\n";
+  const std::string cannot = " cannot show the import dialog: run it in another terminal, or ";
+  const std::string unknown = " is unknown to this system's terminal database: set TERM to a type it knows, or ";
+  const std::string notSet = "gpsimport: the terminal type is not set (TERM): set TERM to the terminal's type, or ";
+  const struct {
+    std::string environment, sentence;
+  } cases[] = {
+      {"TERM=dumb", "gpsimport: the terminal type \"dumb\"" + cannot + instead},
+      {"TERM=no-such-terminal", "gpsimport: the terminal type \"no-such-terminal\"" + unknown + instead},
+      // A type that is an escape sequence is shown, not obeyed.
+      {"TERM=\"$(printf '\\033[2J')\"", "gpsimport: the terminal type \"\\x1b[2J\"" + unknown + instead},
+      {"TERM=", notSet + instead},
+      {"env -u TERM", notSet + instead},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.environment);
+    Terminal term(Quote(kExport), 80, 24, c.environment);
+    EXPECT_EQ(term.Status(), 2);
+    EXPECT_EQ(term.Errors(), c.sentence);
+    EXPECT_EQ(term.Output(), "");
+  }
+}
+
 }  // namespace

@@ -4,12 +4,14 @@
 #include "terminal_dialog.hpp"
 
 #include <curses.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cwctype>
 #include <string>
 #include <string_view>
@@ -19,6 +21,7 @@
 #include "dialog.hpp"
 #include "shown_text.hpp"
 #include "terminal_layout.hpp"
+#include "terminal_type.hpp"
 
 namespace {
 
@@ -464,6 +467,16 @@ struct Tty {
 };
 
 }  // namespace
+
+DialogTerminal CheckDialogTerminal() {
+  // A person answers at the terminal the program was started from.
+  if (!isatty(STDIN_FILENO)) return DialogTerminal::Missing;
+  const Tty tty;
+  if (tty.file == nullptr) return DialogTerminal::Missing;
+  const char* type = std::getenv("TERM");  // what curses draws for
+  if (type == nullptr || *type == '\0') return DialogTerminal::TypeNotSet;
+  return JudgeTerminalType(type, fileno(tty.file));
+}
 
 void RunOnTerminal(TDialog& dialog) {
   const DialogTemplate* dlg = dialog.GetTemplate();
