@@ -2,15 +2,19 @@
 // names, whether a person can answer it, and the batch answer that stands in for one.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "batch_answer.hpp"
 
 // Makes the window classes "bordlg_gray" and "BorBtn" known, as the host application does: on
 // Windows by registering them; elsewhere by giving the framework the faces of the buttons.
 void RegisterDialogClasses();
 
-// Whether a person can be shown the dialog: on Windows, on the desktop; elsewhere on the
-// terminal the program was started from, which must understand curses.
-bool CanShowDialog();
+// Why a person cannot be shown the dialog, in one sentence that says what to do instead; none
+// when one can: on Windows on the desktop, elsewhere on the terminal the program was started
+// from, whose type must be one that curses can draw a dialog on.
+std::optional<std::string> WhyNoDialog();
 
 // Where the dialog opens for a person, for the help text.
 extern const char kWhereTheDialogOpens[];

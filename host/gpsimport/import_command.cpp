@@ -94,8 +94,8 @@ int RunImportCommand(const ImportOptions& options) {
   if (source.Problem()) return Fail(*source.Problem());
 
   const bool batch = options.station || options.cancel;
-  if (!batch && !CanShowDialog()) {
-    return Fail("no terminal to show the import dialog on: pass --station NAME (or --cancel)");
+  if (!batch) {
+    if (const auto why = WhyNoDialog()) return Fail(*why);
   }
 
   try {

@@ -63,4 +63,10 @@ FRAMEWORK_API void SetModalResponder(TModalResponder responder);
 FRAMEWORK_API void RegisterButtonFace(const char* className, int id, const char* face);
 // The face registered for a button of `className` with `id`; none when there is none.
 FRAMEWORK_API const char* GetButtonFace(const char* className, int id);
+
+// Whether a person can be shown dialogs on the terminal the program was started from, and if
+// not, why: there is no such terminal, or its type (TERM) is not set, is unknown to the
+// system's terminal database, or cannot move the cursor, which a full-screen dialog needs.
+enum class DialogTerminal { Usable, Missing, TypeNotSet, TypeUnknown, TypeCannotDraw };
+FRAMEWORK_API DialogTerminal CheckDialogTerminal();
 #endif

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -30,15 +32,16 @@ std::string Quote(const std::string& s) {
   return q + "'";
 }
 
-// One tmux server of its own, with one window running gpsimport; its outputs go to files.
+// One tmux server of its own, with one window running gpsimport, with `environment` set before
+// it as a shell sets it; its outputs go to files.
 class Terminal {
 public:
-  Terminal(const std::string& gpsimportArgs, int cols, int rows) {
+  Terminal(const std::string& gpsimportArgs, int cols, int rows, const std::string& environment = "") {
     static int serial = 0;
     socket_ = "gpsimport-test-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
     dir_ = scratch::Path("terminal");
     fs::create_directory(dir_);
-    const std::string command = std::string(GPSIMPORT_BIN) + " import " + gpsimportArgs + " >" + Quote(Out()) +
+    const std::string command = environment + " " + GPSIMPORT_BIN + " import " + gpsimportArgs + " >" + Quote(Out()) +
                                 " 2>" + Quote(Err()) + "; echo $? >" + Quote((dir_ / "status.tmp").string()) +
                                 "; mv " + Quote((dir_ / "status.tmp").string()) + " " + Quote(StatusPath()) +
                                 "; sleep 5";  // the screen stays readable after the program
@@ -124,6 +127,29 @@ std::string Field(const std::vector<std::vector<std::string>>& rows, std::size_t
   return rows.at(row).at(at);
 }
 
+// An export of the test's own: a station named `names[0]` and a rover for each further name, all
+// at one place, since only the names matter here.
+std::string ExportOfNames(const std::vector<std::string>& names) {
+  const fs::path path = scratch::Path("names.txt");
+  std::ofstream out(path, std::ios::binary);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    out << (i == 0 ? "|IRE\\" : "|IRO\\") << names[i]
+        << " |HR \\1.500|WGX\\4364341.75|WGY\\ 850174.50|WGZ\\4557802.25|EHT\\  251.3720|DAS\\20240516|ORS\\07:38|\n";
+  }
+  return path.string();
+}
+
+// The screen's rows that hold anything, without the blanks around them.
+std::vector<std::string> Lines(const std::string& screen) {
+  std::vector<std::string> lines;
+  std::istringstream in(screen);
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first != std::string::npos) lines.push_back(line.substr(first, line.find_last_not_of(' ') + 1 - first));
+  }
+  return lines;
+}
+
 TEST(TerminalDialog, IsDrawnFromItsTemplate) {
   ASSERT_EQ(std::system("tmux -V >/dev/null 2>&1"), 0) << "tmux is needed to run the terminal tests";
   Terminal term(Quote(kExport) + " --format csv", 80, 24);
@@ -173,11 +199,17 @@ TEST(TerminalDialog, TypingANameChoosesIt) {
 }
 
 TEST(TerminalDialog, EveryWayToCancelEmitsNothing) {
-  for (const char* keys : {"Escape", "C-c", "Tab Tab Space", "Down Tab Tab Tab Space BTab Space"}) {
-    SCOPED_TRACE(keys);
-    Terminal term(Quote(kExport) + " --format csv", 80, 24);
-    ASSERT_TRUE(term.Shows("-- Impostazioni import --"));
-    term.Send(keys);
+  struct Way {
+    const char* keys;
+    int cols, rows;
+  };
+  // The last two where the dialog does not fit and only asks for room.
+  for (const Way way : {Way{"Escape", 80, 24}, Way{"C-c", 80, 24}, Way{"Tab Tab Space", 80, 24},
+                        Way{"Down Tab Tab Tab Space BTab Space", 80, 24}, Way{"Escape", 40, 10}, Way{"C-c", 40, 10}}) {
+    SCOPED_TRACE(std::string(way.keys) + " in " + std::to_string(way.cols) + " x " + std::to_string(way.rows));
+    Terminal term(Quote(kExport) + " --format csv", way.cols, way.rows);
+    ASSERT_TRUE(term.Shows(way.cols >= 80 ? "-- Impostazioni import --" : "Enlarge the terminal"));
+    term.Send(way.keys);
     EXPECT_EQ(term.Status(), 1) << term.Errors();
     EXPECT_EQ(term.Output(), "");
     EXPECT_EQ(term.Errors(), "gpsimport: nothing imported: the dialog was cancelled, or no point was chosen\n");
@@ -212,14 +244,117 @@ TEST(TerminalDialog, ASignalThatEndsTheProgramGivesTheTerminalBack) {
   EXPECT_EQ(term.Output(), "");
 }
 
-TEST(TerminalDialog, ATerminalTooSmallAsksForMoreRoomAndAResizeRedraws) {
-  Terminal term(Quote(kExport) + " --format csv", 60, 10);
-  ASSERT_TRUE(term.Shows("Enlarge the terminal to at least"));
+TEST(TerminalDialog, KeysTypedWhileItDoesNotFitDoNothingAndAResizeShowsItAsItWas) {
+  Terminal term(Quote(kExport) + " --format csv", 40, 10);
+  ASSERT_TRUE(term.Shows("Enlarge the terminal"));
+  term.Send("Down Enter");  // typed blind: would import with R1
   term.Resize(80, 24);
   ASSERT_TRUE(term.Shows("-- Impostazioni import --"));
-  term.Send("Enter");
-  EXPECT_EQ(term.Status(), 0) << term.Errors();
-  EXPECT_EQ(Rows(term.Output()).size(), 3u);
+  EXPECT_NE(term.Screen().find("STAZ"), std::string::npos) << term.Screen();
+  term.Send("Down Space Down");  // R1 chosen, the list dropped down on R2
+  term.Resize(40, 10);
+  ASSERT_TRUE(term.Shows("Enlarge the terminal"));
+  term.Send("Up Up Enter Enter");  // typed blind: would import with STAZ
+  term.Resize(80, 24);
+  ASSERT_TRUE(term.Shows("-- Impostazioni import --"));
+  term.Send("Enter Enter");  // the open list's R2, then OK
+  ASSERT_EQ(term.Status(), 0) << term.Errors();
+  const auto rows = Rows(term.Output());
+  ASSERT_EQ(rows.size(), 3u) << term.Output();
+  EXPECT_EQ(Field(rows, 1, "stationName"), "R2");
+}
+
+TEST(TerminalDialog, TheRequestForRoomWrapsToTheWidthAndIsCutOnlyWhenRowsRunOut) {
+  struct Size {
+    int cols, rows;
+    bool whole;  // room for every wrapped line
+  };
+  for (const Size size : {Size{30, 10, true}, Size{12, 12, true}, Size{12, 3, false}}) {
+    const std::string now = std::to_string(size.cols) + " x " + std::to_string(size.rows);
+    SCOPED_TRACE(now);
+    Terminal term(Quote(kExport), size.cols, size.rows);
+    ASSERT_TRUE(term.Shows("Enlarge"));
+    const std::vector<std::string> lines = Lines(term.Screen());
+    std::string text;
+    for (const std::string& line : lines) {
+      EXPECT_LE(line.size(), static_cast<std::size_t>(size.cols));
+      text += (text.empty() ? "" : " ") + line;  // a word cut in two would not read back
+    }
+    if (size.whole) {
+      const std::regex whole("Enlarge the terminal to at least [0-9]+ x [0-9]+ to show the dialog \\(now " + now +
+                             "\\)\\. Esc: Annulla");
+      EXPECT_TRUE(std::regex_match(text, whole)) << text;
+    } else {
+      EXPECT_EQ(lines.size(), static_cast<std::size_t>(size.rows)) << text;
+      EXPECT_EQ(text.rfind("Enlarge the terminal to at least", 0), 0u) << text;
+    }
+    term.Send("Escape");
+    EXPECT_EQ(term.Status(), 1) << term.Errors();
+  }
+}
+
+TEST(TerminalDialog, NamesAreShownByTheOneRuleWithControlCharactersVisible) {
+  // A name that would clear the screen; one in UTF-8 and Latin-1 at once; the control
+  // character CSI as a Latin-1 byte and in UTF-8.
+  Terminal term(Quote(ExportOfNames({"\x1b[2JX", "Citt\xc3\xa0\xe8", "B\x9b", "U\xc2\x9b"})), 80, 24,
+                "LC_ALL=C.UTF-8");
+  ASSERT_TRUE(term.Shows("-- Impostazioni import --"));
+  term.Send("Space");  // every name in the dropped-down list
+  for (const char* shown : {"\\x1b[2JX", "Citt\u00e0\u00e8", "B\\x9b", "U\\u009b"}) EXPECT_TRUE(term.Shows(shown));
+  EXPECT_NE(term.Screen().find("-- Impostazioni import --"), std::string::npos) << term.Screen();
+  term.Send("Escape Escape");  // the list closed, then the dialog cancelled
+  EXPECT_EQ(term.Status(), 1) << term.Errors();
+}
+
+TEST(TerminalDialog, TheListDroppedDownNearItsEndShowsAFullPage) {
+  // Twenty names, more than the list has rows: BASE, then P01 to P19.
+  std::vector<std::string> names = {"BASE"};
+  for (int n = 1; n <= 19; ++n) names.push_back((n < 10 ? "P0" : "P") + std::to_string(n));
+  const std::string file = ExportOfNames(names);
+  const auto shownNames = [](const std::string& screen) {
+    std::set<std::string> shown;
+    const std::regex name("P[0-9][0-9]");
+    for (auto it = std::sregex_iterator(screen.begin(), screen.end(), name); it != std::sregex_iterator(); ++it) {
+      shown.insert(it->str());
+    }
+    return shown;
+  };
+  Terminal atEnd(Quote(file), 80, 24);
+  ASSERT_TRUE(atEnd.Shows("-- Impostazioni import --"));
+  atEnd.Send("Space End");  // dropped down, then the last name
+  ASSERT_TRUE(atEnd.Shows("P19"));
+  const std::set<std::string> lastPage = shownNames(atEnd.Screen());
+  EXPECT_GT(lastPage.size(), 2u);
+
+  Terminal nearEnd(Quote(file), 80, 24);
+  ASSERT_TRUE(nearEnd.Shows("-- Impostazioni import --"));
+  nearEnd.Send("End Up Space");  // the last name but one chosen, then dropped down
+  ASSERT_TRUE(nearEnd.Shows("^"));  // the open list's mark, drawn with the list
+  EXPECT_EQ(shownNames(nearEnd.Screen()), lastPage) << nearEnd.Screen();
+}
+
+TEST(TerminalDialog, ATerminalTypeThatCannotShowItIsNamed) {
+  const std::string instead = "pass --station NAME (or --cancel)\n";
+  const std::string cannot = " cannot show the import dialog: run it in another terminal, or ";
+  const std::string unknown = " is unknown to this system's terminal database: set TERM to a type it knows, or ";
+  const std::string notSet = "gpsimport: the terminal type is not set (TERM): set TERM to the terminal's type, or ";
+  const struct {
+    std::string environment, sentence;
+  } cases[] = {
+      {"TERM=dumb", "gpsimport: the terminal type \"dumb\"" + cannot + instead},
+      {"TERM=no-such-terminal", "gpsimport: the terminal type \"no-such-terminal\"" + unknown + instead},
+      // A type that is an escape sequence is shown, not obeyed.
+      {"TERM=\"$(printf '\\033[2J')\"", "gpsimport: the terminal type \"\\x1b[2J\"" + unknown + instead},
+      {"TERM=", notSet + instead},
+      {"env -u TERM", notSet + instead},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.environment);
+    Terminal term(Quote(kExport), 80, 24, c.environment);
+    EXPECT_EQ(term.Status(), 2);
+    EXPECT_EQ(term.Errors(), c.sentence);
+    EXPECT_EQ(term.Output(), "");
+  }
 }
 
 }  // namespace

@@ -2,14 +2,12 @@
 // through the framework's responder, which sets its controls as a user would.
 #include "dialog_host.hpp"
 
-#include <unistd.h>
-
 #include <cstdlib>
-#include <cstring>
 
 #include "controls.hpp"
 #include "dialog.hpp"
 #include "import_dlg_ids.h"
+#include "shown_text.hpp"
 #include "window_classes.hpp"
 
 const char kWhereTheDialogOpens[] = "on the terminal";
@@ -19,9 +17,20 @@ void RegisterDialogClasses() {
   RegisterButtonFace(kButtonClass, IDCANCEL, kCancelFace);
 }
 
-bool CanShowDialog() {
-  const char* term = std::getenv("TERM");
-  return isatty(STDIN_FILENO) && term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+std::optional<std::string> WhyNoDialog() {
+  const DialogTerminal terminal = CheckDialogTerminal();
+  const std::string instead = "pass --station NAME (or --cancel)";
+  if (terminal == DialogTerminal::Usable) return std::nullopt;
+  if (terminal == DialogTerminal::Missing) return "no terminal to show the import dialog on: " + instead;
+  if (terminal == DialogTerminal::TypeNotSet) {
+    return "the terminal type is not set (TERM): set TERM to the terminal's type, or " + instead;
+  }
+  // The type as it was set, any control character in it shown rather than obeyed.
+  const std::string type = "the terminal type \"" + TerminalText(std::getenv("TERM")) + "\"";
+  if (terminal == DialogTerminal::TypeUnknown) {
+    return type + " is unknown to this system's terminal database: set TERM to a type it knows, or " + instead;
+  }
+  return type + " cannot show the import dialog: run it in another terminal, or " + instead;
 }
 
 namespace {

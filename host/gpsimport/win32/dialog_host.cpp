@@ -17,7 +17,7 @@ const char kWhereTheDialogOpens[] = "on the desktop";
 
 void RegisterDialogClasses() { RegisterWindowClasses(); }
 
-bool CanShowDialog() { return true; }
+std::optional<std::string> WhyNoDialog() { return std::nullopt; }
 
 namespace {
 

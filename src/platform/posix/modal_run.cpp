@@ -2,8 +2,6 @@
 // the person at the terminal; with neither the run fails.
 #include "modal_run.hpp"
 
-#include <unistd.h>
-
 #include <map>
 #include <string>
 #include <utility>
@@ -47,8 +45,7 @@ void RunModal(TDialog& dialog) {
     responder(dialog);
     return;
   }
-  // A person answers at the terminal the program was started from.
-  if (isatty(STDIN_FILENO)) RunOnTerminal(dialog);
+  if (CheckDialogTerminal() == DialogTerminal::Usable) RunOnTerminal(dialog);
 }
 
 // The responder's caller and the terminal's loop see the end through IsRunning.

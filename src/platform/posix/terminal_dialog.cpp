@@ -4,21 +4,24 @@
 #include "terminal_dialog.hpp"
 
 #include <curses.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
-#include <cwchar>
+#include <cstdlib>
 #include <cwctype>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "controls.hpp"
 #include "dialog.hpp"
+#include "shown_text.hpp"
 #include "terminal_layout.hpp"
+#include "terminal_type.hpp"
 
 namespace {
 
@@ -32,25 +35,17 @@ constexpr short kFocusPair = 2;  // the control that has the focus, the list's h
 
 const char kHelpLine[] = "Tab: next field   Arrows: choose   Space: select   Enter: OK   Esc: Annulla";
 
-// Display text of bytes from the file: UTF-8 when they are, else each byte as Latin-1, as the
-// controllers' Windows code page mostly is; control characters as '?'.
-std::wstring Display(const char* bytes) {
+// Bytes of the file or the template as the terminal shows them, by the rule of every other
+// output: character by character, control characters written out visibly, never sent raw. As
+// wide characters, which curses encodes in the character set of the locale the session sets;
+// how the bytes are read does not depend on that locale.
+std::wstring Display(std::string_view bytes) {
+  const std::string shown = TerminalText(bytes);  // valid UTF-8, each character one code point
   std::wstring out;
-  std::mbstate_t state{};
-  const std::size_t length = std::strlen(bytes);
-  bool utf8 = true;
-  for (std::size_t i = 0; i < length && utf8;) {
-    wchar_t wc;
-    const std::size_t n = std::mbrtowc(&wc, bytes + i, length - i, &state);
-    if (n == 0 || n > length - i) utf8 = false;
-    else out += wc, i += n;
-  }
-  if (!utf8) {
-    out.clear();
-    for (const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes); *b != 0; ++b) out += wchar_t(*b);
-  }
-  for (wchar_t& c : out) {
-    if (c < 0x20 || c == 0x7F) c = L'?';
+  for (std::string_view rest = shown; !rest.empty();) {
+    const ShownCharacter c = NextCharacter(rest);
+    out += static_cast<wchar_t>(c.codePoint);
+    rest.remove_prefix(c.bytes);
   }
   return out;
 }
@@ -146,7 +141,7 @@ private:
 
   // Entry `index` of a list's entries, as the list shows it.
   static std::wstring Entry(const std::vector<std::string>& entries, int index) {
-    return Display(entries[static_cast<std::size_t>(index)].c_str());
+    return Display(entries[static_cast<std::size_t>(index)]);
   }
 
   // --- Drawing -------------------------------------------------------------------------
@@ -160,17 +155,15 @@ private:
     if (width > 0) mvwaddnwstr(w, y, x, text.c_str(), std::min(static_cast<int>(text.size()), width));
   }
 
+  // The dialog in its frame, and the help line below it, fit the screen.
+  bool Fits() const { return COLS >= FrameWidth() && LINES >= FrameHeight() + 1; }
+  int FrameWidth() const { return layout_.width + 2; }
+  int FrameHeight() const { return layout_.height + 2; }
+
   void Draw() {
     erase();
-    const int frameWidth = layout_.width + 2, frameHeight = layout_.height + 2;
-    if (COLS < frameWidth || LINES < frameHeight + 1) {
-      const std::string ask = "Enlarge the terminal to at least " + std::to_string(frameWidth) + " x " +
-                              std::to_string(frameHeight + 1) + " to show the dialog (now " + std::to_string(COLS) +
-                              " x " + std::to_string(LINES) + ").";
-      mvaddnstr(LINES / 2, std::max(0, (COLS - static_cast<int>(ask.size())) / 2), ask.c_str(), COLS);
-      refresh();
-      return;
-    }
+    if (!Fits()) return AskForRoom();
+    const int frameWidth = FrameWidth(), frameHeight = FrameHeight();
     // Centred on the screen, as the template asks; the help line below.
     const int top = std::max(0, (LINES - 1 - frameHeight) / 2), left = (COLS - frameWidth) / 2;
     mvaddnstr(LINES - 1, std::max(0, (COLS - static_cast<int>(sizeof kHelpLine - 1)) / 2), kHelpLine, COLS);
@@ -187,6 +180,22 @@ private:
     delwin(frame);
   }
 
+  // In place of a dialog that does not fit: how large the terminal must be, wrapped at blanks to
+  // its width and centred; only a screen too short for every line cuts the text.
+  void AskForRoom() const {
+    const std::string ask = "Enlarge the terminal to at least " + std::to_string(FrameWidth()) + " x " +
+                            std::to_string(FrameHeight() + 1) + " to show the dialog (now " + std::to_string(COLS) +
+                            " x " + std::to_string(LINES) + "). Esc: Annulla";
+    const std::vector<std::string> lines = Wrap(ask, COLS);
+    const int shown = std::min(static_cast<int>(lines.size()), LINES);
+    const int top = (LINES - shown) / 2;
+    for (int n = 0; n < shown; ++n) {
+      const std::string& line = lines[static_cast<std::size_t>(n)];
+      mvaddnstr(top + n, std::max(0, (COLS - static_cast<int>(line.size())) / 2), line.c_str(), COLS);
+    }
+    refresh();
+  }
+
   void DrawItem(WINDOW* w, std::size_t i) {
     const LaidOutItem& item = layout_.items[i];
     const DialogItemTemplate& t = dlg_.items[i];
@@ -195,7 +204,7 @@ private:
     switch (item.kind) {
       case ItemKind::Static:
         for (std::size_t n = 0; n < item.lines.size(); ++n) {
-          const std::wstring line = Display(item.lines[n].c_str());
+          const std::wstring line = Display(item.lines[n]);
           const int pad = (t.style & 0x3) == 0x2 ? width - static_cast<int>(line.size())   // SS_RIGHT
                         : (t.style & 0x3) == 0x1 ? (width - static_cast<int>(line.size())) / 2  // SS_CENTER
                         : 0;
@@ -273,7 +282,8 @@ private:
     if (w == nullptr) return;
     wbkgd(w, COLOR_PAIR(kFacePair));
     box(w, 0, 0);
-    listTop_ = std::clamp(listTop_, std::max(0, hot_ - listRows_ + 1), std::max(0, hot_));
+    // The hot entry in view, and no blank rows below the last entry while there are entries above.
+    listTop_ = std::clamp(listTop_, std::max(0, hot_ - listRows_ + 1), std::max(0, std::min(hot_, count - listRows_)));
     for (int row = 0; row < listRows_ && listTop_ + row < count; ++row) {
       const int index = listTop_ + row;
       if (index == hot_) wattron(w, FocusAttributes());
@@ -294,7 +304,11 @@ private:
 
   void Handle(wint_t key, bool isCode) {
     if (isCode && key == KEY_RESIZE) return;  // the next drawing fits the new size
-    if (!isCode && (key == kCtrlC || (key == kEscape && !listOpen_))) return dialog_.EvCommand(IDCANCEL);
+    // While the dialog does not fit, the person sees none of it: Esc and Ctrl-C cancel it, the
+    // list open or not, and no other key, typed blind, chooses or confirms anything.
+    const bool cancels = !isCode && (key == kCtrlC || (key == kEscape && (!listOpen_ || !Fits())));
+    if (cancels) return dialog_.EvCommand(IDCANCEL);
+    if (!Fits()) return;
     const std::size_t i = Focused();
     if (i < dlg_.itemCount && layout_.items[i].kind == ItemKind::ComboBox && List(i) != nullptr) {
       if (listOpen_ ? OpenListKey(*List(i), key, isCode) : ListKey(*List(i), key, isCode)) return;
@@ -453,6 +467,16 @@ struct Tty {
 };
 
 }  // namespace
+
+DialogTerminal CheckDialogTerminal() {
+  // A person answers at the terminal the program was started from.
+  if (!isatty(STDIN_FILENO)) return DialogTerminal::Missing;
+  const Tty tty;
+  if (tty.file == nullptr) return DialogTerminal::Missing;
+  const char* type = std::getenv("TERM");  // what curses draws for
+  if (type == nullptr || *type == '\0') return DialogTerminal::TypeNotSet;
+  return JudgeTerminalType(type, fileno(tty.file));
+}
 
 void RunOnTerminal(TDialog& dialog) {
   const DialogTemplate* dlg = dialog.GetTemplate();

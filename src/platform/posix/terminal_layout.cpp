@@ -22,7 +22,8 @@ bool Overlap(const CellRect& a, const CellRect& b) {
   return a.col < b.Right() && b.col < a.Right() && a.row < b.Bottom() && b.row < a.Bottom();
 }
 
-// Splits `text` into lines of at most `width` characters, breaking at blanks where it can.
+}  // namespace
+
 std::vector<std::string> Wrap(const std::string& text, int width) {
   std::vector<std::string> lines;
   std::size_t begin = text.find_first_not_of(' ');
@@ -39,8 +40,6 @@ std::vector<std::string> Wrap(const std::string& text, int width) {
   }
   return lines;
 }
-
-}  // namespace
 
 DialogLayout LayOut(const DialogTemplate& dlg) {
   DialogLayout layout;

@@ -30,6 +30,9 @@ struct DialogLayout {
 // Cells that a radio button or check box draws before its text: "(*) ".
 inline constexpr int kMarkWidth = 4;
 
+// Splits `text` into lines of at most `width` characters, breaking at blanks where it can.
+std::vector<std::string> Wrap(const std::string& text, int width);
+
 // Lays `dlg` out. Texts wider in cells than their controls are in dialog units make room for
 // themselves: a static text wraps at blanks, a button with a mark widens and pushes the
 // controls to its right along, and a group box grows to hold what it holds.
