@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "export_check.hpp"
+#include "file_path.hpp"
 #include "input_file.hpp"
 #include "json_text.hpp"
 
@@ -23,7 +24,7 @@ int Fail(const std::string& sentence) {
 // Checks `path`, with the same input checks as the import; tells why when it cannot.
 std::optional<std::string> CheckFile(const std::string& path, ExportCheck& check) {
   if (auto problem = ExportFileProblem(path)) return problem;
-  std::ifstream input(path, std::ios::binary);
+  std::ifstream input(FilePath(path), std::ios::binary);
   if (!input) return "cannot read " + path + ": " + std::strerror(errno);
   check = CheckExport(input);
   if (input.bad()) return "cannot read " + path + ": " + std::strerror(errno);
@@ -126,7 +127,7 @@ int RunCheckCommand(const std::string& exportFile, CheckFormat format) {
 }
 
 std::optional<std::string> CheckNotice(const std::string& exportFile) {
-  std::ifstream input(exportFile, std::ios::binary);
+  std::ifstream input(FilePath(exportFile), std::ios::binary);
   const CheckSummary summary = SummarizeExport(input);
   if (!input.is_open() || input.bad() || summary.warnings == 0) return std::nullopt;
   return SummaryLine(summary) + "; run `gpsimport check " + ShellQuoted(exportFile) + "` for the details";

@@ -16,6 +16,7 @@
 #include "batch_answer.hpp"
 #include "check_command.hpp"
 #include "dialog_host.hpp"
+#include "file_path.hpp"
 #include "input_file.hpp"
 #include "import_view.hpp"
 #include "plugin_library.hpp"
@@ -60,7 +61,7 @@ std::string MissingStation(const BatchAnswer& answer, const std::string& file) {
 
 int RunImportCommand(const ImportOptions& options) {
   if (const auto problem = ExportFileProblem(options.exportFile)) return Fail(*problem);
-  std::ifstream input(options.exportFile, std::ios::binary);
+  std::ifstream input(FilePath(options.exportFile), std::ios::binary);
   if (!input) return Fail("cannot read " + options.exportFile + ": " + std::strerror(errno));
 
   const bool batch = options.station || options.cancel;

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "file_path.hpp"
+
 namespace {
 
 // Bytes looked at: enough to see several lines of an export.
@@ -32,10 +34,10 @@ bool IsUtf16(const unsigned char* b, std::size_t n) {
 std::optional<std::string> ExportFileProblem(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code error;
-  const fs::file_status status = fs::status(path, error);
+  const fs::file_status status = fs::status(FilePath(path), error);
   if (!fs::exists(status)) return "cannot read " + path + ": no such file";
   if (fs::is_directory(status)) return "cannot read " + path + ": it is a directory, not an export file";
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(FilePath(path), std::ios::binary);
   if (!in) return "cannot read " + path + ": " + std::strerror(errno);
   unsigned char sample[kSampleSize];
   in.read(reinterpret_cast<char*>(sample), sizeof sample);
