@@ -19,6 +19,7 @@ std::optional<int> FirstWhere(const std::vector<std::string>& names, auto matche
 }  // namespace
 
 std::optional<int> BatchAnswer::Choose(const std::vector<std::string>& names) {
+  asked = true;
   if (cancel) return std::nullopt;
   // The plug-in looks the selected entry up by lstrcmpA: an entry equal to the station by it is
   // the point the user named, whatever texts look alike.
