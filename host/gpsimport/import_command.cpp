@@ -133,6 +133,11 @@ int RunImportCommand(const ImportOptions& options) {
     }
 
     if (answer.stationMissing) return Fail(MissingStation(answer, source.Name()));
+    // A batch import ends unattended: a dialog that its answer did not reach is an error.
+    if (batch && !answer.asked) return Fail("nothing imported: the plug-in's import dialog did not open");
+    if (answer.answerMissed) {
+      return Fail("nothing imported: the import dialog did not take the batch answer, and was closed");
+    }
     if (!view.Completed()) {
       grid.Rollback();
       // Exit status 1 alone would leave a person, or a log, guessing.

@@ -13,6 +13,8 @@
 #include <io.h>
 #endif
 
+#include "file_path.hpp"
+
 namespace {
 
 // Bytes read at a time: enough that the cost of a read vanishes, few enough that the blocks
@@ -62,7 +64,7 @@ ExportInput::ExportInput(const std::string& path) {
   } else {
     name_ = path;
     std::error_code error;
-    const fs::file_status status = fs::status(path, error);
+    const fs::file_status status = fs::status(FilePath(path), error);
     if (!fs::exists(status)) {
       problem_ = "cannot read " + path + ": no such file";
       return;
@@ -72,7 +74,11 @@ ExportInput::ExportInput(const std::string& path) {
       return;
     }
     regular_ = fs::is_regular_file(status);
+#if defined(_WIN32)
+    file_ = _wfopen(FilePath(path).c_str(), L"rb");  // the wide call reaches every name
+#else
     file_ = std::fopen(path.c_str(), "rb");
+#endif
     ownsFile_ = true;
     if (file_ == nullptr) {
       problem_ = "cannot read " + path + ": " + std::strerror(errno);

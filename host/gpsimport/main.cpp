@@ -5,10 +5,17 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
+#include <string>
+#include <vector>
 
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cwchar>
+#include <new>
 #else
 #include <csignal>
 #endif
@@ -28,6 +35,28 @@ bool DecimalCount(const std::string& text, std::uint32_t& n) {
   const auto [stop, error] = std::from_chars(text.data(), end, n);
   return error == std::errc() && stop == end;
 }
+
+#if defined(_WIN32)
+// The arguments as the program's texts hold them, in UTF-8: read from the system's UTF-16
+// command line, since main's are in the ANSI code page, which lacks most characters.
+std::vector<std::string> Arguments(int, char**) {
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr) throw std::bad_alloc();  // its only failure
+  std::vector<std::string> arguments;
+  for (int i = 0; i < count; ++i) {
+    const int length = static_cast<int>(std::wcslen(wide[i]));
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], length, nullptr, 0, nullptr, nullptr);
+    std::string& text = arguments.emplace_back(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide[i], length, text.data(), size, nullptr, nullptr);
+  }
+  LocalFree(wide);
+  return arguments;
+}
+#else
+// The arguments as the program's texts hold them: their bytes.
+std::vector<std::string> Arguments(int argc, char** argv) { return {argv, argv + argc}; }
+#endif
 
 }  // namespace
 
@@ -97,8 +126,11 @@ int main(int argc, char** argv) {
   check->footer("Tells what an import would pass over, cut, misread or drop, and ends with a summary line.\n"
                 "Exit status: 0 no warning, 1 warnings, 2 error.");
 
+  const std::vector<std::string> arguments = Arguments(argc, argv);
+  std::vector<const char*> argumentTexts;
+  for (const std::string& argument : arguments) argumentTexts.push_back(argument.c_str());
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(argumentTexts.size()), argumentTexts.data());
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? 0 : kImportError;
   }

@@ -1,6 +1,6 @@
-// The plug-in's dialog on Windows: shown on the desktop, and answered in batch mode through window
-// messages, found by a hook as it opens and driven as the mouse would drive it, so that the
-// system's dialog, its controls and the framework's dialog procedure all take part.
+// The plug-in's dialog on Windows: shown on the desktop, or answered in batch mode through window
+// messages, found by a hook as it opens and driven as the mouse would drive it, so that the system's
+// dialog, its controls and the framework's procedure all take part; closed if they do not end it.
 #include "dialog_host.hpp"
 
 #include <windows.h>
@@ -21,10 +21,11 @@ std::optional<std::string> WhyNoDialog() { return std::nullopt; }
 
 namespace {
 
-// The answer and the hook of the thread that runs the import, which is the thread that runs the
-// plug-in's dialog.
+// The answer, the hook and the watch of the thread that runs the import, which is the thread
+// that runs the plug-in's dialog.
 thread_local BatchAnswer* currentAnswer = nullptr;
 thread_local HHOOK hook = nullptr;
+thread_local UINT_PTR watch = 0;
 
 bool IsImportDialog(HWND window) {
   char className[sizeof kDialogClass + 1] = "";
@@ -76,18 +77,47 @@ LRESULT CALLBACK AfterWindowProcedure(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(hook, code, wParam, lParam);
 }
 
+BOOL CALLBACK CloseIfImportDialog(HWND window, LPARAM) {
+  if (IsImportDialog(window)) {
+    currentAnswer->answerMissed = true;
+    EndDialog(window, IDCANCEL);
+  }
+  return TRUE;
+}
+
+// A thread's queue hands WM_TIMER out last, only when no sent, posted or input message waits.
+// When a dialog's loop comes to it, the answer posted as the dialog opened has been handled to
+// its end, which, taken, would have ended the dialog: an import dialog still open then was not
+// answered, or did not take its answer (a hook that missed it, a lost message, a click that did
+// not land), and no one else will answer it. The timer's period only sets how soon the check
+// comes once the queue is empty.
+void CALLBACK CloseUnansweredDialogs(HWND, UINT, UINT_PTR, DWORD) {
+  EnumThreadWindows(GetCurrentThreadId(), CloseIfImportDialog, 0);
+}
+
+[[noreturn]] void CannotWatch(DWORD error) {
+  throw std::runtime_error("cannot watch for the import dialog: " +
+                           std::system_category().message(static_cast<int>(error)));
+}
+
 }  // namespace
 
 BatchAnswering::BatchAnswering(BatchAnswer& answer) {
-  currentAnswer = &answer;
   hook = SetWindowsHookExA(WH_CALLWNDPROCRET, AfterWindowProcedure, nullptr, GetCurrentThreadId());
-  if (hook == nullptr) {
-    const int error = static_cast<int>(GetLastError());
-    throw std::runtime_error("cannot watch for the import dialog: " + std::system_category().message(error));
+  if (hook == nullptr) CannotWatch(GetLastError());
+  watch = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, CloseUnansweredDialogs);
+  if (watch == 0) {
+    const DWORD error = GetLastError();
+    UnhookWindowsHookEx(hook);
+    hook = nullptr;
+    CannotWatch(error);
   }
+  currentAnswer = &answer;
 }
 
 BatchAnswering::~BatchAnswering() {
+  KillTimer(nullptr, watch);
+  watch = 0;
   UnhookWindowsHookEx(hook);
   hook = nullptr;
   currentAnswer = nullptr;

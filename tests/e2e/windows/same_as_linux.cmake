@@ -1,7 +1,8 @@
 # Runs `gpsimport import ARGS... --format csv` with the Linux program and with the Windows one
-# through EMULATOR, and fails unless both end with STATUS, write the same rows, byte for byte,
-# and the same messages.
-#   cmake -DEMULATOR=wine -DWINDOWS_HOST=... -DLINUX_HOST=... -DSTATUS=N -DARGS=... -DOUTPUT_DIR=... -P same_as_linux.cmake
+# through EMULATOR, which is also given WINDOWS_ARGS, and fails unless both end with STATUS,
+# write the same rows, byte for byte, and the same messages.
+#   cmake -DEMULATOR=wine -DWINDOWS_HOST=... -DLINUX_HOST=... -DSTATUS=N -DARGS=... [-DWINDOWS_ARGS=...]
+#         -DOUTPUT_DIR=... -P same_as_linux.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT EXISTS "${LINUX_HOST}")
   message(FATAL_ERROR "no Linux gpsimport at \"${LINUX_HOST}\": build the default preset first")
@@ -10,13 +11,13 @@ file(MAKE_DIRECTORY ${OUTPUT_DIR})
 
 # Runs one program; its output goes to files, compared as bytes.
 function(run_host platform)
-  execute_process(COMMAND ${ARGN} import ${ARGS} --format csv
+  execute_process(COMMAND ${ARGN} --format csv
                   INPUT_FILE /dev/null OUTPUT_FILE ${OUTPUT_DIR}/${platform}.csv ERROR_FILE ${OUTPUT_DIR}/${platform}.err
                   RESULT_VARIABLE status)
   set(${platform}_status ${status} PARENT_SCOPE)
 endfunction()
-run_host(linux ${LINUX_HOST})
-run_host(windows ${EMULATOR} ${WINDOWS_HOST})
+run_host(linux ${LINUX_HOST} import ${ARGS})
+run_host(windows ${EMULATOR} ${WINDOWS_HOST} import ${ARGS} ${WINDOWS_ARGS})
 
 file(READ ${OUTPUT_DIR}/linux.err linux_err)
 file(READ ${OUTPUT_DIR}/windows.err windows_err)
