@@ -165,8 +165,7 @@ int RunCheckCommand(const std::string& exportFile, CheckFormat format) {
   return summary.warnings == 0 ? kCheckClean : kCheckFound;
 }
 
-std::optional<std::string> CheckNotice(std::istream& input, const ExportInput& source) {
-  const CheckSummary summary = SummarizeExport(input);
+std::optional<std::string> CheckNotice(const CheckSummary& summary, const ExportInput& source) {
   if (summary.warnings == 0) return std::nullopt;
   // A pipe's bytes are gone once read: the check is told to read the same export again.
   const std::string command = source.IsRegularFile() ? "`gpsimport check " + ShellQuoted(source.Name()) + "`"

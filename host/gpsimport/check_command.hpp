@@ -2,10 +2,10 @@
 // what an import would pass over, cut, misread or drop; and the one-line notice of the import.
 #pragma once
 
-#include <iosfwd>
 #include <optional>
 #include <string>
 
+#include "export_check.hpp"
 #include "input_file.hpp"
 
 enum class CheckFormat { Table, Json };
@@ -19,6 +19,6 @@ inline constexpr int kCheckError = 2;  // usage or input error
 // summary on stdout; errors go to stderr in one sentence each. Gives the exit status.
 int RunCheckCommand(const std::string& exportFile, CheckFormat format);
 
-// For the import: the check's summary of `input`, the bytes of `source` as the import reads
-// them, pointing to `gpsimport check`, when it finds a warning; nothing when it finds none.
-std::optional<std::string> CheckNotice(std::istream& input, const ExportInput& source);
+// For the import: the check's `summary` of `source`, pointing to `gpsimport check`, when it
+// found a warning; nothing when it found none.
+std::optional<std::string> CheckNotice(const CheckSummary& summary, const ExportInput& source);

@@ -2,6 +2,7 @@
 // entry as the host application does, then keeps the rows in the grid and prints them.
 #include "import_command.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <future>
@@ -43,14 +44,19 @@ int Fail(const std::string& sentence) {
   return kImportError;
 }
 
-std::string MissingStation(const BatchAnswer& answer, const std::string& file) {
+// `file` as what was read of it: a preview reads only its first lines.
+std::string WhatWasRead(const std::string& file, const std::optional<std::uint32_t>& previewRows) {
+  return previewRows ? "the first " + std::to_string(*previewRows) + " lines of " + file : file;
+}
+
+std::string MissingStation(const BatchAnswer& answer, const std::string& read) {
   if (answer.nameCount == 0) {
-    return "no point named \"" + answer.station + "\": no point was read from " + file;
+    return "no point named \"" + answer.station + "\": no point was read from " + read;
   }
   std::string names;
   for (const std::string& name : answer.firstNames) names += (names.empty() ? "" : ", ") + name;
   const bool all = static_cast<std::size_t>(answer.nameCount) == answer.firstNames.size();
-  return "no point named \"" + answer.station + "\" in " + file + "; the points read are " + names +
+  return "no point named \"" + answer.station + "\" in " + read + "; the points read are " + names +
          (all ? "" : ", ...") + " (" + std::to_string(answer.nameCount) + " in all)";
 }
 
@@ -63,28 +69,28 @@ class FollowingCheck {
 public:
   explicit FollowingCheck(ExportInput& source) : source_(source), stream_(queue_) {
     source.Follow(queue_);
-    notice_ = std::async(std::launch::async, [this] {
+    summary_ = std::async(std::launch::async, [this] {
       std::istream input(&stream_);
-      return CheckNotice(input, source_);
+      return SummarizeExport(input);
     });
   }
   // On the way out of a failed import the check is told the end and waited for.
   ~FollowingCheck() {
     queue_.Close();
-    if (notice_.valid()) notice_.wait();
+    if (summary_.valid()) summary_.wait();
   }
   // Once the import is over: reads what it left of the input (a preview stops early), for the
-  // check alone, and gives the check's notice.
-  std::optional<std::string> Notice() {
+  // check alone, and gives the check's summary of the whole input.
+  CheckSummary Summary() {
     source_.FinishFollower();
-    return notice_.get();
+    return summary_.get();
   }
 
 private:
   ExportInput& source_;
   BlockQueue queue_{kBlocksAhead};
   QueuedInput stream_;
-  std::future<std::optional<std::string>> notice_;
+  std::future<CheckSummary> summary_;
 };
 
 }  // namespace
@@ -126,13 +132,14 @@ int RunImportCommand(const ImportOptions& options) {
     plugin.InsertRecsFromGps()(kUnusedWord, plugin.Path().c_str(), kCurrentCdp, &view, grid, kUnusedWord,
                                kUnusedWord, input, options.exportFile, options.previewRows.has_value());
     // After the dialog, which takes the terminal, and before any error of the import's own.
-    if (const auto found = check.Notice()) std::cerr << "gpsimport: " << *found << "\n";
+    const CheckSummary summary = check.Summary();
+    if (const auto notice = CheckNotice(summary, source)) std::cerr << "gpsimport: " << *notice << "\n";
     if (source.ReadError()) {
       grid.Rollback();
       return Fail(*source.ReadError() + "; nothing imported");
     }
 
-    if (answer.stationMissing) return Fail(MissingStation(answer, source.Name()));
+    if (answer.stationMissing) return Fail(MissingStation(answer, WhatWasRead(source.Name(), options.previewRows)));
     // A batch import ends unattended: a dialog that its answer did not reach is an error.
     if (batch && !answer.asked) return Fail("nothing imported: the plug-in's import dialog did not open");
     if (answer.answerMissed) {
@@ -158,6 +165,11 @@ int RunImportCommand(const ImportOptions& options) {
       return kStoredNotPrinted;
     }
     if (!std::cout) return Fail("cannot write the rows to the standard output");
+    if (options.previewRows) {
+      const std::uint32_t read = std::min(*options.previewRows, summary.lines);
+      std::cerr << "gpsimport: preview: read " << read << " of the " << summary.lines << " lines of " << source.Name()
+                << "; " << rows.Count() << (rows.Count() == 1 ? " row" : " rows") << " shown, nothing stored\n";
+    }
     return kImportDone;
   } catch (const std::exception& e) {
     return Fail(e.what());

@@ -2,6 +2,7 @@
 // user choose the station, and hands the host one baseline record per other point.
 #include "import_driver.hpp"
 
+#include <cmath>
 #include <cstring>
 
 #include "date_time.hpp"
@@ -118,6 +119,9 @@ void RunImport(const char* moduleName, unsigned long hCurCdp, ImportView* view, 
     record.EmptyAll();
     if (emitted == 0) std::memcpy(record.stationName, chosen, sizeof record.stationName);
     FillRecord(record, station, rover, range, groundPoint);
+    // Points near the ends of the double range, each read as a finite number, can lie further
+    // apart than any double: such a baseline has no number to hand on, and is left out.
+    if (!std::isfinite(record.deltaX) || !std::isfinite(record.deltaY) || !std::isfinite(record.deltaZ)) continue;
     ImpGpsRec(grid, record, preview);
     ++emitted;
   }

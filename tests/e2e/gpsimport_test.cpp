@@ -223,6 +223,12 @@ const ImportScenario kImportScenarios[] = {
      {{Txt("stationName", "STAZ"), Num("stationX", 4364341.75), Txt("roverName", "R1"), Num("deltaX", 10.25),
        Txt("firstTime", "07:38"), Txt("lastTime", "07:52")},
       {Txt("roverName", "R4"), Num("deltaX", -11.25), Txt("firstTime", "07:38"), Txt("lastTime", "07:52")}}},
+    // FAR lies at the other end of the double range from the station: its baseline is beyond
+    // any double, and only NEAR's is handed on, with the station's name.
+    {"ABaselineBeyondTheDoublesIsLeftOut",
+     "overflowing_baseline.txt",
+     {"--station", "STAZ"},
+     {{Txt("stationName", "STAZ"), Txt("roverName", "NEAR"), Num("deltaX", 0.0), Num("deltaY", -10.25)}}},
     // P7 comes twice, one metre and then three metres off the station on each axis; the
     // second line's record is dropped, yet its stamp still widens the range.
     {"ADuplicateNameKeepsItsFirstLine",
@@ -443,7 +449,23 @@ const CommandScenario kCommandScenarios[] = {
      2,
      true,
      {},
-     {"no point was read"},
+     {"no point was read from the first 0 lines of "},
+     true},
+    // A preview tells what it read and that it stored nothing; a station it did not reach is
+    // missing from the lines it read, not from the file.
+    {"PreviewSaysWhatItRead",
+     {"import", kTwoRovers, "--preview", "2", "--station", "STAZ"},
+     0,
+     false,
+     {},
+     {"preview: read 2 of the 3 lines of ", "; 1 row shown, nothing stored"},
+     true},
+    {"PreviewMissesAStationPastItsLines",
+     {"import", kTwoRovers, "--preview", "2", "--station", "R2"},
+     2,
+     true,
+     {},
+     {"no point named \"R2\" in the first 2 lines of ", "the points read are STAZ, R1 (2 in all)"},
      true},
     {"MissingFile",
      {"import", Fixture("no_such_export.txt"), "--station", "STAZ"},
