@@ -1,5 +1,6 @@
 // libFuzzer target for whole imports: arbitrary export bytes through the plug-in's entry, loaded
-// as a host loads it, the dialog answered with Annulla, with listed stations, and in a preview.
+// as a host loads it, the dialog answered with Annulla, with listed stations, and in a preview;
+// the rows handed over are finite numbers and print as valid UTF-8 in every format.
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -10,7 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <istream>
+#include <sstream>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -19,10 +22,12 @@
 #include "date_time.hpp"
 #include "dialog.hpp"
 #include "export_line.hpp"
+#include "grid_rows.hpp"
 #include "import_dlg_ids.h"
 #include "import_view.hpp"
 #include "plugin_entry_points.hpp"
 #include "point_gps.hpp"
+#include "shown_text.hpp"
 #include "tessera.hpp"
 #include "phase_centre.hpp"
 #include "window.hpp"
@@ -197,19 +202,58 @@ bool SameText(const char (&a)[N], const char (&b)[M]) {
 // Equal, or both not a number: the same operations on the same values.
 bool Same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
-// A completed import with entry `station` of the list chosen: one row per other name, in list
-// order, the station's name in the first row only, the station's values in every row, and
-// the baseline to the rover's ground point or phase centre.
+bool AllFinite(std::initializer_list<double> values) {
+  return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+// A point read: finite values, and never the centre of the earth, which is what an unread
+// point would be.
+void CheckPoint(const PointGps& p) {
+  REQUIRE(AllFinite({p.antennaHeight, p.x, p.y, p.z, p.xPhase, p.yPhase, p.zPhase}));
+  REQUIRE(p.x != 0.0 || p.y != 0.0 || p.z != 0.0);
+}
+
+// The baseline from `s` to `rover` that the import hands over, unless it lies beyond the doubles.
+bool Baseline(const PointGps& s, const PointGps& rover, bool phaseCentre, double (&delta)[3]) {
+  delta[0] = (phaseCentre ? rover.xPhase : rover.x) - s.x;
+  delta[1] = (phaseCentre ? rover.yPhase : rover.y) - s.y;
+  delta[2] = (phaseCentre ? rover.zPhase : rover.z) - s.z;
+  return AllFinite({delta[0], delta[1], delta[2]});
+}
+
+// Every text the rows are printed as is valid UTF-8, in each format.
+void CheckPrintedRows(const std::vector<ImpGpsData>& rows) {
+  for (const RowFormat format : {RowFormat::Table, RowFormat::Csv, RowFormat::Json}) {
+    std::ostringstream out;
+    RowWriter writer(out, format);
+    for (const ImpGpsData& row : rows) writer.Add(row);
+    writer.Finish();
+    const std::string text = out.str();
+    REQUIRE(ShownText(text) == text);  // only a text of valid UTF-8 is shown as it is
+  }
+}
+
+// A completed import with entry `station` of the list chosen: one row per other name whose
+// baseline is a number, in list order, the station's name in the first row only, the station's
+// values in every row, and the baseline to the rover's ground point or phase centre.
 void CheckCompleted(const Outcome& outcome, const Expected& expected, std::size_t station, bool phaseCentre) {
   REQUIRE(outcome.names == expected.names);
   REQUIRE(outcome.afterImports == (std::vector<int>{1, 2}));
   REQUIRE(outcome.rowsBeforeAfterImport == outcome.rows.size());
-  REQUIRE(outcome.rows.size() == expected.names.size() - 1);
   const PointGps& s = expected.records[station];
+  std::vector<const PointGps*> rovers;
+  for (std::size_t k = 0; k < expected.records.size(); ++k) {
+    double delta[3];
+    CheckPoint(expected.records[k]);
+    if (k != station && Baseline(s, expected.records[k], phaseCentre, delta)) rovers.push_back(&expected.records[k]);
+  }
+  REQUIRE(outcome.rows.size() == rovers.size());
+  CheckPrintedRows(outcome.rows);
   const TimeRange& range = expected.range;
   for (std::size_t k = 0; k < outcome.rows.size(); ++k) {
     const ImpGpsData& row = outcome.rows[k];
-    const PointGps& rover = expected.records[k < station ? k : k + 1];
+    const PointGps& rover = *rovers[k];
+    REQUIRE(AllFinite({row.stationX, row.stationY, row.stationZ, row.deltaX, row.deltaY, row.deltaZ}));
     REQUIRE(Is(row.stationName, k == 0 ? s.name : ""));
     REQUIRE(Same(row.stationX, s.x) && Same(row.stationY, s.y) && Same(row.stationZ, s.z));
     REQUIRE(Same(row.stationAntennaHeight, s.antennaHeight) && Same(row.stationPdop, s.pdop));
