@@ -114,8 +114,8 @@ bool Exists(const std::string& path) {
 // this process add a file. Asked without creating anything, since a grid file is made only
 // for rows to keep.
 std::string CreationProblem(const std::string& path) {
-  std::string folder = std::filesystem::path(path).parent_path().string();
-  if (folder.empty()) folder = ".";
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  const std::string folder = parent.empty() ? std::string(".") : parent.string();
   struct stat status {};
   int error = 0;
   if (stat(folder.c_str(), &status) != 0) error = errno;
