@@ -125,3 +125,13 @@ void RaiseAlongNormal(double x, double y, double z, double height, double& xRais
   }
   XyzOfNormal(n, n.height + height, xRaised, yRaised, zRaised);
 }
+
+void LocalEastNorthUp(double x, double y, double z, double dx, double dy, double dz, double& east, double& north,
+                      double& up) {
+  const Normal n = NormalOfXyz(x, y, z);
+  // The vector turned about Z by the longitude, then about the east axis by the latitude.
+  const double along = n.cosLon * dx + n.sinLon * dy;  // in the meridian plane, away from the axis
+  east = -n.sinLon * dx + n.cosLon * dy;
+  north = -n.sinLat * along + n.cosLat * dz;
+  up = n.cosLat * along + n.sinLat * dz;
+}

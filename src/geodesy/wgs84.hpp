@@ -41,3 +41,12 @@ double EllipsoidalHeight(double x, double y, double z);
 // (a negative height lowers it), into (xRaised, yRaised, zRaised).
 void RaiseAlongNormal(double x, double y, double z, double height, double& xRaised, double& yRaised,
                       double& zRaised);
+
+// The components east, north and up of the geocentric vector (dx, dy, dz) in the local frame at
+// the point (x, y, z): its horizontal plane is tangent to the ellipsoid there (up along the
+// normal, north toward the pole along the meridian). A rotation by the point's geodetic
+// longitude and latitude, so that the length is kept to the last bits: east^2 + north^2 + up^2
+// equals dx^2 + dy^2 + dz^2 within 1e-14 relative. On the polar axis north follows the
+// longitude of atan2(y, x), which is 0 there.
+void LocalEastNorthUp(double x, double y, double z, double dx, double dy, double dz, double& east, double& north,
+                      double& up);

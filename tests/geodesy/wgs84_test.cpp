@@ -2,6 +2,7 @@
 #include "wgs84.hpp"
 
 #include <GeographicLib/Geocentric.hpp>
+#include <GeographicLib/LocalCartesian.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -117,6 +118,34 @@ TEST(RaiseAlongNormal, EveryFiniteInputGivesAFiniteResult) {
     }
   const Raised far = Raised(4e6, 3e6, 3e6, 1e300);
   EXPECT_TRUE(std::isfinite(far.xPhase) && std::isfinite(far.yPhase) && std::isfinite(far.zPhase));
+}
+
+// The local components of a baseline: GeographicLib's LocalCartesian at the station gives the
+// rover's east, north and up; ours rotates the geocentric difference. Sites over the globe, the
+// poles and both sides of 180 degrees among them, with baselines of metres to 20 km.
+TEST(LocalEastNorthUp, AgreesWithLocalCartesianAndKeepsTheLength) {
+  const double sites[][3] = {{0, 0, 0},       {12.5, 45.7, 250},  {-179.999, -33.9, 10}, {180, 60, 3000},
+                             {-70.6, -89.99, 2800}, {45, 90, 0},   {-120, -90, 100},      {139.7, 35.7, -30}};
+  const double baselines[][3] = {{1.5, -2.25, 0.5}, {-8000, 12000, 40}, {15000, 9000, -300}, {0, 0, 25}};
+  for (const auto& site : sites) {
+    const GeographicLib::LocalCartesian local(site[1], site[0], site[2], Oracle());
+    double x, y, z;
+    GeodeticToXyz(site[0] * kDeg, site[1] * kDeg, site[2], x, y, z);
+    for (const auto& b : baselines) {
+      SCOPED_TRACE(testing::Message() << "site " << site[0] << ", " << site[1] << ", baseline " << b[0] << ", " << b[1]);
+      // The rover placed by LocalCartesian itself, then taken to geocentric coordinates.
+      double lat, lon, h, rx, ry, rz;
+      local.Reverse(b[0], b[1], b[2], lat, lon, h);
+      Oracle().Forward(lat, lon, h, rx, ry, rz);
+      double east, north, up;
+      LocalEastNorthUp(x, y, z, rx - x, ry - y, rz - z, east, north, up);
+      EXPECT_NEAR(east, b[0], 1e-6);
+      EXPECT_NEAR(north, b[1], 1e-6);
+      EXPECT_NEAR(up, b[2], 1e-6);
+      const double d2 = (rx - x) * (rx - x) + (ry - y) * (ry - y) + (rz - z) * (rz - z);
+      EXPECT_NEAR(east * east + north * north + up * up, d2, 1e-14 * d2);
+    }
+  }
 }
 
 }  // namespace
