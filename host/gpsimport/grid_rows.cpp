@@ -18,6 +18,7 @@
 
 #include "json_text.hpp"
 #include "shown_text.hpp"
+#include "wgs84.hpp"
 
 namespace {
 
@@ -148,8 +149,10 @@ std::string HeadNumber(double v, int decimals) {
   return text.erase(0, text.find_first_not_of(' '));
 }
 
-// The table's columns: rover, code, the three deltas, antenna height, PDOP.
-constexpr int kName = 15, kCode = 16, kDelta = 13, kHeight = 8, kPdop = 5;
+// The table's columns: rover, code, the baseline's length and its up, east and north components
+// in the station's frame, the three geocentric deltas, antenna height, PDOP. A local column holds
+// 100 km either way in its fixed form.
+constexpr int kName = 15, kCode = 16, kLocal = 11, kDelta = 13, kHeight = 8, kPdop = 5;
 
 // `text` as a terminal shows it, padded with blanks to `width` characters: a character takes one
 // column however many bytes it has, and a control character is written as its visible escape.
@@ -175,15 +178,23 @@ void AppendTableHead(std::string& out, const ImpGpsData& first) {
   AppendTerminalText(out, Text(first.lastTime));
   out.append("\n\n");
   char line[256];
-  std::snprintf(line, sizeof line, "%-*s %-*s %*s %*s %*s %*s %*s\n", kName, "rover", kCode, "code", kDelta, "dX (m)",
-                kDelta, "dY (m)", kDelta, "dZ (m)", kHeight, "ant (m)", kPdop, "PDOP");
+  std::snprintf(line, sizeof line, "%-*s %-*s %*s %*s %*s %*s %*s %*s %*s %*s %*s\n", kName, "rover", kCode, "code",
+                kLocal, "length (m)", kLocal, "dU (m)", kLocal, "dE (m)", kLocal, "dN (m)", kDelta, "dX (m)", kDelta,
+                "dY (m)", kDelta, "dZ (m)", kHeight, "ant (m)", kPdop, "PDOP");
   out += line;
 }
 
+// A person checks a baseline first by its length and its height step, which the geocentric
+// deltas hide: they lead the row, in the frame at the row's own station (every row holds it).
 void AppendTableRow(std::string& out, const ImpGpsData& row) {
+  double east, north, up;
+  LocalEastNorthUp(row.stationX, row.stationY, row.stationZ, row.deltaX, row.deltaY, row.deltaZ, east, north, up);
   AppendTerminalCell(out, Text(row.roverName), kName);
   out += ' ';
   AppendTerminalCell(out, Text(row.roverCode), kCode);
+  out.append(" ").append(Cell(std::hypot(row.deltaX, row.deltaY, row.deltaZ), kLocal, 4));
+  out.append(" ").append(Cell(up, kLocal, 4)).append(" ").append(Cell(east, kLocal, 4));
+  out.append(" ").append(Cell(north, kLocal, 4));
   out.append(" ").append(Cell(row.deltaX, kDelta, 4)).append(" ").append(Cell(row.deltaY, kDelta, 4));
   out.append(" ").append(Cell(row.deltaZ, kDelta, 4)).append(" ").append(Cell(row.roverAntennaHeight, kHeight, 3));
   out.append(" ").append(Cell(row.roverPdop, kPdop, 1)).append("\n");

@@ -19,8 +19,9 @@ struct ShortestNumber {
 };
 
 // CSV and JSON carry every field of every row; the table, for a person, the station, the time
-// range and each rover's baseline. Nothing is written before the first row or Finish, so an
-// import that ends without rows and without Finish writes nothing at all.
+// range and each rover's baseline, by its length and local components first. Nothing is written
+// before the first row or Finish, so an import that ends without rows and without Finish writes
+// nothing at all.
 class RowWriter {
 public:
   RowWriter(std::ostream& out, RowFormat format);

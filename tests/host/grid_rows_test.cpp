@@ -151,13 +151,13 @@ TEST(GridRowsTable, NumbersOfAnySizeKeepTheLayout) {
     ASSERT_TRUE(std::getline(lines, line));
     SCOPED_TRACE(line);
     EXPECT_EQ(line.size(), columns.size());
-    // The three deltas, antenna height and PDOP, in their columns.
+    // The length and local components, the three deltas, antenna height and PDOP, in their columns.
     // (strtod, as a rounded "-2e+308" lies beyond the doubles, which a stream refuses.)
     std::istringstream cells(line.substr(33));
-    std::string cell[5];
-    ASSERT_TRUE(cells >> cell[0] >> cell[1] >> cell[2] >> cell[3] >> cell[4]);
+    std::string cell[9];
+    for (std::string& c : cell) ASSERT_TRUE(cells >> c);
     const auto number = [&](int i) { return std::strtod(cell[i].c_str(), nullptr); };
-    const double dx = number(0), dy = number(1), dz = number(2), antenna = number(3), pdop = number(4);
+    const double dx = number(4), dy = number(5), dz = number(6), antenna = number(7), pdop = number(8);
     for (const auto& [read, written] : {std::pair{dx, v}, std::pair{dy, -v}, std::pair{dz, v / 3}}) {
       EXPECT_NEAR(read, written, std::max(std::fabs(written) * 1e-5, 5e-5));
     }
@@ -170,6 +170,28 @@ TEST(GridRowsTable, NumbersOfAnySizeKeepTheLayout) {
   const std::string huge = Write(RowFormat::Table, {rows[6]});
   const std::string first = huge.substr(0, huge.find('\n'));
   EXPECT_NE(first.find("X -1.797693134862e+308  Y"), std::string::npos) << first;
+}
+
+// A baseline is read first by its length and its components in the station's frame, each right
+// under its heading. On the equator at 90 degrees east, up is +Y, east -X and north +Z.
+TEST(GridRowsTable, BaselinesLeadWithTheirLengthAndLocalComponents) {
+  ImpGpsData row = Row("PALO", 3.0);
+  row.stationY = 6378137.0;
+  row.deltaY = 2.0, row.deltaZ = 6.0;
+  std::istringstream lines(Write(RowFormat::Table, {row}));
+  std::string head, range, blank, columns, line;
+  std::getline(lines, head), std::getline(lines, range), std::getline(lines, blank), std::getline(lines, columns);
+  std::getline(lines, line);
+  const std::pair<std::string, std::string> kCells[] = {
+      {"length (m)", "7.0000"}, {"dU (m)", "2.0000"}, {"dE (m)", "-3.0000"}, {"dN (m)", "6.0000"},
+      {"dX (m)", "3.0000"},     {"dY (m)", "2.0000"}, {"dZ (m)", "6.0000"}};
+  std::size_t after = 0;
+  for (const auto& [heading, value] : kCells) {
+    const std::size_t end = columns.find(heading) + heading.size();
+    ASSERT_GT(end, after) << columns;  // in this order
+    after = end;
+    EXPECT_EQ(line.substr(end - value.size() - 1, value.size() + 2), " " + value + " ") << heading << "\n" << columns << "\n" << line;
+  }
 }
 
 TEST(GridRowsJson, NumbersThatJsonCannotHoldAreNull) {
