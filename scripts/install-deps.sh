@@ -7,6 +7,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libgeographiclib-dev
   libsqlite3-dev libcli11-dev libncurses-dev tmux valgrind
   clang libclang-rt-14-dev
+  # The survey documents: GeoJSON through RapidJSON, KML and GPX through libxml2; the readers the
+  # tests hand them to (GDAL, GPSBabel, xmllint, nlohmann's JSON parser).
+  rapidjson-dev libxml2-dev gdal-bin gpsbabel libxml2-utils nlohmann-json3-dev
   # The performance figures: the peers measured beside the import, and a timer of processes.
   libproj-dev geographiclib-tools proj-bin time
   # The Windows builds: MinGW-w64 cross compilers, GoogleTest's sources, and Wine on a virtual

@@ -112,8 +112,16 @@ int RunImportCommand(const ImportOptions& options) {
     // so that what is printed is what the grid holds.
     std::ostringstream held;
     const bool stored = !options.gridPath.empty();
-    RowWriter rows(stored ? static_cast<std::ostream&>(held) : std::cout, options.format);
-    grid.OnRow([&rows](const ImpGpsData& row) { rows.Add(row); });
+    std::ostream& out = stored ? static_cast<std::ostream&>(held) : std::cout;
+    // A survey document is one whole: its rows are kept until the import is over.
+    const auto* surveyFormat = std::get_if<SurveyFormat>(&options.format);
+    std::optional<RowWriter> rows;
+    if (!surveyFormat) rows.emplace(out, std::get<RowFormat>(options.format));
+    std::vector<ImpGpsData> kept;
+    grid.OnRow([&](const ImpGpsData& row) {
+      if (rows) rows->Add(row);
+      else kept.push_back(row);
+    });
 
     RegisterDialogClasses();
     BatchAnswer answer;
@@ -155,12 +163,14 @@ int RunImportCommand(const ImportOptions& options) {
       return kNothingImported;
     }
     grid.Commit();
-    rows.Finish();
+    if (rows) rows->Finish();
+    else WriteSurveyDocument(out, *surveyFormat, SurveyOf(kept, options.phaseCentre));
+    const std::size_t printed = rows ? rows->Count() : kept.size();
     if (stored) std::cout << held.view();
     std::cout.flush();
-    if (!std::cout && stored && rows.Count() > 0) {
+    if (!std::cout && stored && printed > 0) {
       // Not an error to retry: a second run would store the rows twice.
-      std::cerr << "gpsimport: the " << rows.Count() << (rows.Count() == 1 ? " row is" : " rows are")
+      std::cerr << "gpsimport: the " << printed << (printed == 1 ? " row is" : " rows are")
                 << " stored in the grid " << options.gridPath << ", but could not be written to the standard output\n";
       return kStoredNotPrinted;
     }
@@ -168,7 +178,7 @@ int RunImportCommand(const ImportOptions& options) {
     if (options.previewRows) {
       const std::uint32_t read = std::min(*options.previewRows, summary.lines);
       std::cerr << "gpsimport: preview: read " << read << " of the " << summary.lines << " lines of " << source.Name()
-                << "; " << rows.Count() << (rows.Count() == 1 ? " row" : " rows") << " shown, nothing stored\n";
+                << "; " << printed << (printed == 1 ? " row" : " rows") << " shown, nothing stored\n";
     }
     return kImportDone;
   } catch (const std::exception& e) {

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "grid_rows.hpp"
+#include "survey_documents.hpp"
 
 struct ImportOptions {
   std::string exportFile;
@@ -14,7 +16,8 @@ struct ImportOptions {
   bool cancel = false;                 // answer the dialog with Annulla
   std::optional<std::uint32_t> previewRows;
   std::string gridPath;                // SQLite database; none when empty
-  RowFormat format = RowFormat::Table;
+  // The rows as they arrive, or the survey they make as one document once the import is over.
+  std::variant<RowFormat, SurveyFormat> format = RowFormat::Table;
   std::string pluginPath;              // empty: the plug-in beside the program
 };
 

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <map>
 #include <string>
+#include <variant>
 #include <vector>
 
 #if defined(_WIN32)
@@ -106,13 +107,29 @@ int main(int argc, char** argv) {
                                                    "without it the rows are only printed")
         ->type_name("PATH");
   }
-  import->add_option("--format", format, "How the rows are printed: table, csv or json")
-      ->check(CLI::IsMember({"table", "csv", "json"}))
+  // The rows as they arrive, or the survey they make as one document.
+  static const std::map<std::string, std::variant<RowFormat, SurveyFormat>> kFormats = {
+    {"table", RowFormat::Table}, {"csv", RowFormat::Csv}, {"json", RowFormat::Json}, {"geojson", SurveyFormat::GeoJson},
+#if defined(GPSIMPORT_XML_DOCUMENTS)
+    {"kml", SurveyFormat::Kml}, {"gpx", SurveyFormat::Gpx},
+  };
+  constexpr const char* kDocuments = "geojson, kml or gpx";
+#else
+  };
+  constexpr const char* kDocuments = "geojson";
+#endif
+  import->add_option("--format", format,
+                     std::string("How the rows are printed: table, csv or json; or the survey as one document: ") +
+                         kDocuments)
+      ->check(CLI::IsMember(kFormats))
       ->capture_default_str();
   import->add_option("--plugin", options.pluginPath, "The plug-in to load (default: the one beside gpsimport)")
       ->type_name("PATH");
   import->footer(std::string("Without --station or --cancel the import dialog opens ") + kWhereTheDialogOpens + ".\n" +
                  (GridDatabasesAvailable() ? "" : "This build keeps no grid databases (no --grid): it has no SQLite.\n") +
+#if !defined(GPSIMPORT_XML_DOCUMENTS)
+                 "This build writes no KML or GPX (no --format kml or gpx): it has no libxml2.\n" +
+#endif
                  "Exit status: 0 imported (even with no row), 1 nothing imported (cancelled), 2 error, 3 rows "
                  "stored in the grid but not all printed.");
 
@@ -141,8 +158,6 @@ int main(int argc, char** argv) {
   if (*station) options.station = stationName;
   if (*preview) DecimalCount(previewRows, options.previewRows.emplace());
   options.phaseCentre = reference == "phase";
-  static const std::map<std::string, RowFormat> kFormats = {
-      {"table", RowFormat::Table}, {"csv", RowFormat::Csv}, {"json", RowFormat::Json}};
   options.format = kFormats.at(format);
   return RunImportCommand(options);
 }

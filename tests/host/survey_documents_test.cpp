@@ -1,0 +1,69 @@
+// The survey documents at the edges their readers are strict about: numbers beyond the doubles in
+// GeoJSON, and GPX's longitudes, which stop short of 180 degrees.
+#include "survey_documents.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+#include <string>
+
+namespace {
+
+Place At(double longitude) { return {0, 0, 0, longitude, 45.0, 250.0}; }
+
+Survey OneBaseline(double stationLongitude, double roverLongitude) {
+  Survey survey;
+  survey.station = SurveyStation{"STAZ", "", At(stationLongitude), 1.5, 0};
+  SurveyBaseline b{};
+  b.roverName = "R1";
+  b.end = At(roverLongitude);
+  survey.baselines.push_back(b);
+  return survey;
+}
+
+std::string Written(SurveyFormat format, const Survey& survey) {
+  std::ostringstream out;
+  WriteSurveyDocument(out, format, survey);
+  return out.str();
+}
+
+// A baseline between points far beyond the earth has a length and components beyond the doubles:
+// they are null, and everything around them is written as it should be.
+TEST(SurveyDocuments, GeoJsonNumbersBeyondTheDoublesAreNull) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  Survey survey = OneBaseline(11, 12);
+  SurveyBaseline& b = survey.baselines.front();
+  b.length = kInfinity, b.up = -kInfinity, b.east = std::nan(""), b.north = 2.5;
+  const nlohmann::json document = nlohmann::json::parse(Written(SurveyFormat::GeoJson, survey));
+  const nlohmann::json& properties = document["features"][1]["properties"];
+  EXPECT_TRUE(properties["length"].is_null());
+  EXPECT_TRUE(properties["deltaU"].is_null());
+  EXPECT_TRUE(properties["deltaE"].is_null());
+  EXPECT_EQ(properties["deltaN"], 2.5);
+  EXPECT_EQ(properties["name"], "R1");
+}
+
+#if defined(GPSIMPORT_XML_DOCUMENTS)
+// GPX takes longitudes from -180 up to, not including, 180: a point on the meridian of 180
+// degrees, or so near that it is written as 180, is written as -180.
+TEST(SurveyDocuments, GpxLongitudesStopShortOf180) {
+  const struct {
+    double longitude;
+    const char* written;
+  } kCases[] = {
+      {180.0, "-180.0000000000"},
+      {179.99999999996, "-180.0000000000"},
+      {179.9999999999, "179.9999999999"},
+      {-180.0, "-180.0000000000"},
+  };
+  for (const auto& c : kCases) {
+    const std::string gpx = Written(SurveyFormat::Gpx, OneBaseline(0, c.longitude));
+    EXPECT_NE(gpx.find("lon=\"" + std::string(c.written) + "\""), std::string::npos) << c.longitude << "\n" << gpx;
+  }
+}
+#endif
+
+}  // namespace
