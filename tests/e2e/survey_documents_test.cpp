@@ -1,0 +1,374 @@
+// The survey documents (`--format geojson|kml|gpx`) end to end, read by programs nobody here
+// wrote (GDAL's ogrinfo, GPSBabel, xmllint, nlohmann's JSON parser); positions by GeographicLib.
+#include <GeographicLib/Geocentric.hpp>
+#include <GeographicLib/LocalCartesian.hpp>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "child_process.hpp"
+#include "wgs84.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using child::EndedWith;
+using child::Outcome;
+
+std::string Fixture(const std::string& name) { return std::string(FIXTURES_DIR) + "/" + name; }
+
+// Degrees as GDAL and GPSBabel read them back; metres as ours and GeographicLib's conversions agree.
+constexpr double kDegrees = 1e-9, kMetres = 1e-6;
+// What the XML documents give in place of heights above sea level, with four decimals.
+constexpr const char* kHeightNote = "ellipsoidal height (WGS84), not above sea level: ";
+
+// One import: the export, the station chosen and the end of the baselines.
+struct Import {
+  std::string file, station, reference = "ground";
+};
+
+Outcome RunImport(const Import& import, const std::string& format) {
+  return child::Run({GPSIMPORT_BIN, "import", import.file, "--station", import.station, "--reference",
+                     import.reference, "--format", format});
+}
+
+// A point as the documents hold it: its texts as JSON and as XML show them, and where it lies.
+struct Point {
+  std::string name, code, xmlName, xmlCode;
+  double delta[3];                     // from the station, as the row gives it
+  double longitude, latitude, height;  // by GeographicLib, on the product's ellipsoid
+};
+
+const GeographicLib::Geocentric& Earth() {
+  static const GeographicLib::Geocentric earth(wgs84::kA, 1.0 - std::sqrt(1.0 - wgs84::kE2));
+  return earth;
+}
+
+// The station and each rover at the end of its baseline, from the import's rows as `--format
+// json` gives them: the texts as every output shows them, which XML shows alike unless told.
+testing::AssertionResult ExpectedPoints(const Import& import, std::vector<Point>& points) {
+  const Outcome rows = RunImport(import, "json");
+  if (auto ended = EndedWith(rows, 0); !ended) return ended;
+  points.clear();
+  const auto at = [&](const std::string& name, const std::string& code, const double (&xyz)[3], const double (&d)[3]) {
+    Point p{name, code, name, code, {d[0], d[1], d[2]}, 0, 0, 0};
+    Earth().Reverse(xyz[0] + d[0], xyz[1] + d[1], xyz[2] + d[2], p.latitude, p.longitude, p.height);
+    points.push_back(p);
+  };
+  for (const nlohmann::json& row : nlohmann::json::parse(rows.out)) {
+    const double station[3] = {row["stationX"], row["stationY"], row["stationZ"]};
+    if (points.empty()) at(row["stationName"], row["stationCode"], station, {0, 0, 0});
+    at(row["roverName"], row["roverCode"], station, {row["deltaX"], row["deltaY"], row["deltaZ"]});
+  }
+  return testing::AssertionSuccess();
+}
+
+// The import's document in `format`, in a file of the test's own named after the format.
+testing::AssertionResult Document(const Import& import, const std::string& format, fs::path& file) {
+  const Outcome outcome = RunImport(import, format);
+  if (auto ended = EndedWith(outcome, 0); !ended) return ended;
+  file = scratch::Path("survey." + format);
+  std::ofstream(file, std::ios::binary) << outcome.out;
+  return testing::AssertionSuccess();
+}
+
+testing::AssertionResult XmllintAccepts(const fs::path& file) {
+  const Outcome outcome = child::Run({XMLLINT, "--noout", file.string()});
+  if (auto ended = EndedWith(outcome, 0); !ended) return ended;
+  if (!outcome.err.empty()) return testing::AssertionFailure() << "xmllint: " << outcome.err;
+  return testing::AssertionSuccess();
+}
+
+// ---------------------------------------------------------------------------------------------
+// What GDAL reads.
+
+// A feature as `ogrinfo -al` prints it: its layer, its fields as text, its geometry's kind
+// ("POINT", "POINT Z", "LINESTRING"...) and its positions.
+struct OgrFeature {
+  std::string layer;
+  std::map<std::string, std::string> fields;
+  std::string geometry;
+  std::vector<std::vector<double>> positions;
+
+  std::string Field(const std::string& name) const {
+    const auto found = fields.find(name);
+    return found == fields.end() ? "" : found->second;
+  }
+};
+
+// A field is "  name (Type) = value", the value running to the line's end (a carriage return in
+// it too); a geometry is "  KIND (x y z,x y z)".
+void ReadOgrLine(const std::string& line, OgrFeature& feature) {
+  const std::size_t space = line.find(' ', 2);
+  const std::size_t is = line.find(") = ", space);
+  if (space != std::string::npos && line.compare(space, 2, " (") == 0 && is != std::string::npos &&
+      line.find(' ', space + 2) > is) {
+    feature.fields[line.substr(2, space - 2)] = line.substr(is + 4);
+  } else if (const std::size_t open = line.find('('); open != std::string::npos && line[2] >= 'A' && line[2] <= 'Z') {
+    feature.geometry = line.substr(2, open - 3);
+    std::istringstream groups(line.substr(open + 1, line.rfind(')') - open - 1));
+    for (std::string group; std::getline(groups, group, ',');) {
+      std::istringstream numbers(group);
+      std::vector<double>& position = feature.positions.emplace_back();
+      for (double v; numbers >> v;) position.push_back(v);
+    }
+  }
+}
+
+testing::AssertionResult ReadWithOgr(const fs::path& file, std::vector<OgrFeature>& features) {
+  const Outcome outcome = child::Run({OGRINFO, "-ro", "-al", file.string()});
+  if (auto ended = EndedWith(outcome, 0); !ended) return ended << "\n" << outcome.out;
+  features.clear();
+  std::istringstream lines(outcome.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("OGRFeature(")) features.push_back({line.substr(11, line.find(')') - 11), {}, {}, {}});
+    else if (!features.empty() && line.starts_with("  ")) ReadOgrLine(line, features.back());
+  }
+  return testing::AssertionSuccess();
+}
+
+// `position` is `p`'s, in degrees, and with its height when it has three values.
+testing::AssertionResult SamePlace(const std::vector<double>& position, const Point& p) {
+  if (position.size() < 2 || position.size() > 3) return testing::AssertionFailure() << position.size() << " values";
+  const bool height = position.size() == 3;
+  if (std::fabs(position[0] - p.longitude) > kDegrees || std::fabs(position[1] - p.latitude) > kDegrees ||
+      (height && std::fabs(position[2] - p.height) > kMetres)) {
+    return testing::AssertionFailure() << "read " << position[0] << " " << position[1] << (height ? " " : "")
+                                       << (height ? std::to_string(position[2]) : "") << ", expected " << p.longitude
+                                       << " " << p.latitude << " " << p.height << " (" << p.name << ")";
+  }
+  return testing::AssertionSuccess();
+}
+
+// The height a note gives is `p`'s, to its four decimals.
+testing::AssertionResult NotesHeight(const std::string& note, const Point& p) {
+  if (!note.starts_with(kHeightNote) || !note.ends_with(" m")) return testing::AssertionFailure() << "note: " << note;
+  const double height = std::stod(note.substr(std::strlen(kHeightNote)));
+  if (std::fabs(height - p.height) > 0.5e-4 + kMetres) {
+    return testing::AssertionFailure() << note << " for " << p.height;
+  }
+  return testing::AssertionSuccess();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Each format, judged by its readers against the points expected: the station first, then the
+// rovers, then (GeoJSON and KML) the baselines from the station to each rover.
+
+void CheckGeoJson(const fs::path& file, const std::vector<Point>& points, const Import& import) {
+  // nlohmann's parser takes nothing but valid JSON in valid UTF-8.
+  std::ifstream in(file, std::ios::binary);
+  nlohmann::json document;
+  ASSERT_NO_THROW(document = nlohmann::json::parse(in));
+  EXPECT_EQ(document["type"], "FeatureCollection");
+  const nlohmann::json& features = document["features"];
+  const std::size_t rovers = points.empty() ? 0 : points.size() - 1;
+  ASSERT_EQ(features.size(), points.size() + rovers);
+  const Point* station = points.empty() ? nullptr : &points.front();
+  for (std::size_t i = 0; i < features.size(); ++i) {
+    const nlohmann::json& feature = features[i];
+    const nlohmann::json& properties = feature["properties"];
+    const bool line = i >= points.size();
+    const Point& p = points[line ? i - rovers : i];
+    SCOPED_TRACE(p.name);
+    EXPECT_EQ(feature["type"], "Feature");
+    EXPECT_EQ(properties["name"], p.name);
+    EXPECT_EQ(properties["code"], p.code);
+    EXPECT_EQ(properties["role"], line ? "baseline" : i == 0 ? "station" : "rover");
+    const nlohmann::json& geometry = feature["geometry"];
+    EXPECT_EQ(geometry["type"], line ? "LineString" : "Point");
+    if (line) {
+      ASSERT_EQ(geometry["coordinates"].size(), 2u);
+      EXPECT_TRUE(SamePlace(geometry["coordinates"][0], *station));
+      EXPECT_TRUE(SamePlace(geometry["coordinates"][1], p));
+    } else {
+      EXPECT_TRUE(SamePlace(geometry["coordinates"], p));
+    }
+    if (i == 0) continue;
+    // The baseline in the station's local frame, as GeographicLib's LocalCartesian has it.
+    EXPECT_EQ(properties["station"], station->name);
+    EXPECT_EQ(properties["reference"], import.reference);
+    const GeographicLib::LocalCartesian frame(station->latitude, station->longitude, station->height, Earth());
+    double east, north, up;
+    frame.Forward(p.latitude, p.longitude, p.height, east, north, up);
+    EXPECT_NEAR(properties["deltaE"], east, kMetres);
+    EXPECT_NEAR(properties["deltaN"], north, kMetres);
+    EXPECT_NEAR(properties["deltaU"], up, kMetres);
+    EXPECT_NEAR(properties["length"], std::hypot(east, north, up), kMetres);
+    EXPECT_EQ(properties["deltaX"], p.delta[0]);
+    EXPECT_EQ(properties["deltaY"], p.delta[1]);
+    EXPECT_EQ(properties["deltaZ"], p.delta[2]);
+  }
+
+  std::vector<OgrFeature> read;
+  ASSERT_TRUE(ReadWithOgr(file, read));
+  ASSERT_EQ(read.size(), features.size());
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    const bool line = i >= points.size();
+    const Point& p = points[line ? i - rovers : i];
+    EXPECT_EQ(read[i].Field("name"), p.name);
+    EXPECT_EQ(read[i].Field("code"), p.code);
+    EXPECT_EQ(read[i].geometry, line ? "LINESTRING Z" : "POINT Z");
+    ASSERT_EQ(read[i].positions.size(), line ? 2u : 1u);
+    EXPECT_TRUE(SamePlace(read[i].positions.back(), p));
+    if (line) {
+      EXPECT_TRUE(SamePlace(read[i].positions.front(), *station));
+    }
+  }
+}
+
+// KML: the points and the baselines in two layers, on the ground (no altitude), the ellipsoidal
+// height in the description.
+void CheckKml(const fs::path& file, const std::vector<Point>& points) {
+  EXPECT_TRUE(XmllintAccepts(file));
+  std::vector<OgrFeature> read;
+  ASSERT_TRUE(ReadWithOgr(file, read));
+  const std::size_t rovers = points.empty() ? 0 : points.size() - 1;
+  ASSERT_EQ(read.size(), points.size() + rovers);
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    const bool line = i >= points.size();
+    const Point& p = points[line ? i - rovers : i];
+    SCOPED_TRACE(p.xmlName);
+    EXPECT_EQ(read[i].layer, line ? "Baselines" : "Points");
+    EXPECT_EQ(read[i].Field("Name"), p.xmlName);
+    EXPECT_EQ(read[i].Field("code"), p.xmlCode);
+    EXPECT_EQ(read[i].geometry, line ? "LINESTRING" : "POINT");
+    ASSERT_EQ(read[i].positions.size(), line ? 2u : 1u);
+    EXPECT_TRUE(SamePlace(read[i].positions.back(), p));
+    if (line) {
+      EXPECT_TRUE(SamePlace(read[i].positions.front(), points.front()));
+    } else {
+      EXPECT_TRUE(NotesHeight(read[i].Field("description"), p));
+    }
+  }
+}
+
+// GPSBabel's unicsv records: fields split at commas outside quotes, a quote in a quoted field
+// doubled, records ended by CR LF.
+std::vector<std::vector<std::string>> UnicsvRecords(const std::string& text) {
+  std::vector<std::vector<std::string>> records;
+  std::size_t at = 0;
+  for (std::size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    std::vector<std::string>& fields = records.emplace_back(1);
+    bool quoted = false;
+    for (std::size_t i = at; i < end; ++i) {
+      const char ch = text[i];
+      if (ch == '"' && quoted && i + 1 < end && text[i + 1] == '"') fields.back() += '"', ++i;
+      else if (ch == '"') quoted = !quoted;
+      else if (ch == ',' && !quoted) fields.emplace_back();
+      else fields.back() += ch;
+    }
+  }
+  return records;
+}
+
+// GPX: one waypoint per point, without elevation, the code as description, the ellipsoidal
+// height in the comment; as GDAL and as GPSBabel read it.
+void CheckGpx(const fs::path& file, const std::vector<Point>& points) {
+  EXPECT_TRUE(XmllintAccepts(file));
+  std::vector<OgrFeature> read;
+  ASSERT_TRUE(ReadWithOgr(file, read));
+  ASSERT_EQ(read.size(), points.size());
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    const Point& p = points[i];
+    SCOPED_TRACE(p.xmlName);
+    EXPECT_EQ(read[i].layer, "waypoints");
+    EXPECT_EQ(read[i].Field("name"), p.xmlName);
+    EXPECT_EQ(read[i].Field("desc"), p.xmlCode);
+    EXPECT_EQ(read[i].Field("ele"), "");
+    EXPECT_EQ(read[i].Field("type"), i == 0 ? "station" : "rover");
+    EXPECT_TRUE(NotesHeight(read[i].Field("cmt"), p));
+    ASSERT_EQ(read[i].geometry, "POINT");
+    EXPECT_TRUE(SamePlace(read[i].positions.front(), p));
+  }
+
+  const Outcome babel = child::Run({GPSBABEL, "-i", "gpx", "-f", file.string(), "-o", "unicsv,prec=10", "-F", "-"});
+  ASSERT_TRUE(EndedWith(babel, 0));
+  const auto records = UnicsvRecords(babel.out);
+  ASSERT_EQ(records.size(), points.size() + 1) << babel.out;
+  const std::vector<std::string>& header = records.front();
+  const auto column = [&](const std::vector<std::string>& record, const std::string& name) -> std::string {
+    const auto at = static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+    return at < record.size() ? record[at] : "";
+  };
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const Point& p = points[i];
+    SCOPED_TRACE(p.xmlName);
+    // GPSBabel's CSV writes a carriage return in a text as a comma.
+    std::string name = p.xmlName, code = p.xmlCode;
+    std::replace(name.begin(), name.end(), '\r', ','), std::replace(code.begin(), code.end(), '\r', ',');
+    const std::vector<std::string>& record = records[i + 1];
+    EXPECT_EQ(column(record, "Name"), name);
+    EXPECT_EQ(column(record, "Notes"), code);
+    EXPECT_TRUE(SamePlace({std::stod(column(record, "Longitude")), std::stod(column(record, "Latitude"))}, p));
+  }
+}
+
+void CheckFormat(const std::string& format, const Import& import, const std::vector<Point>& points) {
+  SCOPED_TRACE(format);
+  fs::path file;
+  ASSERT_TRUE(Document(import, format, file));
+  if (format == "geojson") CheckGeoJson(file, points, import);
+  else if (format == "kml") CheckKml(file, points);
+  else CheckGpx(file, points);
+}
+
+const char* const kFormats[] = {"geojson", "kml", "gpx"};
+
+// ---------------------------------------------------------------------------------------------
+
+// The example's survey, with the baselines ending at the rovers' ground marks or phase centres.
+TEST(e2eSurveyDocument, TheExampleAsEveryReaderReadsIt) {
+  for (const char* reference : {"ground", "phase"}) {
+    SCOPED_TRACE(reference);
+    const Import import{std::string(EXAMPLES_DIR) + "/cantiere_nord.txt", "BASE_NORD", reference};
+    std::vector<Point> points;
+    ASSERT_TRUE(ExpectedPoints(import, points));
+    ASSERT_GT(points.size(), 30u);
+    for (const char* format : kFormats) CheckFormat(format, import, points);
+  }
+}
+
+// Names and codes with markup, quotes, commas, tabs, control bytes, Latin-1, UTF-8 and the two
+// noncharacters: every document stays valid and shows them by the one rule, where XML cannot
+// hold a character visibly.
+TEST(e2eSurveyDocument, EveryByteOfANameOrCodeKeepsTheDocumentsValid) {
+  const Import import{Fixture("special_bytes_in_texts.txt"), "A&B<C>\"D'E,F"};
+  struct Texts {
+    const char *name, *code, *xmlName, *xmlCode;
+  };
+  const Texts kShown[] = {
+      {"A&B<C>\"D'E,F", "C&<>\"',\t\x01\x1b\xC3\xA9 E]]>", "A&B<C>\"D'E,F", "C&<>\"',\t\\x01\\x1b\xC3\xA9 E]]>"},
+      {"T\tAB\x01\x1f", "&amp; <a href='x'>", "T\tAB\\x01\\x1f", "&amp; <a href='x'>"},
+      {"\xC3\xA9L\xC3\xA9\xF0\x9F\x98\x80", "CAF\xC3\x89 CAF\xC3\x89", "\xC3\xA9L\xC3\xA9\xF0\x9F\x98\x80",
+       "CAF\xC3\x89 CAF\xC3\x89"},
+      {"\x7f\xC2\x85\xC2\x9B", "\x0b\x0c\r\x7f\xC2\x9B", "\x7f\xC2\x85\xC2\x9B", "\\x0b\\x0c\r\x7f\xC2\x9B"},
+      {"N\xEF\xBF\xBE\r]]>", "\xEF\xBF\xBF,\"quoted\"", "N\xEF\xBF\xBD\r]]>", "\xEF\xBF\xBD,\"quoted\""},
+  };
+  std::vector<Point> points;
+  ASSERT_TRUE(ExpectedPoints(import, points));
+  ASSERT_EQ(points.size(), std::size(kShown));
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    ASSERT_EQ(points[i].name, kShown[i].name);
+    ASSERT_EQ(points[i].code, kShown[i].code);
+    points[i].xmlName = kShown[i].xmlName, points[i].xmlCode = kShown[i].xmlCode;
+  }
+  for (const char* format : kFormats) CheckFormat(format, import, points);
+}
+
+// An export with the station alone gives no rows: a valid document without features.
+TEST(e2eSurveyDocument, TheStationAloneGivesAValidEmptyDocument) {
+  const Import import{Fixture("station_only.txt"), "STAZ"};
+  for (const char* format : kFormats) CheckFormat(format, import, {});
+}
+
+}  // namespace
