@@ -190,7 +190,8 @@ TEST(GridRowsTable, BaselinesLeadWithTheirLengthAndLocalComponents) {
     const std::size_t end = columns.find(heading) + heading.size();
     ASSERT_GT(end, after) << columns;  // in this order
     after = end;
-    EXPECT_EQ(line.substr(end - value.size() - 1, value.size() + 2), " " + value + " ") << heading << "\n" << columns << "\n" << line;
+    EXPECT_EQ(line.substr(end - value.size() - 1, value.size() + 2), " " + value + " ")
+        << heading << "\n" << columns << "\n" << line;
   }
 }
 
