@@ -34,5 +34,10 @@ std::string ShownText(std::string_view bytes);
 void AppendTerminalText(std::string& out, std::string_view bytes);
 std::string TerminalText(std::string_view bytes);
 
+// As written into XML and HTML: as on a terminal, and the noncharacters U+FFFE and U+FFFF,
+// which XML cannot hold either, written visibly too ("\ufffe").
+void AppendMarkupText(std::string& out, std::string_view bytes);
+std::string MarkupText(std::string_view bytes);
+
 // How many characters the text shows, which is what a message counts and a column is padded by.
 std::size_t CharacterCount(std::string_view bytes);

@@ -45,6 +45,13 @@ TEST(ShownText, KeepsUtf8TakesOtherBytesAsLatin1AndShowsControlsOnTerminals) {
   }
 }
 
+TEST(ShownText, MarkupShowsAlsoTheNoncharactersThatXmlCannotHold) {
+  for (const Case& c : kCases) EXPECT_EQ(MarkupText(c.bytes), c.terminal) << c.what;
+  EXPECT_EQ(MarkupText("A\xEF\xBF\xBE" "B\xEF\xBF\xBF\xEF\xBF\xBD"), "A\\ufffeB\\uffff\xEF\xBF\xBD");
+  // A terminal shows them as any other character.
+  EXPECT_EQ(TerminalText("\xEF\xBF\xBE"), "\xEF\xBF\xBE");
+}
+
 #if !defined(_WIN32)
 // glibc's converter to UTF-16, a strict reader: it takes no overlong form and no surrogate, and
 // UTF-16 holds nothing past U+10FFFF.
