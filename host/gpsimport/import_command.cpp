@@ -17,9 +17,16 @@
 #include "dialog_host.hpp"
 #include "input_file.hpp"
 #include "import_view.hpp"
+#include "output_file.hpp"
 #include "plugin_library.hpp"
 #include "tessera.hpp"
 #include "window.hpp"
+#if GPSIMPORT_DOCUMENTS
+#include <ctime>
+
+#include "plan_svg.hpp"
+#include "report_html.hpp"
+#endif
 
 namespace {
 
@@ -64,14 +71,14 @@ std::string MissingStation(const BatchAnswer& answer, const std::string& read) {
 constexpr std::size_t kBlocksAhead = 16;
 
 // The check of the export, on the other core, following the blocks the import reads: the input
-// is read once, and the notice speaks of the very bytes imported.
+// is read once, and the notice and the report speak of the very bytes imported.
 class FollowingCheck {
 public:
   explicit FollowingCheck(ExportInput& source) : source_(source), stream_(queue_) {
     source.Follow(queue_);
     summary_ = std::async(std::launch::async, [this] {
       std::istream input(&stream_);
-      return SummarizeExport(input);
+      return CheckExport(input, [this](const LineFindings& l) { findings_.Take(l); });
     });
   }
   // On the way out of a failed import the check is told the end and waited for.
@@ -85,19 +92,41 @@ public:
     source_.FinishFollower();
     return summary_.get();
   }
+  // The first of its findings, once Summary was given.
+  FirstFindings& Findings() { return findings_; }
 
 private:
   ExportInput& source_;
   BlockQueue queue_{kBlocksAhead};
   QueuedInput stream_;
+  FirstFindings findings_;
   std::future<CheckSummary> summary_;
 };
+
+#if GPSIMPORT_DOCUMENTS
+// The plan and the report that `options` ask for, of the `rows` the import handed over. Why one
+// could not be written, in one sentence.
+std::optional<std::string> WriteDocuments(const ImportOptions& options, const std::vector<ImpGpsData>& rows,
+                                          const ReportFacts& facts) {
+  const Survey survey = SurveyOf(rows, options.phaseCentre);
+  if (!options.plotPath.empty()) {
+    if (auto why = WriteOutputFile(options.plotPath, PlanSvg(survey))) return why;
+  }
+  if (!options.reportPath.empty()) return WriteOutputFile(options.reportPath, ReportHtml(facts, survey));
+  return std::nullopt;
+}
+#endif
 
 }  // namespace
 
 int RunImportCommand(const ImportOptions& options) {
   ExportInput source(options.exportFile);
   if (source.Problem()) return Fail(*source.Problem());
+
+  for (const std::string* document : {&options.plotPath, &options.reportPath}) {
+    if (document->empty()) continue;
+    if (const auto why = OutputFileProblem(*document)) return Fail(*why);
+  }
 
   const bool batch = options.station || options.cancel;
   if (!batch) {
@@ -113,7 +142,13 @@ int RunImportCommand(const ImportOptions& options) {
     std::ostringstream held;
     const bool stored = !options.gridPath.empty();
     RowWriter rows(stored ? static_cast<std::ostream&>(held) : std::cout, options.format);
-    grid.OnRow([&rows](const ImpGpsData& row) { rows.Add(row); });
+    // The plan and the report draw on every row at once.
+    const bool documents = !options.plotPath.empty() || !options.reportPath.empty();
+    std::vector<ImpGpsData> kept;
+    grid.OnRow([&](const ImpGpsData& row) {
+      rows.Add(row);
+      if (documents) kept.push_back(row);
+    });
 
     RegisterDialogClasses();
     BatchAnswer answer;
@@ -158,13 +193,25 @@ int RunImportCommand(const ImportOptions& options) {
     rows.Finish();
     if (stored) std::cout << held.view();
     std::cout.flush();
-    if (!std::cout && stored && rows.Count() > 0) {
-      // Not an error to retry: a second run would store the rows twice.
-      std::cerr << "gpsimport: the " << rows.Count() << (rows.Count() == 1 ? " row is" : " rows are")
-                << " stored in the grid " << options.gridPath << ", but could not be written to the standard output\n";
-      return kStoredNotPrinted;
+    std::optional<std::string> unwritten;
+#if GPSIMPORT_DOCUMENTS
+    if (documents) {
+      unwritten = WriteDocuments(options, kept, {source.Name(), LocalTimeText(std::time(nullptr)), options.previewRows,
+                                                 summary, std::move(check.Findings())});
     }
+#endif
+    // A preview stores nothing, whatever grid it names.
+    const bool inGrid = stored && !options.previewRows && rows.Count() > 0;
+    // Not an error to retry: a second run would store the rows twice.
+    const auto storedBut = [&](const std::string& what) {
+      std::cerr << "gpsimport: the " << rows.Count() << (rows.Count() == 1 ? " row is" : " rows are")
+                << " stored in the grid " << options.gridPath << ", but " << what << "\n";
+      return kStoredNotPrinted;
+    };
+    if (!std::cout && inGrid) return storedBut("could not be written to the standard output");
     if (!std::cout) return Fail("cannot write the rows to the standard output");
+    if (unwritten && inGrid) return storedBut(*unwritten);
+    if (unwritten) return Fail(*unwritten);
     if (options.previewRows) {
       const std::uint32_t read = std::min(*options.previewRows, summary.lines);
       std::cerr << "gpsimport: preview: read " << read << " of the " << summary.lines << " lines of " << source.Name()

@@ -111,8 +111,20 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   import->add_option("--plugin", options.pluginPath, "The plug-in to load (default: the one beside gpsimport)")
       ->type_name("PATH");
+  // Both are written through libxml2, which Windows builds lack.
+  constexpr bool kDocuments = GPSIMPORT_DOCUMENTS;
+  if (kDocuments) {
+    import->add_option("--plot", options.plotPath, "Also write a plan of the station, the rovers and their baselines "
+                                                   "(SVG)")
+        ->type_name("FILE.svg");
+    import->add_option("--report", options.reportPath, "Also write a report of the import for the job's file: the "
+                                                       "export, the station, the check's findings, the plan and the "
+                                                       "baselines (one HTML file)")
+        ->type_name("FILE.html");
+  }
   import->footer(std::string("Without --station or --cancel the import dialog opens ") + kWhereTheDialogOpens + ".\n" +
                  (GridDatabasesAvailable() ? "" : "This build keeps no grid databases (no --grid): it has no SQLite.\n") +
+                 (kDocuments ? "" : "This build writes no plans or reports (no --plot, --report): it has no libxml2.\n") +
                  "Exit status: 0 imported (even with no row), 1 nothing imported (cancelled), 2 error, 3 rows "
                  "stored in the grid but not all printed.");
 

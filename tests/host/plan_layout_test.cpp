@@ -1,0 +1,118 @@
+// The plan's layout: a round scale bar and round ticks at every extent, from a station alone to a
+// continent, every point inside the frame, and names that go round points on one spot.
+#include "plan_layout.hpp"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+SurveyBaseline Rover(const std::string& name, double east, double north) {
+  SurveyBaseline b{};
+  b.roverName = name;
+  b.east = east, b.north = north;
+  return b;
+}
+
+Survey WithRovers(std::vector<SurveyBaseline> rovers) {
+  Survey survey;
+  survey.station = SurveyStation{"BASE", "", {}, 1.5, 0};
+  survey.baselines = std::move(rovers);
+  return survey;
+}
+
+double Metres(const std::string& text) {
+  double v = 0;
+  std::from_chars(text.data(), text.data() + text.size(), v);
+  return v;
+}
+
+// 1, 2 or 5 times a power of ten.
+bool IsRound(double metres) {
+  const double mantissa = metres / std::pow(10.0, std::floor(std::log10(metres) + 1e-9));
+  for (const double m : {1.0, 2.0, 5.0}) {
+    if (std::abs(mantissa - m) < 1e-9) return true;
+  }
+  return false;
+}
+
+bool InFrame(PlanPoint p, double margin) {
+  return p.x - margin >= kFrameLeft && p.x + margin <= kFrameRight && p.y - margin >= kFrameTop &&
+         p.y + margin <= kFrameBottom;
+}
+
+struct ScaleCase {
+  const char* what;
+  Survey survey;
+  const char* scaleBar;
+};
+
+TEST(PlanLayout, RoundScaleBarAndTicksWithEveryPointInsideTheFrame) {
+  const ScaleCase cases[] = {
+      {"a station alone, which the rows do not name", Survey{}, "2 m"},
+      {"rovers at the station's mark", WithRovers({Rover("A", 0, 0), Rover("B", 0, 0)}), "2 m"},
+      {"a rover 40 cm away", WithRovers({Rover("A", 0.3, -0.25)}), "2 m"},
+      {"rovers on one spot 25 m north", WithRovers({Rover("A", 0, 25), Rover("B", 0, 25), Rover("C", 0, 25)}), "5 m"},
+      {"a kilometre east and north", WithRovers({Rover("A", 1000, 1000), Rover("B", -3, 2)}), "200 m"},
+      {"across a continent", WithRovers({Rover("A", -3.0e6, 10), Rover("B", 1, -2.0e5)}), "500000 m"},
+  };
+  for (const ScaleCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PlanLayout plan = LayOutPlan(c.survey);
+    EXPECT_EQ(plan.scaleBarText, c.scaleBar);
+    const double bar = Metres(plan.scaleBarText);
+    EXPECT_NEAR(plan.scaleBarPixels * plan.metresPerPixel, bar, bar * 1e-9);
+    EXPECT_TRUE(InFrame(plan.station, kStationSize));
+    ASSERT_EQ(plan.rovers.size(), c.survey.baselines.size());
+    for (std::size_t i = 0; i < plan.rovers.size(); ++i) {
+      EXPECT_TRUE(InFrame(plan.rovers[i], kRoverRadius)) << c.survey.baselines[i].roverName;
+      // East is right and north up, at one scale for both.
+      EXPECT_NEAR(plan.rovers[i].x - plan.station.x, c.survey.baselines[i].east / plan.metresPerPixel, 1e-6);
+      EXPECT_NEAR(plan.station.y - plan.rovers[i].y, c.survey.baselines[i].north / plan.metresPerPixel, 1e-6);
+    }
+    for (const auto* ticks : {&plan.eastTicks, &plan.northTicks}) {
+      ASSERT_GE(ticks->size(), 2u);
+      const double step = Metres((*ticks)[1].text) - Metres((*ticks)[0].text);
+      EXPECT_TRUE(IsRound(std::abs(step))) << (*ticks)[0].text << ", " << (*ticks)[1].text;
+      for (const PlanTick& t : *ticks) {
+        // Each tick lies where its value does, measured from the station.
+        const double fromStation = ticks == &plan.eastTicks ? t.at - plan.station.x : plan.station.y - t.at;
+        EXPECT_NEAR(fromStation * plan.metresPerPixel, Metres(t.text), std::abs(step) * 1e-6) << t.text;
+        EXPECT_GE(t.at, ticks == &plan.eastTicks ? kFrameLeft : kFrameTop);
+        EXPECT_LE(t.at, ticks == &plan.eastTicks ? kFrameRight : kFrameBottom);
+      }
+    }
+  }
+}
+
+TEST(PlanLayout, NamesOfPointsOnOneSpotGoRoundItWithoutCoveringAnother) {
+  // The spot amid the plan, the station and another rover on either side of it.
+  std::vector<SurveyBaseline> rovers{Rover("FAR", 80, -60)};
+  for (int i = 0; i < 12; ++i) rovers.push_back(Rover("P" + std::to_string(i), 40, -30));
+  PlanLayout plan = LayOutPlan(WithRovers(rovers));
+  // At least right, left, above and below the spot, at most eight places round it.
+  ASSERT_GE(plan.roverLabels.size(), 1u + 4);
+  EXPECT_LE(plan.roverLabels.size(), 1u + 8);
+  EXPECT_EQ(plan.roverLabels.front().text, "FAR");
+  plan.roverLabels.erase(plan.roverLabels.begin());
+  ASSERT_TRUE(plan.stationLabel);
+  EXPECT_EQ(plan.stationLabel->text, "BASE");
+  const PlanPoint spot = plan.rovers.back();
+  const PlanBox mark{spot.x - kRoverRadius, spot.y - kRoverRadius, spot.x + kRoverRadius, spot.y + kRoverRadius};
+  for (std::size_t i = 0; i < plan.roverLabels.size(); ++i) {
+    const PlanLabel& l = plan.roverLabels[i];
+    EXPECT_EQ(l.text, "P" + std::to_string(i));
+    EXPECT_FALSE(l.box.Overlaps(mark)) << l.text;
+    EXPECT_FALSE(l.box.Overlaps(plan.stationLabel->box)) << l.text;
+    for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(l.box.Overlaps(plan.roverLabels[j].box)) << l.text;
+    // Close to its point: the gap is a few pixels.
+    EXPECT_LT(std::max({l.box.left - spot.x, spot.x - l.box.right, l.box.top - spot.y, spot.y - l.box.bottom}), 10)
+        << l.text;
+  }
+}
+
+}  // namespace
