@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "decimal_text.hpp"
 #include "shown_text.hpp"
@@ -25,6 +26,7 @@ constexpr double kAscent = 0.8, kDescent = 0.25;
 // mark and its name, wider than a cell so that the two never share one.
 constexpr double kCell = 2;
 constexpr double kLabelGap = 3;
+constexpr double kStationClearance = kStationSize + kLabelGap, kRoverClearance = kRoverRadius + kLabelGap;
 
 // 1, 2 or 5 × 10^exponent metres.
 struct RoundLength {
@@ -91,13 +93,11 @@ bool Inside(const PlanBox& box, const PlanBox& frame) {
 
 PlanBox MarkBox(PlanPoint p, double size) { return {p.x - size, p.y - size, p.x + size, p.y + size}; }
 
-// `name` beside its mark at `p`, `clearance` from its centre: right of it, left, above, below or
-// at a corner, the first of them inside the frame that covers nothing taken. None when none is,
-// or the name is empty.
-std::optional<PlanLabel> LabelBeside(const std::string& name, PlanPoint p, double clearance, Occupancy& taken) {
-  std::string text = MarkupText(name);
-  const std::size_t characters = CharacterCount(text);
-  if (characters == 0) return std::nullopt;
+// The places round a point for a name of `characters` characters, `clearance` from its centre:
+// right of it, left, above, below, then at the corners; the first of them inside the frame that
+// covers nothing taken. None when none is.
+std::optional<PlanLabel> PlaceBeside(const std::string& text, std::size_t characters, PlanPoint p,
+                                     double clearance, Occupancy& taken) {
   // Beside the mark, the box's middle level with the point's. Above and below, and at the
   // corners, the box clear of those beside by a cell as well as clear of the mark.
   const double level = p.y + (kAscent - kDescent) / 2 * kLabelFontSize;
@@ -116,8 +116,21 @@ std::optional<PlanLabel> LabelBeside(const std::string& name, PlanPoint p, doubl
     const PlanBox box = LabelBox(place.x, place.y, place.anchor, characters);
     if (Inside(box, kFrame) && taken.Free(box)) {
       taken.Take(box);
-      return PlanLabel{std::move(text), place.x, place.y, place.anchor, box};
+      return PlanLabel{text, place.x, place.y, place.anchor, box};
     }
+  }
+  return std::nullopt;
+}
+
+// `name` beside its mark at `p`, at the first of the `clearances` from its centre that has room.
+// None without room, or for an empty name.
+std::optional<PlanLabel> LabelBeside(const std::string& name, PlanPoint p, std::initializer_list<double> clearances,
+                                     Occupancy& taken) {
+  const std::string text = MarkupText(name);
+  const std::size_t characters = CharacterCount(text);
+  if (characters == 0) return std::nullopt;
+  for (const double ring : clearances) {
+    if (auto label = PlaceBeside(text, characters, p, ring, taken)) return label;
   }
   return std::nullopt;
 }
@@ -173,9 +186,12 @@ PlanLayout LayOutPlan(const Survey& survey) {
   Occupancy taken;
   taken.Take(MarkBox(plan.station, kStationSize));
   for (const PlanPoint& p : plan.rovers) taken.Take(MarkBox(p, kRoverRadius));
-  if (survey.station) plan.stationLabel = LabelBeside(survey.station->name, plan.station, kStationSize + kLabelGap, taken);
+  if (survey.station) plan.stationLabel = LabelBeside(survey.station->name, plan.station, {kStationClearance}, taken);
+  // A rover's name close round its dot, or else as far out as the station's: a rover on the
+  // station's mark, whose close places the triangle covers, is named too.
   for (std::size_t i = 0; i < survey.baselines.size(); ++i) {
-    if (auto label = LabelBeside(survey.baselines[i].roverName, plan.rovers[i], kRoverRadius + kLabelGap, taken)) {
+    const std::string& name = survey.baselines[i].roverName;
+    if (auto label = LabelBeside(name, plan.rovers[i], {kRoverClearance, kStationClearance}, taken)) {
       plan.roverLabels.push_back(std::move(*label));
     }
   }

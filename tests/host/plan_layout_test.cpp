@@ -89,29 +89,36 @@ TEST(PlanLayout, RoundScaleBarAndTicksWithEveryPointInsideTheFrame) {
   }
 }
 
-TEST(PlanLayout, NamesOfPointsOnOneSpotGoRoundItWithoutCoveringAnother) {
-  // The spot amid the plan, the station and another rover on either side of it.
-  std::vector<SurveyBaseline> rovers{Rover("FAR", 80, -60)};
-  for (int i = 0; i < 12; ++i) rovers.push_back(Rover("P" + std::to_string(i), 40, -30));
-  PlanLayout plan = LayOutPlan(WithRovers(rovers));
-  // At least right, left, above and below the spot, at most eight places round it.
-  ASSERT_GE(plan.roverLabels.size(), 1u + 4);
-  EXPECT_LE(plan.roverLabels.size(), 1u + 8);
-  EXPECT_EQ(plan.roverLabels.front().text, "FAR");
-  plan.roverLabels.erase(plan.roverLabels.begin());
-  ASSERT_TRUE(plan.stationLabel);
-  EXPECT_EQ(plan.stationLabel->text, "BASE");
-  const PlanPoint spot = plan.rovers.back();
-  const PlanBox mark{spot.x - kRoverRadius, spot.y - kRoverRadius, spot.x + kRoverRadius, spot.y + kRoverRadius};
-  for (std::size_t i = 0; i < plan.roverLabels.size(); ++i) {
-    const PlanLabel& l = plan.roverLabels[i];
-    EXPECT_EQ(l.text, "P" + std::to_string(i));
-    EXPECT_FALSE(l.box.Overlaps(mark)) << l.text;
-    EXPECT_FALSE(l.box.Overlaps(plan.stationLabel->box)) << l.text;
-    for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(l.box.Overlaps(plan.roverLabels[j].box)) << l.text;
-    // Close to its point: the gap is a few pixels.
-    EXPECT_LT(std::max({l.box.left - spot.x, spot.x - l.box.right, l.box.top - spot.y, spot.y - l.box.bottom}), 10)
-        << l.text;
+TEST(PlanLayout, NamesOfPointsOnOneSpotGoRoundItWithoutCoveringAMark) {
+  const struct {
+    const char* what;
+    double east, north;
+  } spots[] = {{"amid the plan", 40, -30}, {"on the station's mark", 0, 0}};
+  for (const auto& spot : spots) {
+    SCOPED_TRACE(spot.what);
+    // Another rover beyond, so that the spot lies amid the plan, away from its edges.
+    std::vector<SurveyBaseline> rovers{Rover("FAR", 80, -60)};
+    for (int i = 0; i < 12; ++i) rovers.push_back(Rover("P" + std::to_string(i), spot.east, spot.north));
+    PlanLayout plan = LayOutPlan(WithRovers(rovers));
+    ASSERT_TRUE(plan.stationLabel);
+    EXPECT_EQ(plan.stationLabel->text, "BASE");
+    ASSERT_FALSE(plan.roverLabels.empty());
+    EXPECT_EQ(plan.roverLabels.front().text, "FAR");
+    plan.roverLabels.erase(plan.roverLabels.begin());
+    // Right, left, above and below it at least, if not at its corners as well.
+    EXPECT_GE(plan.roverLabels.size(), 4u);
+    const PlanPoint p = plan.rovers.back(), s = plan.station;
+    const PlanBox marks[] = {{p.x - kRoverRadius, p.y - kRoverRadius, p.x + kRoverRadius, p.y + kRoverRadius},
+                             {s.x - kStationSize, s.y - kStationSize, s.x + kStationSize, s.y + kStationSize}};
+    for (std::size_t i = 0; i < plan.roverLabels.size(); ++i) {
+      const PlanLabel& l = plan.roverLabels[i];
+      EXPECT_EQ(l.text, "P" + std::to_string(i));
+      for (const PlanBox& mark : marks) EXPECT_FALSE(l.box.Overlaps(mark)) << l.text;
+      EXPECT_FALSE(l.box.Overlaps(plan.stationLabel->box)) << l.text;
+      for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(l.box.Overlaps(plan.roverLabels[j].box)) << l.text;
+      // Near its point: a few pixels off.
+      EXPECT_LT(std::max({l.box.left - p.x, p.x - l.box.right, l.box.top - p.y, p.y - l.box.bottom}), 15) << l.text;
+    }
   }
 }
 

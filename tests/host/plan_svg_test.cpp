@@ -44,6 +44,8 @@ TEST(PlanSvg, IsXmlThatHoldsTheNamesAsShownAndTheReference) {
   std::vector<std::string> texts;
   for (const xml::Element& e : labels) texts.push_back(e.text);
   EXPECT_EQ(texts, (std::vector<std::string>{"A<B&C", "R\"1'<&>", "ESC\\x1b[2J", "\\ufffe!", "CITT\xC3\x80"}));
+  // The dots come after the station's triangle, so that one on its mark is not hidden.
+  EXPECT_EQ(plan.Find("//s:path[@class='station']/following-sibling::s:g[@class='rovers']", {{"s", kSvg}}).size(), 1u);
   const std::vector<xml::Element> title = plan.Find("/s:svg/s:title", {{"s", kSvg}});
   ASSERT_EQ(title.size(), 1u);
   EXPECT_NE(title[0].text.find("A<B&C"), std::string::npos) << title[0].text;
