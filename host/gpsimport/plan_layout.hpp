@@ -19,8 +19,9 @@ inline constexpr double kFrameLeft = 72, kFrameTop = 64, kFrameRight = 784, kFra
 inline constexpr double kLabelFontSize = 11;
 inline constexpr double kLabelAdvance = 0.61;
 
-// A rover is a dot of this radius; the station a triangle this far from its centre to its corners.
-inline constexpr double kRoverRadius = 2.5, kStationSize = 7;
+// A rover is a dot of this radius; the station a triangle this far from its centre to its corners,
+// wide enough inside to hold a dot.
+inline constexpr double kRoverRadius = 2.5, kStationSize = 8;
 
 struct PlanPoint {
   double x, y;

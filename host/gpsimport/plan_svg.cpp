@@ -117,18 +117,6 @@ void WritePoints(XmlWriter& w, const PlanLayout& plan) {
     w.End();
   }
 
-  // An upright triangle with its centre on the mark.
-  const double x = plan.station.x, y = plan.station.y, half = kStationSize * std::numbers::sqrt3 / 2;
-  w.Start("path");
-  w.Attribute("class", "station");
-  w.Attribute("d", "M" + Point(x, y - kStationSize) + "L" + Point(x + half, y + kStationSize / 2) + "L" +
-                       Point(x - half, y + kStationSize / 2) + "Z");
-  w.Attribute("fill", kStationInk);
-  w.Attribute("stroke", "#ffffff");
-  w.Attribute("stroke-width", "0.75");
-  w.End();
-
-  // Dots over the triangle: a rover on the station's mark stays in sight.
   w.Start("g");
   w.Attribute("class", "rovers");
   w.Attribute("fill", kRoverInk);
@@ -139,6 +127,18 @@ void WritePoints(XmlWriter& w, const PlanLayout& plan) {
     w.Attribute("r", kRoverRadius);
     w.End();
   }
+  w.End();
+
+  // An upright triangle with its centre on the mark, over the dots so that a crowd does not hide
+  // it, and hollow so that a rover on the mark shows within it.
+  const double x = plan.station.x, y = plan.station.y, half = kStationSize * std::numbers::sqrt3 / 2;
+  w.Start("path");
+  w.Attribute("class", "station");
+  w.Attribute("d", "M" + Point(x, y - kStationSize) + "L" + Point(x + half, y + kStationSize / 2) + "L" +
+                       Point(x - half, y + kStationSize / 2) + "Z");
+  w.Attribute("fill", "none");
+  w.Attribute("stroke", kStationInk);
+  w.Attribute("stroke-width", "2");
   w.End();
 }
 

@@ -44,8 +44,12 @@ TEST(PlanSvg, IsXmlThatHoldsTheNamesAsShownAndTheReference) {
   std::vector<std::string> texts;
   for (const xml::Element& e : labels) texts.push_back(e.text);
   EXPECT_EQ(texts, (std::vector<std::string>{"A<B&C", "R\"1'<&>", "ESC\\x1b[2J", "\\ufffe!", "CITT\xC3\x80"}));
-  // The dots come after the station's triangle, so that one on its mark is not hidden.
-  EXPECT_EQ(plan.Find("//s:path[@class='station']/following-sibling::s:g[@class='rovers']", {{"s", kSvg}}).size(), 1u);
+  // The station's triangle, hollow, comes after the dots: a crowd does not hide it, nor it a
+  // rover on its mark.
+  const std::vector<xml::Element> station =
+      plan.Find("//s:g[@class='rovers']/following-sibling::s:path[@class='station']", {{"s", kSvg}});
+  ASSERT_EQ(station.size(), 1u);
+  EXPECT_EQ(station[0].Attribute("fill"), "none");
   const std::vector<xml::Element> title = plan.Find("/s:svg/s:title", {{"s", kSvg}});
   ASSERT_EQ(title.size(), 1u);
   EXPECT_NE(title[0].text.find("A<B&C"), std::string::npos) << title[0].text;
