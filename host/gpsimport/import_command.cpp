@@ -4,17 +4,20 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <iostream>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 #include <vector>
 
 #include "batch_answer.hpp"
 #include "check_command.hpp"
 #include "dialog_host.hpp"
+#include "file_path.hpp"
 #include "input_file.hpp"
 #include "import_view.hpp"
 #include "output_file.hpp"
@@ -103,6 +106,29 @@ private:
   std::future<CheckSummary> summary_;
 };
 
+// Whether the two paths name one file, whether or not it exists yet.
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code aError, bError;
+  const std::filesystem::path aFile = std::filesystem::weakly_canonical(FilePath(a), aError);
+  const std::filesystem::path bFile = std::filesystem::weakly_canonical(FilePath(b), bError);
+  return !aError && !bError && aFile == bFile;
+}
+
+// Why the plan or report at `target` cannot be written, in one sentence: a path that cannot take
+// a file, or the file of the export, of the grid or of the plan, which it would destroy.
+std::optional<std::string> DocumentProblem(const std::string& target, const ImportOptions& options) {
+  if (auto why = OutputFileProblem(target)) return why;
+  const struct {
+    const std::string& path;
+    const char* what;
+  } others[] = {{options.exportFile, "the export"}, {options.gridPath, "the grid"}, {options.plotPath, "the plan"}};
+  for (const auto& other : others) {
+    if (&other.path == &target || other.path.empty() || other.path == kStandardInputName) continue;
+    if (SameFile(target, other.path)) return "cannot write " + target + ": it is " + other.what;
+  }
+  return std::nullopt;
+}
+
 #if GPSIMPORT_DOCUMENTS
 // The plan and the report that `options` ask for, of the `rows` the import handed over. Why one
 // could not be written, in one sentence.
@@ -125,7 +151,7 @@ int RunImportCommand(const ImportOptions& options) {
 
   for (const std::string* document : {&options.plotPath, &options.reportPath}) {
     if (document->empty()) continue;
-    if (const auto why = OutputFileProblem(*document)) return Fail(*why);
+    if (const auto why = DocumentProblem(*document, options)) return Fail(*why);
   }
 
   const bool batch = options.station || options.cancel;

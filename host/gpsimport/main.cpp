@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
                  (GridDatabasesAvailable() ? "" : "This build keeps no grid databases (no --grid): it has no SQLite.\n") +
                  (kDocuments ? "" : "This build writes no plans or reports (no --plot, --report): it has no libxml2.\n") +
                  "Exit status: 0 imported (even with no row), 1 nothing imported (cancelled), 2 error, 3 rows "
-                 "stored in the grid but not all printed.");
+                 "stored in the grid but not all printed, or a plan or report not written.");
 
   std::string checkFile;
   std::string checkFormat = "table";

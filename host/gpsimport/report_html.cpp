@@ -2,7 +2,7 @@
 // one style sheet for the screen and for A4, with nothing in it that needs escaping.
 #include "report_html.hpp"
 
-#include <array>
+#include <algorithm>
 #include <string_view>
 
 #include "decimal_text.hpp"
@@ -108,7 +108,9 @@ void WriteImport(XmlWriter& w, const ReportFacts& facts, const Survey& survey) {
   table.Row("Export file", MarkupText(facts.exportName));
   table.Row("Imported", facts.importedAt);
   if (facts.previewRows) {
-    table.Row("Preview", "the first " + std::to_string(*facts.previewRows) + " lines read; nothing stored");
+    // As the import's own notice says it: a file may be shorter than the limit.
+    const std::uint32_t lines = facts.summary.lines, read = std::min(*facts.previewRows, lines);
+    table.Row("Preview", "read " + std::to_string(read) + " of the " + std::to_string(lines) + " lines; nothing stored");
   }
   table.Row("Reference", ReferenceText(survey.phaseCentre));
   table.Row("Time range", survey.firstDate.empty() ? std::string("none")

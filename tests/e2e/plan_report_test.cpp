@@ -239,6 +239,39 @@ TEST(e2eDocuments, AnUnwritableTargetIsRefusedBeforeTheImport) {
   EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(folder), {}), std::vector<fs::path>{folder / "notes.txt"});
 }
 
+// A plan or report over the export, the grid or the plan would destroy it: refused, however the
+// path is spelt, and everything kept as it was.
+TEST(e2eDocuments, ATargetThatIsTheExportTheGridOrThePlanIsRefused) {
+  const fs::path folder = scratch::Path("same");
+  fs::create_directory(folder);
+  const fs::path survey = folder / "survey.txt", grid = folder / "grid.sqlite";
+  fs::copy_file(Fixture("station_and_two_rovers.txt"), survey);
+  ASSERT_TRUE(EndedWith(Gpsimport({"import", survey.string(), "--station", "STAZ", "--grid", grid.string()}), 0));
+  const std::string surveyBytes = ReadWhole(survey), gridBytes = ReadWhole(grid);
+  const struct {
+    std::vector<std::string> options;
+    std::string target;
+    const char* what;
+  } cases[] = {
+      {{"--plot", survey.string()}, survey.string(), "the export"},
+      {{"--report", (folder / "." / "grid.sqlite").string()}, (folder / "." / "grid.sqlite").string(), "the grid"},
+      {{"--plot", (folder / "plan.svg").string(), "--report", (folder / "same" / ".." / "plan.svg").string()},
+       (folder / "same" / ".." / "plan.svg").string(), "the plan"},
+  };
+  fs::create_directory(folder / "same");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args{"import", survey.string(), "--station", "STAZ", "--grid", grid.string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Outcome outcome = Gpsimport(args);
+    EXPECT_TRUE(EndedWith(outcome, 2));
+    EXPECT_EQ(outcome.err, "gpsimport: cannot write " + c.target + ": it is " + c.what + "\n");
+  }
+  EXPECT_EQ(ReadWhole(survey), surveyBytes);
+  EXPECT_EQ(ReadWhole(grid), gridBytes);
+  EXPECT_FALSE(fs::exists(folder / "plan.svg"));
+}
+
 // A disk that fills while the report is written, after the rows were stored: the rows stay and
 // are not to be imported again (exit status 3); without a grid it is an error. No half file.
 TEST(e2eDocuments, AReportThatCannotBeWrittenLeavesNoHalfFile) {
