@@ -17,6 +17,9 @@ constexpr double kInset = 12;
 // The frame spans this many metres at least: a station alone, or points on one spot, are drawn
 // at a scale that still reads as a survey's.
 constexpr double kSmallestSpan = 10;
+// A point farther off than this, which no survey reaches (the rows may hold any finite number),
+// is drawn this far off in its direction, so that extents and scale stay within the doubles.
+constexpr double kFarthest = 1e15;
 // Ticks lie at least this many pixels apart; the scale bar is at most this part of the frame.
 constexpr double kTickSpacing = 80;
 constexpr double kScaleBarShare = 0.25;
@@ -37,11 +40,11 @@ struct RoundLength {
 
 // The largest round length up to `metres`, or the smallest from it on.
 RoundLength RoundLengthNear(double metres, bool atMost) {
-  int exponent = static_cast<int>(std::floor(std::log10(metres)));
-  const double power = std::pow(10.0, exponent);
-  // A length such as 1000 may come out of log10 a hair below its power: one part in a billion is
-  // taken as equal.
+  // A length of a round number of metres, reckoned in pixels, may fall a hair short of it: one
+  // part in a billion is taken as equal.
   constexpr double kSlack = 1e-9;
+  const int exponent = static_cast<int>(std::floor(std::log10(metres) + kSlack));
+  const double power = std::pow(10.0, exponent);
   if (atMost) {
     for (const double m : {5.0, 2.0}) {
       if (m * power <= metres * (1 + kSlack)) return {m * power, exponent};
@@ -161,11 +164,12 @@ PlanBox LabelBox(double x, double y, TextAnchor anchor, std::size_t characters) 
 }
 
 PlanLayout LayOutPlan(const Survey& survey) {
+  const auto within = [](double metres) { return std::clamp(metres, -kFarthest, kFarthest); };
   // The extent of the points, the station's mark at the origin among them.
   double west = 0, east = 0, south = 0, north = 0;
   for (const SurveyBaseline& b : survey.baselines) {
-    west = std::min(west, b.east), east = std::max(east, b.east);
-    south = std::min(south, b.north), north = std::max(north, b.north);
+    west = std::min(west, within(b.east)), east = std::max(east, within(b.east));
+    south = std::min(south, within(b.north)), north = std::max(north, within(b.north));
   }
   const double innerWidth = kFrameRight - kFrameLeft - 2 * kInset;
   const double innerHeight = kFrameBottom - kFrameTop - 2 * kInset;
@@ -180,7 +184,7 @@ PlanLayout LayOutPlan(const Survey& survey) {
 
   plan.station = {x(0), y(0)};
   plan.rovers.reserve(survey.baselines.size());
-  for (const SurveyBaseline& b : survey.baselines) plan.rovers.push_back({x(b.east), y(b.north)});
+  for (const SurveyBaseline& b : survey.baselines) plan.rovers.push_back({x(within(b.east)), y(within(b.north))});
 
   // Every mark first, so that no name covers one; then the names, the station's first.
   Occupancy taken;

@@ -89,6 +89,17 @@ TEST(PlanLayout, RoundScaleBarAndTicksWithEveryPointInsideTheFrame) {
   }
 }
 
+TEST(PlanLayout, PointsAsFarAsTheDoublesReachAreDrawnAtTheEdge) {
+  const PlanLayout plan = LayOutPlan(WithRovers({Rover("E", 1.7e308, 5), Rover("W", -1.7e308, -1e308), Rover("N", 3, 40)}));
+  EXPECT_TRUE(std::isfinite(plan.metresPerPixel));
+  EXPECT_TRUE(IsRound(Metres(plan.scaleBarText))) << plan.scaleBarText;
+  EXPECT_GE(plan.eastTicks.size(), 2u);
+  EXPECT_GE(plan.northTicks.size(), 2u);
+  for (const PlanPoint& p : plan.rovers) EXPECT_TRUE(InFrame(p, kRoverRadius)) << p.x << ", " << p.y;
+  EXPECT_LT(plan.rovers[1].x, plan.station.x);
+  EXPECT_GT(plan.rovers[0].x, plan.station.x);
+}
+
 TEST(PlanLayout, NamesOfPointsOnOneSpotGoRoundItWithoutCoveringAMark) {
   const struct {
     const char* what;
