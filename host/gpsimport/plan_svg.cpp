@@ -4,6 +4,8 @@
 #include "plan_svg.hpp"
 
 #include <numbers>
+#include <string>
+#include <string_view>
 
 #include "decimal_text.hpp"
 #include "plan_layout.hpp"

@@ -3,7 +3,10 @@
 #include "report_html.hpp"
 
 #include <algorithm>
+#include <initializer_list>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "decimal_text.hpp"
 #include "plan_svg.hpp"
