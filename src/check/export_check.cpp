@@ -442,7 +442,3 @@ CheckSummary CheckExport(std::istream& input, const FindingSink& sink) {
   if (!input.bad()) checker.JudgeFile();
   return checker.Summary();
 }
-
-CheckSummary SummarizeExport(std::istream& input) {
-  return CheckExport(input, [](const LineFindings&) {});
-}

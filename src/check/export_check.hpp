@@ -94,6 +94,3 @@ struct FirstFindings {
 // hands the findings to `sink`. Memory grows with the distinct names only, neither with the
 // lines nor with the findings. A read error stops the check and sets badbit on `input`.
 CheckSummary CheckExport(std::istream& input, const FindingSink& sink);
-
-// The summary alone, as CheckExport counts it.
-CheckSummary SummarizeExport(std::istream& input);
