@@ -6,6 +6,9 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libgeographiclib-dev
   libsqlite3-dev libcli11-dev libncurses-dev tmux valgrind
+  # The plan and the report are written through libxml2; the tests read them with xmllint,
+  # librsvg's renderer and a headless Chromium, and the pictures through libpng.
+  libxml2-dev libxml2-utils librsvg2-bin chromium libpng-dev
   clang libclang-rt-14-dev
   # The survey documents: GeoJSON through RapidJSON, KML and GPX through libxml2; the readers the
   # tests hand them to (GDAL, GPSBabel, xmllint, nlohmann's JSON parser).

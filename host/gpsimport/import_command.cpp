@@ -4,22 +4,32 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <iostream>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 #include <vector>
 
 #include "batch_answer.hpp"
 #include "check_command.hpp"
 #include "dialog_host.hpp"
+#include "file_path.hpp"
 #include "input_file.hpp"
 #include "import_view.hpp"
+#include "output_file.hpp"
 #include "plugin_library.hpp"
 #include "tessera.hpp"
 #include "window.hpp"
+#if GPSIMPORT_DOCUMENTS
+#include <ctime>
+
+#include "plan_svg.hpp"
+#include "report_html.hpp"
+#endif
 
 namespace {
 
@@ -64,14 +74,14 @@ std::string MissingStation(const BatchAnswer& answer, const std::string& read) {
 constexpr std::size_t kBlocksAhead = 16;
 
 // The check of the export, on the other core, following the blocks the import reads: the input
-// is read once, and the notice speaks of the very bytes imported.
+// is read once, and the notice and the report speak of the very bytes imported.
 class FollowingCheck {
 public:
   explicit FollowingCheck(ExportInput& source) : source_(source), stream_(queue_) {
     source.Follow(queue_);
     summary_ = std::async(std::launch::async, [this] {
       std::istream input(&stream_);
-      return SummarizeExport(input);
+      return CheckExport(input, [this](const LineFindings& l) { findings_.Take(l); });
     });
   }
   // On the way out of a failed import the check is told the end and waited for.
@@ -85,19 +95,64 @@ public:
     source_.FinishFollower();
     return summary_.get();
   }
+  // The first of its findings, once Summary was given.
+  FirstFindings& Findings() { return findings_; }
 
 private:
   ExportInput& source_;
   BlockQueue queue_{kBlocksAhead};
   QueuedInput stream_;
+  FirstFindings findings_;
   std::future<CheckSummary> summary_;
 };
+
+// Whether the two paths name one file, whether or not it exists yet.
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code aError, bError;
+  const std::filesystem::path aFile = std::filesystem::weakly_canonical(FilePath(a), aError);
+  const std::filesystem::path bFile = std::filesystem::weakly_canonical(FilePath(b), bError);
+  return !aError && !bError && aFile == bFile;
+}
+
+// Why the plan or report at `target` cannot be written, in one sentence: a path that cannot take
+// a file, or the file of the export, of the grid or of the plan, which it would destroy.
+std::optional<std::string> DocumentProblem(const std::string& target, const ImportOptions& options) {
+  if (auto why = OutputFileProblem(target)) return why;
+  const struct {
+    const std::string& path;
+    const char* what;
+  } others[] = {{options.exportFile, "the export"}, {options.gridPath, "the grid"}, {options.plotPath, "the plan"}};
+  for (const auto& other : others) {
+    if (&other.path == &target || other.path.empty() || other.path == kStandardInputName) continue;
+    if (SameFile(target, other.path)) return "cannot write " + target + ": it is " + other.what;
+  }
+  return std::nullopt;
+}
+
+#if GPSIMPORT_DOCUMENTS
+// The plan and the report that `options` ask for, of the `rows` the import handed over. Why one
+// could not be written, in one sentence.
+std::optional<std::string> WriteDocuments(const ImportOptions& options, const std::vector<ImpGpsData>& rows,
+                                          const ReportFacts& facts) {
+  const Survey survey = SurveyOf(rows, options.phaseCentre);
+  if (!options.plotPath.empty()) {
+    if (auto why = WriteOutputFile(options.plotPath, PlanSvg(survey))) return why;
+  }
+  if (!options.reportPath.empty()) return WriteOutputFile(options.reportPath, ReportHtml(facts, survey));
+  return std::nullopt;
+}
+#endif
 
 }  // namespace
 
 int RunImportCommand(const ImportOptions& options) {
   ExportInput source(options.exportFile);
   if (source.Problem()) return Fail(*source.Problem());
+
+  for (const std::string* document : {&options.plotPath, &options.reportPath}) {
+    if (document->empty()) continue;
+    if (const auto why = DocumentProblem(*document, options)) return Fail(*why);
+  }
 
   const bool batch = options.station || options.cancel;
   if (!batch) {
@@ -113,14 +168,16 @@ int RunImportCommand(const ImportOptions& options) {
     std::ostringstream held;
     const bool stored = !options.gridPath.empty();
     std::ostream& out = stored ? static_cast<std::ostream&>(held) : std::cout;
-    // A survey document is one whole: its rows are kept until the import is over.
+    // A survey document is one whole, and the plan and the report draw on every row at once:
+    // their rows are kept until the import is over.
     const auto* surveyFormat = std::get_if<SurveyFormat>(&options.format);
+    const bool documents = !options.plotPath.empty() || !options.reportPath.empty();
     std::optional<RowWriter> rows;
     if (!surveyFormat) rows.emplace(out, std::get<RowFormat>(options.format));
     std::vector<ImpGpsData> kept;
     grid.OnRow([&](const ImpGpsData& row) {
       if (rows) rows->Add(row);
-      else kept.push_back(row);
+      if (!rows || documents) kept.push_back(row);
     });
 
     RegisterDialogClasses();
@@ -168,13 +225,25 @@ int RunImportCommand(const ImportOptions& options) {
     const std::size_t printed = rows ? rows->Count() : kept.size();
     if (stored) std::cout << held.view();
     std::cout.flush();
-    if (!std::cout && stored && printed > 0) {
-      // Not an error to retry: a second run would store the rows twice.
-      std::cerr << "gpsimport: the " << printed << (printed == 1 ? " row is" : " rows are")
-                << " stored in the grid " << options.gridPath << ", but could not be written to the standard output\n";
-      return kStoredNotPrinted;
+    std::optional<std::string> unwritten;
+#if GPSIMPORT_DOCUMENTS
+    if (documents) {
+      unwritten = WriteDocuments(options, kept, {source.Name(), LocalTimeText(std::time(nullptr)), options.previewRows,
+                                                 summary, std::move(check.Findings())});
     }
+#endif
+    // A preview stores nothing, whatever grid it names.
+    const bool inGrid = stored && !options.previewRows && printed > 0;
+    // Not an error to retry: a second run would store the rows twice.
+    const auto storedBut = [&](const std::string& what) {
+      std::cerr << "gpsimport: the " << printed << (printed == 1 ? " row is" : " rows are")
+                << " stored in the grid " << options.gridPath << ", but " << what << "\n";
+      return kStoredNotPrinted;
+    };
+    if (!std::cout && inGrid) return storedBut("could not be written to the standard output");
     if (!std::cout) return Fail("cannot write the rows to the standard output");
+    if (unwritten && inGrid) return storedBut(*unwritten);
+    if (unwritten) return Fail(*unwritten);
     if (options.previewRows) {
       const std::uint32_t read = std::min(*options.previewRows, summary.lines);
       std::cerr << "gpsimport: preview: read " << read << " of the " << summary.lines << " lines of " << source.Name()

@@ -1,6 +1,9 @@
 // The survey as KML 2.2 for Google Earth: a Document with the station and the rovers as
 // Placemarks clamped to the ground, the station styled apart, and the baselines as LineStrings.
 #include "survey_documents.hpp"
+
+#include <ostream>
+#include "shown_text.hpp"
 #include "xml_writer.hpp"
 
 namespace {
@@ -11,7 +14,7 @@ constexpr const char* kBaselineColour = "ff00ffff";  // yellow
 
 // "longitude,latitude": no altitude, which KML reads as a height above sea level.
 std::string Coordinates(const Place& p) {
-  return DecimalText(p.longitude, kDegreeDecimals) + "," + DecimalText(p.latitude, kDegreeDecimals);
+  return FixedText(p.longitude, kDegreeDecimals) + "," + FixedText(p.latitude, kDegreeDecimals);
 }
 
 void Styles(XmlWriter& xml) {
@@ -35,7 +38,7 @@ void Styles(XmlWriter& xml) {
 // export stay out of the description, which Google Earth reads as HTML.
 void Head(XmlWriter& xml, std::string_view name, const Place* point, const char* style,
           const std::vector<SurveyProperty>& properties) {
-  xml.Element("name", XmlText(name));
+  xml.Element("name", MarkupText(name));
   if (point) xml.Element("description", HeightNote(point->height));
   if (style) xml.Element("styleUrl", style);
   xml.Start("ExtendedData");
@@ -44,7 +47,7 @@ void Head(XmlWriter& xml, std::string_view name, const Place* point, const char*
     xml.Attribute("name", p.key);
     xml.Element("displayName", p.label);
     const auto* text = std::get_if<std::string_view>(&p.value);
-    xml.Element("value", text ? XmlText(*text) : DecimalText(std::get<double>(p.value), p.decimals));
+    xml.Element("value", text ? MarkupText(*text) : FixedText(std::get<double>(p.value), p.decimals));
     xml.End();
   }
   xml.End();
@@ -76,13 +79,14 @@ void LinePlacemark(XmlWriter& xml, std::string_view name, const Place& from, con
 }  // namespace
 
 void WriteKml(std::ostream& out, const Survey& survey) {
-  XmlWriter xml(out);
+  XmlWriter xml;
+  xml.Declaration();
   xml.Start("kml");
   xml.Attribute("xmlns", "http://www.opengis.net/kml/2.2");
   xml.Start("Document");
   if (survey.station) {
     const Place& mark = survey.station->mark;
-    xml.Element("name", XmlText(survey.station->name));
+    xml.Element("name", MarkupText(survey.station->name));
     Styles(xml);
     xml.Start("Folder");
     xml.Element("name", "Points");
@@ -98,5 +102,5 @@ void WriteKml(std::ostream& out, const Survey& survey) {
     }
     xml.End();
   }
-  xml.Finish();
+  out << xml.Finish();
 }

@@ -113,25 +113,35 @@ int main(int argc, char** argv) {
 #if defined(GPSIMPORT_XML_DOCUMENTS)
     {"kml", SurveyFormat::Kml}, {"gpx", SurveyFormat::Gpx},
   };
-  constexpr const char* kDocuments = "geojson, kml or gpx";
+  constexpr const char* kDocumentFormats = "geojson, kml or gpx";
 #else
   };
-  constexpr const char* kDocuments = "geojson";
+  constexpr const char* kDocumentFormats = "geojson";
 #endif
   import->add_option("--format", format,
                      std::string("How the rows are printed: table, csv or json; or the survey as one document: ") +
-                         kDocuments)
+                         kDocumentFormats)
       ->check(CLI::IsMember(kFormats))
       ->capture_default_str();
   import->add_option("--plugin", options.pluginPath, "The plug-in to load (default: the one beside gpsimport)")
       ->type_name("PATH");
+  // Both are written through libxml2, which Windows builds lack.
+  constexpr bool kDocuments = GPSIMPORT_DOCUMENTS;
+  if (kDocuments) {
+    import->add_option("--plot", options.plotPath, "Also write a plan of the station, the rovers and their baselines "
+                                                   "(SVG)")
+        ->type_name("FILE.svg");
+    import->add_option("--report", options.reportPath, "Also write a report of the import for the job's file: the "
+                                                       "export, the station, the check's findings, the plan and the "
+                                                       "baselines (one HTML file)")
+        ->type_name("FILE.html");
+  }
   import->footer(std::string("Without --station or --cancel the import dialog opens ") + kWhereTheDialogOpens + ".\n" +
                  (GridDatabasesAvailable() ? "" : "This build keeps no grid databases (no --grid): it has no SQLite.\n") +
-#if !defined(GPSIMPORT_XML_DOCUMENTS)
-                 "This build writes no KML or GPX (no --format kml or gpx): it has no libxml2.\n" +
-#endif
+                 (kDocuments ? "" : "This build writes no KML, GPX, plans or reports (no --format kml or gpx, no "
+                                    "--plot, --report): it has no libxml2.\n") +
                  "Exit status: 0 imported (even with no row), 1 nothing imported (cancelled), 2 error, 3 rows "
-                 "stored in the grid but not all printed.");
+                 "stored in the grid but not all printed, or a plan or report not written.");
 
   std::string checkFile;
   std::string checkFormat = "table";

@@ -65,14 +65,7 @@ std::vector<SurveyProperty> BaselineProperties(const Survey& survey, const Surve
 }
 
 std::string HeightNote(double ellipsoidalHeight) {
-  return std::string(kEllipsoidalHeight) + ": " + DecimalText(ellipsoidalHeight, kMetreDecimals) + " m";
-}
-
-std::string DecimalText(double v, int decimals) {
-  // The widest fixed form of a finite double: 309 digits, a sign, a point and the decimals.
-  char text[std::numeric_limits<double>::max_exponent10 + 32];
-  const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals).ptr;
-  return {text, end};
+  return std::string(kEllipsoidalHeight) + ": " + FixedText(ellipsoidalHeight, kMetreDecimals) + " m";
 }
 
 void WriteSurveyDocument(std::ostream& out, SurveyFormat format, const Survey& survey) {

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "decimal_text.hpp"
 #include "survey.hpp"
 
 // KML and GPX are written through libxml2, which builds for Windows lack
@@ -49,10 +50,8 @@ std::vector<SurveyProperty> BaselineProperties(const Survey& survey, const Surve
 // sea level: "ellipsoidal height (WGS84), not above sea level: 251.3720 m".
 std::string HeightNote(double ellipsoidalHeight);
 
-// A number with `decimals` decimals and never in exponent form, which KML's coordinates and
-// GPX's decimals cannot hold.
-std::string DecimalText(double v, int decimals);
-// Degrees to 1e-10 (11 micrometres on the ground), metres to a tenth of a millimetre.
+// Numbers are written with FixedText (decimal_text.hpp), never in exponent form, which KML's
+// coordinates and GPX's decimals cannot hold: degrees to 1e-10 (11 micrometres on the ground), metres to a tenth of a millimetre.
 inline constexpr int kDegreeDecimals = 10, kMetreDecimals = 4;
 
 void WriteGeoJson(std::ostream& out, const Survey& survey);

@@ -1,80 +1,77 @@
-// XML through libxml2's text writer, which escapes markup and keeps the elements in order, into
-// a stream; the export's texts shown by the one rule, made visible where XML cannot hold them.
+// The XML writer over libxml2's xmlTextWriter, writing into an xmlBuffer; every call's result is
+// checked, since the library tells a failure only by it.
 #include "xml_writer.hpp"
 
-#include <ostream>
+#include <libxml/xmlwriter.h>
+
 #include <stdexcept>
 
-#include "shown_text.hpp"
+#include "decimal_text.hpp"
 
 namespace {
 
-// XML 1.0's characters: no C0 control but tab, line feed and carriage return, nor U+FFFE or
-// U+FFFF. (A text as shown holds no surrogate.)
-constexpr bool XmlHolds(char32_t c) {
-  return c >= 0x20 ? c != 0xFFFE && c != 0xFFFF : c == '\t' || c == '\n' || c == '\r';
-}
+const xmlChar* Chars(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 
-constexpr const char* kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
-
-const xmlChar* Xml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
-const xmlChar* Xml(const std::string& text) { return Xml(text.c_str()); }
-
-[[noreturn]] void Fail() { throw std::runtime_error("libxml2 could not write the document"); }
+// libxml2 fails only for want of memory.
+constexpr char kNoMemory[] = "cannot write XML: out of memory";
 
 void Check(int result) {
-  if (result < 0) Fail();
-}
-
-// The writer's output: every byte goes to the stream, whose state keeps a failure for the
-// caller to tell, as for every other output.
-int WriteToStream(void* stream, const char* bytes, int length) {
-  static_cast<std::ostream*>(stream)->write(bytes, length);
-  return length;
+  if (result < 0) throw std::runtime_error(kNoMemory);
 }
 
 }  // namespace
 
-std::string XmlText(std::string_view bytes) {
-  std::string out;
-  while (!bytes.empty()) {
-    const ShownCharacter c = NextCharacter(bytes);
-    const std::string_view character = bytes.substr(0, c.bytes);
-    if (XmlHolds(c.codePoint)) AppendShownText(out, character);
-    else if (IsControl(c.codePoint)) AppendTerminalText(out, character);
-    else out += kReplacementCharacter;
-    bytes.remove_prefix(c.bytes);
+struct XmlWriter::State {
+  xmlBufferPtr buffer = nullptr;
+  xmlTextWriterPtr writer = nullptr;
+  ~State() {
+    if (writer) xmlFreeTextWriter(writer);
+    if (buffer) xmlBufferFree(buffer);
   }
-  return out;
+};
+
+XmlWriter::XmlWriter() : state_(std::make_unique<State>()) {
+  state_->buffer = xmlBufferCreate();
+  if (state_->buffer) state_->writer = xmlNewTextWriterMemory(state_->buffer, 0);
+  if (!state_->writer) throw std::runtime_error(kNoMemory);
+  // One element a line, nested by a space: a file that a person can read and compare.
+  Check(xmlTextWriterSetIndent(state_->writer, 1));
 }
 
-XmlWriter::XmlWriter(std::ostream& out) : writer_(nullptr, &xmlFreeTextWriter) {
-  xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(WriteToStream, nullptr, &out, nullptr);
-  if (buffer == nullptr) Fail();
-  // The writer owns the buffer once it exists.
-  writer_.reset(xmlNewTextWriter(buffer));
-  if (!writer_) {
-    xmlOutputBufferClose(buffer);
-    Fail();
-  }
-  Check(xmlTextWriterSetIndent(writer_.get(), 1));
-  Check(xmlTextWriterSetIndentString(writer_.get(), Xml("  ")));
-  Check(xmlTextWriterStartDocument(writer_.get(), "1.0", "UTF-8", nullptr));
+XmlWriter::~XmlWriter() = default;
+
+void XmlWriter::Declaration() { Check(xmlTextWriterStartDocument(state_->writer, "1.0", "UTF-8", nullptr)); }
+
+void XmlWriter::Doctype(const char* name) {
+  Check(xmlTextWriterStartDTD(state_->writer, Chars(name), nullptr, nullptr));
+  Check(xmlTextWriterEndDTD(state_->writer));
 }
 
-void XmlWriter::Start(const char* element) { Check(xmlTextWriterStartElement(writer_.get(), Xml(element))); }
+void XmlWriter::Start(const char* element) { Check(xmlTextWriterStartElement(state_->writer, Chars(element))); }
 
-void XmlWriter::Attribute(const char* name, const std::string& value) {
-  Check(xmlTextWriterWriteAttribute(writer_.get(), Xml(name), Xml(value)));
+void XmlWriter::Attribute(const char* name, std::string_view value) {
+  Check(xmlTextWriterWriteAttribute(state_->writer, Chars(name), Chars(std::string(value).c_str())));
 }
 
-void XmlWriter::Element(const char* name, const std::string& text) {
-  Check(xmlTextWriterWriteElement(writer_.get(), Xml(name), Xml(text)));
+void XmlWriter::Attribute(const char* name, double pixels) { Attribute(name, FixedText(pixels, 1)); }
+
+void XmlWriter::Text(std::string_view text) {
+  Check(xmlTextWriterWriteString(state_->writer, Chars(std::string(text).c_str())));
 }
 
-void XmlWriter::End() { Check(xmlTextWriterEndElement(writer_.get())); }
+void XmlWriter::Element(const char* name, std::string_view text) {
+  Start(name);
+  Text(text);
+  EndWithTag();
+}
 
-void XmlWriter::Finish() {
-  Check(xmlTextWriterEndDocument(writer_.get()));
-  Check(xmlTextWriterFlush(writer_.get()));
+void XmlWriter::End() { Check(xmlTextWriterEndElement(state_->writer)); }
+
+void XmlWriter::EndWithTag() { Check(xmlTextWriterFullEndElement(state_->writer)); }
+
+std::string XmlWriter::Finish() {
+  Check(xmlTextWriterEndDocument(state_->writer));
+  Check(xmlTextWriterFlush(state_->writer));
+  return {reinterpret_cast<const char*>(xmlBufferContent(state_->buffer)),
+          static_cast<std::size_t>(xmlBufferLength(state_->buffer))};
 }

@@ -1,36 +1,40 @@
-// XML documents (KML, GPX) written as they are made, through libxml2's text writer, to a
-// stream; and the export's texts in a form that XML 1.0 can hold.
+// XML written through libxml2's text writer into memory: the plan's SVG, the report's HTML, KML
+// and GPX, every text and attribute escaped by the library, never pieced together by hand.
 #pragma once
 
-#include <libxml/xmlwriter.h>
-
-#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
 
-// The bytes of an export's text as shown in every output, but for the characters that XML 1.0
-// cannot hold (the C0 controls other than tab, line feed and carriage return, and U+FFFE and
-// U+FFFF): a control character in its visible escape, as a terminal shows it ("\x01"), and a
-// noncharacter as U+FFFD, the replacement character.
-std::string XmlText(std::string_view bytes);
-
-// A UTF-8 document, indented, whose elements are opened and closed in order. Texts and values are
-// UTF-8 that XML can hold (XmlText's); the writer escapes what markup would take. A failure of
-// libxml2 throws; a failing stream keeps its failure in its state.
+// Texts handed to it are UTF-8 that XML can hold: an export's texts are given as MarkupText
+// shows them. Throws std::runtime_error when libxml2 fails, which it does for want of memory.
 class XmlWriter {
 public:
-  // Writes the XML declaration.
-  explicit XmlWriter(std::ostream& out);
+  XmlWriter();
+  ~XmlWriter();
+  XmlWriter(const XmlWriter&) = delete;
+  XmlWriter& operator=(const XmlWriter&) = delete;
 
+  // <?xml version="1.0" encoding="UTF-8"?>, first of all.
+  void Declaration();
+  // <!DOCTYPE name>, before the first element.
+  void Doctype(const char* name);
   void Start(const char* element);
-  void Attribute(const char* name, const std::string& value);
-  // An element holding `text` alone.
-  void Element(const char* name, const std::string& text);
+  void Attribute(const char* name, std::string_view value);
+  // A number in pixels, to a tenth, which is finer than any screen or print shows.
+  void Attribute(const char* name, double pixels);
+  void Text(std::string_view text);
+  // An element holding `text` alone, with its end tag.
+  void Element(const char* name, std::string_view text);
+  // Closes the element open last: as <name/> when it holds nothing, which XML, SVG and HTML's
+  // void elements take.
   void End();
-  // Closes every element still open and hands the whole document to the stream.
-  void Finish();
+  // Closes it with its end tag always, as HTML's other elements need: <td></td>.
+  void EndWithTag();
+  // Closes what is open and gives the document.
+  std::string Finish();
 
 private:
-  std::unique_ptr<xmlTextWriter, decltype(&xmlFreeTextWriter)> writer_;
+  struct State;
+  std::unique_ptr<State> state_;
 };

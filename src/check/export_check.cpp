@@ -419,6 +419,15 @@ std::size_t LongestCodeName() {
 
 bool IsWarning(FindingCode code) { return code != FindingCode::NoMarkers; }
 
+void FirstFindings::Take(const LineFindings& l) {
+  const std::size_t room = kKept - kept, taken = std::min(room, l.findings.size());
+  more += l.findings.size() - taken;
+  if (taken == 0) return;
+  LineFindings& line = lines.emplace_back(LineFindings{l.line, l.kind, {}});
+  line.findings.assign(l.findings.begin(), l.findings.begin() + static_cast<std::ptrdiff_t>(taken));
+  kept += taken;
+}
+
 CheckSummary CheckExport(std::istream& input, const FindingSink& sink) {
   Checker checker(sink);
   ExportLine line;
@@ -432,8 +441,4 @@ CheckSummary CheckExport(std::istream& input, const FindingSink& sink) {
   // A file read in part is not judged as a whole.
   if (!input.bad()) checker.JudgeFile();
   return checker.Summary();
-}
-
-CheckSummary SummarizeExport(std::istream& input) {
-  return CheckExport(input, [](const LineFindings&) {});
 }

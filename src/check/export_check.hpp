@@ -79,10 +79,18 @@ struct CheckSummary {
 // then those of the file as a whole; the reference is valid during the call only.
 using FindingSink = std::function<void(const LineFindings&)>;
 
+// The first findings of a check, in file order and grouped by line as found, and how many more
+// there were: as many as a person reads through in a report, whatever the file holds.
+struct FirstFindings {
+  static constexpr std::size_t kKept = 1000;
+  std::vector<LineFindings> lines;
+  std::size_t kept = 0;     // the findings in `lines`
+  std::uint64_t more = 0;   // the findings left out
+  // What a sink does with a line's findings: keeps them while there is room, counts the rest.
+  void Take(const LineFindings& l);
+};
+
 // Reads `input` to its end with the plug-in's reader, judges what it reports of each line and
 // hands the findings to `sink`. Memory grows with the distinct names only, neither with the
 // lines nor with the findings. A read error stops the check and sets badbit on `input`.
 CheckSummary CheckExport(std::istream& input, const FindingSink& sink);
-
-// The summary alone, as CheckExport counts it.
-CheckSummary SummarizeExport(std::istream& input);

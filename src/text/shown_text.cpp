@@ -44,6 +44,29 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
+// Appends `bytes` as shown, with every character for which `hidden` holds written as its escape:
+// a lone byte as "\x1b", a UTF-8 sequence as "\u0085".
+void AppendVisibly(std::string& out, std::string_view bytes, bool (*hidden)(char32_t)) {
+  while (!bytes.empty()) {
+    const ShownCharacter c = NextCharacter(bytes);
+    if (hidden(c.codePoint)) {
+      char escape[8];
+      const bool utf8Sequence = c.fromUtf8 && c.bytes > 1;
+      std::snprintf(escape, sizeof escape, utf8Sequence ? "\\u%04x" : "\\x%02x", static_cast<unsigned>(c.codePoint));
+      out += escape;
+    } else if (c.fromUtf8) {
+      out.append(bytes.substr(0, c.bytes));
+    } else {
+      AppendUtf8(out, c.codePoint);
+    }
+    bytes.remove_prefix(c.bytes);
+  }
+}
+
+// What XML 1.0 cannot hold of what a text shows: the C0 controls but tab, line feed and carriage
+// return, and the two noncharacters. DEL and the C1 controls it holds, and keeps.
+bool NotInXml(char32_t c) { return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF; }
+
 }  // namespace
 
 ShownCharacter NextCharacter(std::string_view bytes) {
@@ -77,26 +100,19 @@ std::string ShownText(std::string_view bytes) {
   return out;
 }
 
-void AppendTerminalText(std::string& out, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ShownCharacter c = NextCharacter(bytes);
-    if (IsControl(c.codePoint)) {
-      char escape[8];
-      const bool utf8Sequence = c.fromUtf8 && c.bytes > 1;
-      std::snprintf(escape, sizeof escape, utf8Sequence ? "\\u%04x" : "\\x%02x", static_cast<unsigned>(c.codePoint));
-      out += escape;
-    } else if (c.fromUtf8) {
-      out.append(bytes.substr(0, c.bytes));
-    } else {
-      AppendUtf8(out, c.codePoint);
-    }
-    bytes.remove_prefix(c.bytes);
-  }
-}
+void AppendTerminalText(std::string& out, std::string_view bytes) { AppendVisibly(out, bytes, IsControl); }
 
 std::string TerminalText(std::string_view bytes) {
   std::string out;
   AppendTerminalText(out, bytes);
+  return out;
+}
+
+void AppendMarkupText(std::string& out, std::string_view bytes) { AppendVisibly(out, bytes, NotInXml); }
+
+std::string MarkupText(std::string_view bytes) {
+  std::string out;
+  AppendMarkupText(out, bytes);
   return out;
 }
 

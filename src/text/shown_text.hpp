@@ -34,5 +34,11 @@ std::string ShownText(std::string_view bytes);
 void AppendTerminalText(std::string& out, std::string_view bytes);
 std::string TerminalText(std::string_view bytes);
 
+// As written into XML and HTML (SVG, KML, GPX, the report): as shown, but for what XML 1.0 cannot
+// hold, written visibly as a terminal shows it: the C0 controls other than tab, line feed and
+// carriage return ("\x1b"), and the noncharacters U+FFFE and U+FFFF ("\ufffe").
+void AppendMarkupText(std::string& out, std::string_view bytes);
+std::string MarkupText(std::string_view bytes);
+
 // How many characters the text shows, which is what a message counts and a column is padded by.
 std::size_t CharacterCount(std::string_view bytes);

@@ -419,16 +419,13 @@ TEST(Summary, CountsEachKindAndOnlyWarnings) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    // The full check and the summary alone, which the import prints, count alike.
-    std::istringstream in(c.text);
-    for (const CheckSummary& s : {Check(c.text).summary, SummarizeExport(in)}) {
-      EXPECT_EQ(s.lines, c.summary.lines);
-      EXPECT_EQ(s.stations, c.summary.stations);
-      EXPECT_EQ(s.rovers, c.summary.rovers);
-      EXPECT_EQ(s.passedOver, c.summary.passedOver);
-      EXPECT_EQ(s.droppedRepeats, c.summary.droppedRepeats);
-      EXPECT_EQ(s.warnings, c.summary.warnings);
-    }
+    const CheckSummary s = Check(c.text).summary;
+    EXPECT_EQ(s.lines, c.summary.lines);
+    EXPECT_EQ(s.stations, c.summary.stations);
+    EXPECT_EQ(s.rovers, c.summary.rovers);
+    EXPECT_EQ(s.passedOver, c.summary.passedOver);
+    EXPECT_EQ(s.droppedRepeats, c.summary.droppedRepeats);
+    EXPECT_EQ(s.warnings, c.summary.warnings);
   }
 }
 
@@ -487,6 +484,24 @@ TEST(File, AFileWithoutAPointIsAWarning) {
 // names to grow it many times: names that share long prefixes, differ only in the last of the 15
 // bytes kept, only past them, or only in letter case, and the empty name. A name keeps its
 // first record, and a new name meets the earliest name that differs from it in case only.
+TEST(FirstFindings, KeepsTheFirstInFileOrderAndCountsTheRest) {
+  FirstFindings first;
+  // Three findings a line: the line that holds the limit is kept in part, and nothing after it.
+  const std::uint32_t lines = 400;
+  for (std::uint32_t line = 1; line <= lines; ++line) {
+    first.Take({line, LineKind::Rover, {{FindingCode::NameCut, "cut", 0}, {FindingCode::PdopMissing, "no PDOP", 0},
+                                        {FindingCode::CodeMissing, "no code", 0}}});
+  }
+  first.Take({0, LineKind::Other, {{FindingCode::NoPoints, "no point", 0}}});
+  EXPECT_EQ(first.kept, FirstFindings::kKept);
+  EXPECT_EQ(first.kept + first.more, 3 * lines + 1);
+  ASSERT_EQ(first.lines.size(), (FirstFindings::kKept + 2) / 3);
+  EXPECT_EQ(first.lines.front().line, 1u);
+  EXPECT_EQ(first.lines.back().line, first.lines.size());
+  EXPECT_EQ(first.lines.back().findings.size(), FirstFindings::kKept % 3);
+  EXPECT_EQ(first.lines.back().findings.front().code, FindingCode::NameCut);
+}
+
 TEST(NameTable, AgreesWithStandardMaps) {
   NameTable table;
   std::map<std::string, std::uint32_t> first, firstFolded;

@@ -352,7 +352,7 @@ TEST(e2eSurveyDocument, EveryByteOfANameOrCodeKeepsTheDocumentsValid) {
       {"\xC3\xA9L\xC3\xA9\xF0\x9F\x98\x80", "CAF\xC3\x89 CAF\xC3\x89", "\xC3\xA9L\xC3\xA9\xF0\x9F\x98\x80",
        "CAF\xC3\x89 CAF\xC3\x89"},
       {"\x7f\xC2\x85\xC2\x9B", "\x0b\x0c\r\x7f\xC2\x9B", "\x7f\xC2\x85\xC2\x9B", "\\x0b\\x0c\r\x7f\xC2\x9B"},
-      {"N\xEF\xBF\xBE\r]]>", "\xEF\xBF\xBF,\"quoted\"", "N\xEF\xBF\xBD\r]]>", "\xEF\xBF\xBD,\"quoted\""},
+      {"N\xEF\xBF\xBE\r]]>", "\xEF\xBF\xBF,\"quoted\"", "N\\ufffe\r]]>", "\\uffff,\"quoted\""},
   };
   std::vector<Point> points;
   ASSERT_TRUE(ExpectedPoints(import, points));

@@ -45,6 +45,14 @@ TEST(ShownText, KeepsUtf8TakesOtherBytesAsLatin1AndShowsControlsOnTerminals) {
   }
 }
 
+TEST(ShownText, MarkupShowsVisiblyWhatXmlCannotHold) {
+  EXPECT_EQ(MarkupText("A\xEF\xBF\xBE" "B\xEF\xBF\xBF\xEF\xBF\xBD"), "A\\ufffeB\\uffff\xEF\xBF\xBD");
+  // Of the controls only those XML cannot hold are escaped; tab, line ends, DEL and C1 stay.
+  EXPECT_EQ(MarkupText("A\x1b\x01\tB\r\n\x7f\x85"), "A\\x1b\\x01\tB\r\n\x7f\xC2\x85");
+  // A terminal shows them as any other character.
+  EXPECT_EQ(TerminalText("\xEF\xBF\xBE"), "\xEF\xBF\xBE");
+}
+
 #if !defined(_WIN32)
 // glibc's converter to UTF-16, a strict reader: it takes no overlong form and no surrogate, and
 // UTF-16 holds nothing past U+10FFFF.

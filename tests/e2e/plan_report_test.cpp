@@ -1,0 +1,307 @@
+// End-to-end tests of `import --plot` and `--report`: the files read by the programs people open
+// them with (xmllint, librsvg's renderer, a headless Chromium), for every shape of survey, and
+// written only for an import that completed, never in part.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "child_process.hpp"
+#include "scratch.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using child::EndedWith;
+using child::Outcome;
+using child::ReadWhole;
+
+std::string Fixture(const std::string& name) { return std::string(FIXTURES_DIR) + "/" + name; }
+std::string Example(const std::string& name) { return std::string(EXAMPLES_DIR) + "/" + name; }
+
+Outcome Gpsimport(std::vector<std::string> args, const child::Options& options = {}) {
+  args.insert(args.begin(), GPSIMPORT_BIN);
+  return child::Run(std::move(args), options);
+}
+
+// A headless Chromium with a profile of this test's own; as root it runs only without its sandbox.
+Outcome Chromium(const std::vector<std::string>& what, const fs::path& page) {
+  std::vector<std::string> argv{CHROMIUM, "--headless", "--no-sandbox", "--disable-gpu",
+                                "--user-data-dir=" + scratch::Path("chromium").string()};
+  argv.insert(argv.end(), what.begin(), what.end());
+  argv.push_back("file://" + page.string());
+  return child::Run(argv);
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+// A picture as libpng reads it, in 8-bit RGB.
+struct Picture {
+  png_uint_32 width = 0, height = 0;
+  std::vector<png_byte> rgb;
+
+  // The pixels within `tolerance` of the colour (r, g, b) in each channel.
+  std::size_t PixelsOf(int r, int g, int b, int tolerance) const {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
+      n += std::abs(rgb[i] - r) <= tolerance && std::abs(rgb[i + 1] - g) <= tolerance && std::abs(rgb[i + 2] - b) <= tolerance;
+    }
+    return n;
+  }
+};
+
+testing::AssertionResult ReadPng(const fs::path& path, Picture& picture) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    return testing::AssertionFailure() << path << " is no PNG: " << image.message;
+  }
+  image.format = PNG_FORMAT_RGB;
+  picture.width = image.width, picture.height = image.height;
+  picture.rgb.resize(PNG_IMAGE_SIZE(image));
+  // Transparency over a white page, as a viewer shows it.
+  const png_color white{255, 255, 255};
+  if (!png_image_finish_read(&image, &white, picture.rgb.data(), 0, nullptr)) {
+    return testing::AssertionFailure() << path << " cannot be read: " << image.message;
+  }
+  return testing::AssertionSuccess();
+}
+
+// The colours of the station's triangle and of the rovers' dots.
+constexpr int kStationInk[] = {0xc0, 0x39, 0x2b}, kRoverInk[] = {0x1f, 0x4e, 0x99};
+std::size_t PixelsOf(const Picture& p, const int (&ink)[3]) { return p.PixelsOf(ink[0], ink[1], ink[2], 12); }
+
+// An export of `rovers` rovers round the station of the fixtures, on a grid 7 m apart.
+fs::path ManyRovers(int rovers) {
+  const fs::path path = scratch::Path("many_rovers.txt");
+  std::ofstream out(path, std::ios::binary);
+  out << "|IRE\\STAZ      |HR \\1.500|WGX\\4364341.75|WGY\\ 850174.50|WGZ\\4557802.25|EHT\\  251.3720"
+         "|DAS\\20240516|ORS\\07:38|CD \\                           STAZIONE|PDO\\1.4|\n";
+  for (int i = 0; i < rovers; ++i) {
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "|IRO\\R%-9d|HR \\1.800|WGX\\%.2f|WGY\\ %.2f|WGZ\\%.2f|EHT\\  264.9524|DAS\\20240516|ORS\\07:52"
+                  "|CD \\                               PALO|PDO\\2.5|\n",
+                  i, 4364341.75 + 7.0 * (i % 100 - 50), 850174.50 + 7.0 * (i / 100 - 50), 4557802.25 + (i % 13));
+    out << line;
+  }
+  return path;
+}
+
+struct PlanCase {
+  const char* what;
+  std::string file, station;
+  bool rovers;  // dots to be seen
+};
+
+TEST(e2ePlan, ValidSvgThatLibrsvgDrawsForEveryShapeOfSurvey) {
+  const PlanCase cases[] = {
+      {"the example", Example("cantiere_nord.txt"), "BASE_NORD", true},
+      {"a station alone", Fixture("station_only.txt"), "STAZ", false},
+      {"rovers on one spot", Fixture("rovers_on_one_spot.txt"), "STAZ", true},
+      {"rovers on the station's mark", Fixture("rovers_at_the_station.txt"), "STAZ", true},
+      {"names with markup and control characters", Fixture("markup_names.txt"), "STAZ", true},
+      {"ten thousand rovers", ManyRovers(10000).string(), "STAZ", true},
+  };
+  for (const PlanCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path plan = scratch::Path("plan.svg"), png = scratch::Path("plan.png");
+    ASSERT_TRUE(EndedWith(Gpsimport({"import", c.file, "--station", c.station, "--plot", plan.string()}), 0));
+    const Outcome lint = child::Run({XMLLINT, "--noout", plan.string()});
+    EXPECT_TRUE(EndedWith(lint, 0));
+    EXPECT_EQ(lint.err, "");
+    ASSERT_TRUE(EndedWith(child::Run({RSVG_CONVERT, "--output", png.string(), plan.string()}), 0));
+    Picture picture;
+    ASSERT_TRUE(ReadPng(png, picture));
+    EXPECT_EQ(picture.width, 800u);
+    EXPECT_EQ(picture.height, 780u);
+    // The station always, over a crowd too; the rovers' dots when there are rovers, within the
+    // station's triangle too.
+    EXPECT_GT(PixelsOf(picture, kStationInk), 10u);
+    if (c.rovers) {
+      EXPECT_GT(PixelsOf(picture, kRoverInk), 4u);
+    }
+    // The frame, its grid and its ticks, the title and the scale bar: far from a blank page.
+    EXPECT_LT(picture.PixelsOf(255, 255, 255, 0), picture.width * picture.height * 99 / 100);
+  }
+}
+
+TEST(e2eReport, ChromiumShowsTheExampleReportWithOneRowPerBaseline) {
+  const fs::path report = scratch::Path("report.html");
+  ASSERT_TRUE(EndedWith(Gpsimport({"import", Example("cantiere_nord.txt"), "--station", "BASE_NORD", "--reference",
+                                   "phase", "--report", report.string()}),
+                        0));
+  const std::string html = ReadWhole(report);
+  // Self-contained: nothing to fetch, no script to run.
+  for (const char* outside : {"src=", "href=", "<script", "@import", "url("}) {
+    EXPECT_EQ(html.find(outside), std::string::npos) << outside;
+  }
+  for (const std::vector<std::string>& lint : {std::vector<std::string>{XMLLINT, "--noout", report.string()},
+                                               {XMLLINT, "--html", "--noout", report.string()}}) {
+    EXPECT_TRUE(EndedWith(child::Run(lint), 0)) << lint[1];
+  }
+
+  const Outcome dom = Chromium({"--dump-dom"}, report);
+  ASSERT_TRUE(EndedWith(dom, 0));
+  for (const char* shown : {"Import of " EXAMPLES_DIR "/cantiere_nord.txt", "BASE_NORD", "4364341.7178",
+                            "\"centro di fase\"", "16-05-2024 07:38", "17-05-2024 08:33", "duplicate-name",
+                            "<td class=\"number\">35</td>", "SPIGOLO TETTOIA", "<svg"}) {
+    EXPECT_NE(dom.out.find(shown), std::string::npos) << shown;
+  }
+  // The baselines' table: a head row and the 40 rovers.
+  const std::size_t table = dom.out.find("<table class=\"baselines\">");
+  ASSERT_NE(table, std::string::npos);
+  const std::string baselines = dom.out.substr(table, dom.out.find("</table>", table) - table);
+  EXPECT_EQ(Count(baselines, "<tr"), 1u + 40);
+  for (const char* rover : {"1", "21A", "CS101", "PT7", "36"}) {
+    EXPECT_EQ(Count(baselines, std::string("<td class=\"name\">") + rover + "</td>"), 1u) << rover;
+  }
+
+  const fs::path shot = scratch::Path("report.png");
+  // A window tall enough for the plan, below the station and the check's findings.
+  ASSERT_TRUE(EndedWith(Chromium({"--screenshot=" + shot.string(), "--window-size=1000,2000"}, report), 0));
+  Picture picture;
+  ASSERT_TRUE(ReadPng(shot, picture));
+  EXPECT_GT(PixelsOf(picture, kStationInk), 10u);
+  EXPECT_LT(picture.PixelsOf(255, 255, 255, 0), picture.width * picture.height * 95 / 100);
+}
+
+// Both files of a completed import, a preview's too; none of an import that did not complete,
+// and nothing left beside them.
+TEST(e2eDocuments, WrittenForACompletedImportOnly) {
+  const struct {
+    const char* what;
+    std::vector<std::string> options;
+    int status;
+    const char* planTitle;  // none: no file
+  } cases[] = {
+      {"an import", {"--station", "STAZ"}, 0, "Station STAZ \xE2\x80\x94 2 rovers"},
+      {"a preview of the station and one rover", {"--station", "STAZ", "--preview", "2"}, 0,
+       "Station STAZ \xE2\x80\x94 1 rover,"},
+      {"a cancelled import", {"--station", "STAZ", "--cancel"}, 1, nullptr},
+      {"an unknown station", {"--station", "NOPE"}, 2, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = scratch::Path("documents");
+    fs::create_directory(folder);
+    std::vector<std::string> args{"import", Fixture("station_and_two_rovers.txt"), "--plot",
+                                  (folder / "plan.svg").string(), "--report", (folder / "report.html").string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    ASSERT_TRUE(EndedWith(Gpsimport(args), c.status));
+    std::vector<fs::path> written(fs::directory_iterator(folder), {});
+    std::sort(written.begin(), written.end());
+    if (!c.planTitle) {
+      EXPECT_TRUE(written.empty());
+      continue;
+    }
+    EXPECT_EQ(written, (std::vector<fs::path>{folder / "plan.svg", folder / "report.html"}));
+    EXPECT_NE(ReadWhole(folder / "plan.svg").find(c.planTitle), std::string::npos);
+    EXPECT_NE(ReadWhole(folder / "report.html").find(c.planTitle), std::string::npos);
+  }
+}
+
+// A target that cannot be written is told before the plug-in reads the file or asks for the
+// station: the sentence names the file, not the station that no point bears, and no grid is made.
+TEST(e2eDocuments, AnUnwritableTargetIsRefusedBeforeTheImport) {
+  const fs::path folder = scratch::Path("unwritable");
+  fs::create_directory(folder);
+  std::ofstream(folder / "notes.txt") << "notes\n";
+  const struct {
+    fs::path target;
+    const char* why;
+  } cases[] = {
+      {folder, "it is a folder"},
+      {folder / "missing" / "plan.svg", "no folder"},
+      {folder / "notes.txt" / "plan.svg", "no folder"},
+  };
+  for (const auto& c : cases) {
+    for (const char* option : {"--plot", "--report"}) {
+      SCOPED_TRACE(c.target.string() + " " + option);
+      const Outcome outcome = Gpsimport({"import", Fixture("station_and_two_rovers.txt"), "--station", "NOPE",
+                                         option, c.target.string(), "--grid", (folder / "grid.sqlite").string()});
+      EXPECT_TRUE(EndedWith(outcome, 2));
+      EXPECT_EQ(outcome.err.rfind("gpsimport: cannot write " + c.target.string() + ": " + c.why, 0), 0u) << outcome.err;
+      EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+      EXPECT_EQ(outcome.out, "");
+    }
+  }
+  EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(folder), {}), std::vector<fs::path>{folder / "notes.txt"});
+}
+
+// A plan or report over the export, the grid or the plan would destroy it: refused, however the
+// path is spelt, and everything kept as it was.
+TEST(e2eDocuments, ATargetThatIsTheExportTheGridOrThePlanIsRefused) {
+  const fs::path folder = scratch::Path("same");
+  fs::create_directory(folder);
+  const fs::path survey = folder / "survey.txt", grid = folder / "grid.sqlite";
+  fs::copy_file(Fixture("station_and_two_rovers.txt"), survey);
+  ASSERT_TRUE(EndedWith(Gpsimport({"import", survey.string(), "--station", "STAZ", "--grid", grid.string()}), 0));
+  const std::string surveyBytes = ReadWhole(survey), gridBytes = ReadWhole(grid);
+  const struct {
+    std::vector<std::string> options;
+    std::string target;
+    const char* what;
+  } cases[] = {
+      {{"--plot", survey.string()}, survey.string(), "the export"},
+      {{"--report", (folder / "." / "grid.sqlite").string()}, (folder / "." / "grid.sqlite").string(), "the grid"},
+      {{"--plot", (folder / "plan.svg").string(), "--report", (folder / "same" / ".." / "plan.svg").string()},
+       (folder / "same" / ".." / "plan.svg").string(), "the plan"},
+  };
+  fs::create_directory(folder / "same");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args{"import", survey.string(), "--station", "STAZ", "--grid", grid.string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Outcome outcome = Gpsimport(args);
+    EXPECT_TRUE(EndedWith(outcome, 2));
+    EXPECT_EQ(outcome.err, "gpsimport: cannot write " + c.target + ": it is " + c.what + "\n");
+  }
+  EXPECT_EQ(ReadWhole(survey), surveyBytes);
+  EXPECT_EQ(ReadWhole(grid), gridBytes);
+  EXPECT_FALSE(fs::exists(folder / "plan.svg"));
+}
+
+// A disk that fills while the report is written, after the rows were stored: the rows stay and
+// are not to be imported again (exit status 3); without a grid it is an error. No half file.
+TEST(e2eDocuments, AReportThatCannotBeWrittenLeavesNoHalfFile) {
+  // Room for the example's grid and its rows, not for its report.
+  child::Options fullDisk;
+  fullDisk.fileSizeLimit = 20000;
+  const struct {
+    const char* what;
+    bool grid;
+    int status;
+    const char* told;
+  } cases[] = {
+      {"rows stored", true, 3, "gpsimport: the 40 rows are stored in the grid "},
+      {"rows only printed", false, 2, "gpsimport: cannot write "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = scratch::Path("full");
+    fs::create_directory(folder);
+    std::vector<std::string> args{"import", Example("cantiere_nord.txt"), "--station", "BASE_NORD", "--report",
+                                  (folder / "report.html").string()};
+    if (c.grid) args.insert(args.end(), {"--grid", (folder / "grid.sqlite").string()});
+    const Outcome outcome = Gpsimport(args, fullDisk);
+    EXPECT_TRUE(EndedWith(outcome, c.status));
+    const std::string last = outcome.err.substr(outcome.err.rfind('\n', outcome.err.size() - 2) + 1);
+    EXPECT_EQ(last.rfind(c.told, 0), 0u) << outcome.err;
+    EXPECT_NE(last.find("report.html: File too large"), std::string::npos) << outcome.err;
+    std::vector<fs::path> left(fs::directory_iterator(folder), {});
+    EXPECT_EQ(left, c.grid ? std::vector<fs::path>{folder / "grid.sqlite"} : std::vector<fs::path>{});
+  }
+}
+
+}  // namespace

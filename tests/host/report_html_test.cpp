@@ -1,0 +1,132 @@
+// The report as written, read back by libxml2: XHTML whose every element HTML reads as written,
+// the export's texts shown, one table row per baseline, findings bounded, and the local time of
+// the import with its offset.
+#include "report_html.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "xml_document.hpp"
+
+namespace {
+
+constexpr char kXhtml[] = "http://www.w3.org/1999/xhtml";
+
+std::vector<xml::Element> Find(const xml::Document& report, const char* path) {
+  return report.Find(path, {{"h", kXhtml}});
+}
+
+Survey TwoBaselines() {
+  Survey survey;
+  survey.station = SurveyStation{"BASE", "", PlaceOf(4364341.7178, 850174.9363, 4557802.5794), 1.534, 0};
+  survey.firstDate = "16-05-2024", survey.firstTime = "07:38", survey.lastDate = "17-05-2024", survey.lastTime = "08:33";
+  SurveyBaseline a{};
+  a.roverName = "P<1>&\x1b", a.roverCode = "PALO", a.dx = 57.8734, a.length = 57.8734, a.pdop = 2.5;
+  SurveyBaseline b{};
+  b.roverName = "CITT\xC0", b.roverCode = "SPIGOLO FABBR", b.dy = -0.00001, b.antennaHeight = 1.8;
+  survey.baselines = {a, b};
+  return survey;
+}
+
+ReportFacts Facts() {
+  ReportFacts facts;
+  facts.exportName = "rilievo \xE8.txt";
+  facts.importedAt = "2024-05-16 08:00:00 +02:00";
+  facts.summary = {43, 1, 41, 1, 1, 1};
+  facts.findings.Take({35, LineKind::Rover, {{FindingCode::DuplicateName, "the name \"7\" was read on line 9", 9}}});
+  return facts;
+}
+
+TEST(Report, IsXhtmlWithTheExportsTextsAndOneRowPerBaseline) {
+  const std::string html = ReportHtml(Facts(), TwoBaselines());
+  EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
+  const xml::Document report(html);
+  ASSERT_TRUE(report) << report.Errors();
+  EXPECT_EQ(Find(report, "/h:html/h:head/h:meta[@charset='utf-8']").size(), 1u);
+  EXPECT_EQ(Find(report, "/h:html/h:head/h:title")[0].text, "Import of rilievo \xC3\xA8.txt");
+
+  const std::vector<xml::Element> rows = Find(report, "//h:table[@class='baselines']/h:tbody/h:tr");
+  ASSERT_EQ(rows.size(), 2u);
+  const std::vector<xml::Element> first = Find(report, "//h:table[@class='baselines']/h:tbody/h:tr[1]/h:td");
+  std::vector<std::string> cells;
+  for (const xml::Element& c : first) cells.push_back(c.text);
+  EXPECT_EQ(cells, (std::vector<std::string>{"P<1>&\\x1b", "PALO", "57.8734", "0.0000", "0.0000", "57.8734", "0.0000",
+                                             "0.0000", "0.0000", "0", "2.5"}));
+  // A value that rounds to zero shows no sign.
+  EXPECT_EQ(Find(report, "//h:table[@class='baselines']/h:tbody/h:tr[2]/h:td[4]")[0].text, "0.0000");
+
+  const std::string station = Find(report, "//h:table[@class='station']")[0].text;
+  for (const char* shown : {"BASE", "4364341.7178", "45.9013", "11.0231", "1.534"}) {
+    EXPECT_NE(station.find(shown), std::string::npos) << shown;
+  }
+  const std::string import = Find(report, "//h:table[@class='import']")[0].text;
+  for (const char* shown : {"rilievo \xC3\xA8.txt", "2024-05-16 08:00:00 +02:00", "\"punto a terra\"",
+                            "16-05-2024 07:38 \xE2\x80\x93 17-05-2024 08:33"}) {
+    EXPECT_NE(import.find(shown), std::string::npos) << shown;
+  }
+  EXPECT_EQ(Find(report, "//h:table[@class='findings']/h:tbody/h:tr/h:td[1]")[0].text, "35");
+  // The plan inline, in SVG's namespace.
+  EXPECT_EQ(report.Find("//h:div[@class='plan']/s:svg", {{"h", kXhtml}, {"s", "http://www.w3.org/2000/svg"}}).size(),
+            1u);
+
+  // HTML reads <x/> as an end tag only for its void elements and in SVG: every other element
+  // must end with its end tag, even when empty (the station has no code).
+  const std::set<std::string> selfClosing = {"meta", "rect", "path", "circle"};
+  const std::regex emptyElement("<([A-Za-z]+)[^<>]*/>");
+  for (auto e = std::sregex_iterator(html.begin(), html.end(), emptyElement); e != std::sregex_iterator(); ++e) {
+    EXPECT_TRUE(selfClosing.count((*e)[1])) << (*e)[0];
+  }
+}
+
+TEST(Report, WithoutBaselinesOrFindingsSaysSo) {
+  ReportFacts facts = Facts();
+  facts.findings = {};
+  Survey survey;
+  survey.phaseCentre = true;
+  const xml::Document report(ReportHtml(facts, survey));
+  ASSERT_TRUE(report) << report.Errors();
+  EXPECT_TRUE(Find(report, "//h:table[@class='station'] | //h:table[@class='baselines'] | //h:table[@class='findings']")
+                  .empty());
+  const std::string body = Find(report, "/h:html/h:body")[0].text;
+  for (const char* said : {"\"centro di fase\"", "Time range", "none", "The check found nothing to note."}) {
+    EXPECT_NE(body.find(said), std::string::npos) << said;
+  }
+}
+
+TEST(Report, TellsHowManyFindingsAreLeftOut) {
+  ReportFacts facts = Facts();
+  for (std::uint32_t line = 1; line <= 1200; ++line) {
+    facts.findings.Take({line, LineKind::Other, {{FindingCode::NoMarkers, "none of the markers", 0}}});
+  }
+  const xml::Document report(ReportHtml(facts, TwoBaselines()));
+  ASSERT_TRUE(report) << report.Errors();
+  EXPECT_EQ(Find(report, "//h:table[@class='findings']/h:tbody/h:tr").size(), FirstFindings::kKept);
+  EXPECT_EQ(Find(report, "//h:table[@class='findings']/h:tbody/h:tr[@class='note']").size(), FirstFindings::kKept - 1);
+  const std::string body = Find(report, "/h:html/h:body")[0].text;
+  EXPECT_NE(body.find("The first 1000 findings are shown; 201 more are not."), std::string::npos);
+}
+
+TEST(Report, LocalTimeWithItsOffset) {
+  const struct {
+    const char* zone;
+    std::time_t at;
+    const char* shown;
+  } cases[] = {
+      {"CET-1CEST,M3.5.0,M10.5.0/3", 1715839200, "2024-05-16 08:00:00 +02:00"},  // summer time
+      {"CET-1CEST,M3.5.0,M10.5.0/3", 1705320000, "2024-01-15 13:00:00 +01:00"},
+      {"<-0330>3:30", 1715839200, "2024-05-16 02:30:00 -03:30"},
+      {"UTC0", 0, "1970-01-01 00:00:00 +00:00"},
+  };
+  for (const auto& c : cases) {
+    setenv("TZ", c.zone, 1);
+    tzset();
+    EXPECT_EQ(LocalTimeText(c.at), c.shown) << c.zone;
+  }
+}
+
+}  // namespace
