@@ -2,7 +2,7 @@
 # Runs every performance figure side by side and prints the ratios: the raise beside GeographicLib
 # and PROJ, reading beside a plain line split, the table's growth, and whole imports beside
 # CartConvert and cct, with the peak memory of an import whose lines repeat a few names and of the
-# check of those lines, which finds a repeat on nearly every one.
+# check of those lines, which finds a repeat on nearly every one; and the JSON rows beside RapidJSON.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -77,3 +77,10 @@ printf '   gpsimport %ss (peak %s MB), CartConvert -r %ss, cct %ss: %s of CartCo
 printf '   1 000 000 lines repeating 100 names: peak %s MB\n' "$((mr / 1024))"
 read -r _ mc < <(measure "$bin/gpsimport" check "$data/repeat100.txt" --format json)
 printf '   their check, nearly every line a repeat found and written as JSON: peak %s MB\n' "$((mc / 1024))"
+
+echo "== 5. JSON rows: our writer beside RapidJSON's Writer (kept while ours is faster)"
+bench json_rows_bench
+ours=$(median "$data/json_rows_bench.json" BM_RowWriterJson)
+rapid=$(median "$data/json_rows_bench.json" BM_RapidJsonRows)
+printf '   10 000 rows: ours %.2f ms, RapidJSON %.2f ms: RapidJSON takes %s of our time\n' \
+  "$(ratio "$ours" 1e6)" "$(ratio "$rapid" 1e6)" "$(ratio "$rapid" "$ours")"
