@@ -20,13 +20,17 @@ bool Holds(const DialogItemTemplate& outer, const DialogItemTemplate& inner) {
          inner.y + inner.cy <= outer.y + outer.cy;
 }
 
-// No two controls share a cell unless one holds the other, and every mark's text is whole.
+// No two controls share a cell unless one holds the other, and every mark's text and group
+// title is whole.
 void ExpectClean(const DialogTemplate& dlg, const DialogLayout& layout) {
   for (std::size_t i = 0; i < dlg.itemCount; ++i) {
     const LaidOutItem& item = layout.items[i];
     EXPECT_LE(item.rect.Right(), layout.width) << "item " << i;
     if (item.kind == ItemKind::RadioButton || item.kind == ItemKind::CheckBox) {
       EXPECT_GE(item.rect.width, kMarkWidth + static_cast<int>(std::strlen(dlg.items[i].text))) << "item " << i;
+    }
+    if (item.kind == ItemKind::GroupBox) {  // the title between the frame's two corners
+      EXPECT_GE(item.rect.width, 2 + static_cast<int>(std::strlen(dlg.items[i].text))) << "item " << i;
     }
     for (std::size_t j = i + 1; j < dlg.itemCount; ++j) {
       if (Holds(dlg.items[i], dlg.items[j]) || Holds(dlg.items[j], dlg.items[i])) continue;

@@ -218,8 +218,8 @@ private:
         mvwvline(w, y + 1, x, ACS_VLINE, bottom - y - 1), mvwvline(w, y + 1, right, ACS_VLINE, bottom - y - 1);
         mvwaddch(w, y, x, ACS_ULCORNER), mvwaddch(w, y, right, ACS_URCORNER);
         mvwaddch(w, bottom, x, ACS_LLCORNER), mvwaddch(w, bottom, right, ACS_LRCORNER);
-        // The title lies on the frame and may run past it, as a proportional font would fit it.
-        Put(w, y, x + 1, Display(t.text), layout_.width - x);
+        // The title lies on the frame, between its corners: the layout made the frame wide enough.
+        Put(w, y, x + 1, Display(t.text), right - x - 1);
         break;
       }
       case ItemKind::ComboBox: {

@@ -68,6 +68,10 @@ DialogLayout LayOut(const DialogTemplate& dlg) {
         r.width = std::max(r.width, kMarkWidth + textWidth);
         r.height = 1;
         break;
+      case ItemKind::GroupBox:
+        // The title lies on the top of the frame, between its two corners.
+        r.width = std::max(r.width, textWidth + 2);
+        break;
       default:
         break;
     }

@@ -34,6 +34,6 @@ inline constexpr int kMarkWidth = 4;
 std::vector<std::string> Wrap(const std::string& text, int width);
 
 // Lays `dlg` out. Texts wider in cells than their controls are in dialog units make room for
-// themselves: a static text wraps at blanks, a button with a mark widens and pushes the
-// controls to its right along, and a group box grows to hold what it holds.
+// themselves: a static text wraps at blanks, a button with a mark or a group box with a title
+// widens and pushes the controls to its right along, and a group box grows to hold what it holds.
 DialogLayout LayOut(const DialogTemplate& dlg);
