@@ -12,6 +12,8 @@ cmake --preset windows-i686 >/dev/null
 cmake --build --preset windows-i686 --target gpsimport
 source scripts/windows-session.sh
 start_windows_session
+# The caption's buttons are drawn with Wine's symbol font, which a new prefix does not load by itself.
+cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 
 # Without --station the host leaves the dialog open for a person.
 wine build/windows-i686/bin/gpsimport.exe import examples/cantiere_nord.txt </dev/null >/dev/null 2>&1 &

@@ -16,9 +16,10 @@ packages=(
   # The performance figures: the peers measured beside the import, and a timer of processes.
   libproj-dev geographiclib-tools proj-bin time
   # The Windows builds: MinGW-w64 cross compilers, GoogleTest's sources, and Wine on a virtual
-  # screen to run them (32-bit programs need Wine's i386 half).
+  # screen to run them (32-bit programs need Wine's i386 half), with Wine's fonts, whose symbols
+  # draw the caption buttons; NSIS for their installers.
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix googletest
-  wine wine32:i386 wine64 xvfb x11-apps x11-utils imagemagick
+  wine wine32:i386 wine64 fonts-wine xvfb x11-apps x11-utils imagemagick nsis
 )
 
 missing=()

@@ -20,3 +20,5 @@ for preset in windows-i686 windows-x64; do
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
+# Their installers and zips, installed, run and uninstalled under Wine.
+scripts/test-windows-installer.sh

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Tests the Windows packages of both builds under Wine: a silent install into a folder of one's
+# choice, the installed gpsimport.exe importing the example as the Linux one does, a silent uninstall.
+#   scripts/test-windows-installer.sh   (after the default and both Windows presets are built)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/windows-session.sh
+# A prefix of its own, in which no earlier install can hide what this one leaves behind.
+start_windows_session
+
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\gpsimport'
+# One value the installer registered, in the registry's view of the build's word size.
+registered() { wine reg query "$key" /v "$1" "/reg:$view" | tr -d '\r' | sed -n "s/^ *$1 *REG_SZ *//p"; }
+fail() { echo "$preset: $*" >&2; exit 1; }
+example=$PWD/examples/cantiere_nord.txt
+scratch=$windows_session_dir/scratch
+mkdir "$scratch"
+build/default/bin/gpsimport import "$example" --station BASE_NORD --format csv \
+  </dev/null >"$scratch/linux.csv" 2>"$scratch/linux.err"
+
+for preset in windows-i686 windows-x64; do
+  build=build/$preset
+  (cd "$build" && cpack >/dev/null)
+  package=$(sed -n 's/^set(CPACK_PACKAGE_FILE_NAME "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+  version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+  [[ $package == *win64 ]] && view=64 || view=32
+  # NSIS takes /D= as the rest of its command line, unquoted: a folder without spaces.
+  folder='C:\scelta\gpsimport'
+  installed=$(winepath -u "$folder")
+
+  wine "$build/$package.exe" /S "/D=$folder" || fail "the installer failed"
+  # The installer puts in the folder exactly the zip's files, and its uninstaller.
+  diff <( (unzip -Z1 "$build/$package.zip" | sed "s|^$package/||"; echo Uninstall.exe) | sort) \
+       <(cd "$installed" && find . -type f | sed 's|^\./||' | sort) || fail "installed files differ from the zip's"
+  [ "$(registered DisplayName)" = gpsimport ] || fail "no DisplayName"
+  [ "$(registered DisplayVersion)" = "$version" ] || fail "DisplayVersion is not $version"
+  [ "$(registered UninstallString)" = "\"$folder\\Uninstall.exe\"" ] || fail "wrong UninstallString"
+  [ "$(registered QuietUninstallString)" = "\"$folder\\Uninstall.exe\" /S" ] || fail "wrong QuietUninstallString"
+
+  # From a folder of the user's, with only what the installer put in place to run on.
+  cp "$example" "$scratch/"
+  (cd "$scratch" && wine "$installed/gpsimport.exe" import cantiere_nord.txt --station BASE_NORD --format csv \
+     </dev/null >"$scratch/$preset.csv" 2>"$scratch/$preset.err") || fail "the installed gpsimport.exe failed"
+  cmp "$scratch/linux.csv" "$scratch/$preset.csv" || fail "the installed gpsimport.exe writes other rows"
+
+  # What the uninstaller does itself, but waited for: run from a copy outside the folder, given
+  # the folder by _?=, so that it can remove its own file and the folder with it.
+  cp "$installed/Uninstall.exe" "$scratch/"
+  wine "$scratch/Uninstall.exe" /S "_?=$folder" || fail "the uninstaller failed"
+  ! wine reg query "$key" "/reg:$view" >/dev/null 2>&1 || fail "the uninstaller left its registry key"
+  [ ! -e "$installed" ] || fail "the uninstaller left $(cd "$installed" && find .)"
+  echo "$preset: $package installs, imports as on Linux, uninstalls"
+done
