@@ -10,6 +10,8 @@ packages=(
   # librsvg's renderer and a headless Chromium, and the pictures through libpng.
   libxml2-dev libxml2-utils librsvg2-bin chromium libpng-dev
   clang libclang-rt-14-dev
+  # The Debian package: its man page from the program's help, its dependencies, its checks.
+  help2man dpkg-dev lintian man-db
   # The survey documents: GeoJSON through RapidJSON, KML and GPX through libxml2; the readers the
   # tests hand them to (GDAL, GPSBabel, xmllint, nlohmann's JSON parser).
   rapidjson-dev libxml2-dev gdal-bin gpsbabel libxml2-utils nlohmann-json3-dev

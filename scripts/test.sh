@@ -9,6 +9,8 @@ for preset in default asan; do
   cmake --preset "$preset"
   cmake --build --preset "$preset"
   ctest --preset "$preset"
+  # The Debian package, installed, used and purged once the plain build has passed.
+  if [ "$preset" = default ]; then scripts/test-deb-package.sh; fi
 done
 # The fuzz targets, a bounded run of each on its seeds (clang, ASan and UBSan).
 scripts/fuzz.sh --smoke
