@@ -70,8 +70,8 @@ int main(int argc, char** argv) {
   // its exit status, rather than killing the program after the rows were stored.
   std::signal(SIGPIPE, SIG_IGN);
 #endif
-  CLI::App app{"Imports the ASCII export of a GNSS field controller through the leica_rx1250xc plug-in: "
-               "one row per rover, with its baseline from the chosen reference station."};
+  CLI::App app{"gpsimport " GPSIMPORT_VERSION " imports the ASCII export of a GNSS field controller through the "
+               "leica_rx1250xc plug-in: one row per rover, with its baseline from the chosen reference station."};
   app.footer("Run `gpsimport import --help` or `gpsimport check --help` for each command's options.");
   app.set_version_flag("--version", "gpsimport " GPSIMPORT_VERSION);
   app.require_subcommand(1);

@@ -489,9 +489,10 @@ const CommandScenario kCommandScenarios[] = {
      {"--preview"}, false},
     {"NoSubcommand", {}, 2, true, {}, {}, false},
     {"NoExportFile", {"import", "--station", "STAZ"}, 2, true, {}, {}, false},
-    {"Help", {"--help"}, 0, false, {"import"}, {}, false},
+    // The project's one version, in the help as in --version.
+    {"Help", {"--help"}, 0, false, {"gpsimport " GPSIMPORT_VERSION " imports", "import"}, {}, false},
     {"ImportHelp", {"import", "--help"}, 0, false, {"--station", "--reference", "--preview", "--grid"}, {}, false},
-    {"Version", {"--version"}, 0, false, {"gpsimport"}, {}, false},
+    {"Version", {"--version"}, 0, false, {"gpsimport " GPSIMPORT_VERSION "\n"}, {}, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, e2eCommand, testing::ValuesIn(kCommandScenarios),

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <streambuf>
 #include <string>
@@ -144,8 +145,11 @@ TEST_F(PluginTest, ExportsTheTwoEntriesUnderPlainNames) {
   help_(second);
   EXPECT_STREQ(first, "leica_rx1250xc.html");
   EXPECT_STREQ(second, first);
-  // The help document is installed where the plug-in is.
-  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(PLUGIN_MODULE).parent_path() / first));
+  // The help document is installed where the plug-in is, and states the project's version.
+  std::ifstream page(std::filesystem::path(PLUGIN_MODULE).parent_path() / first, std::ios::binary);
+  std::ostringstream text;
+  text << page.rdbuf();
+  EXPECT_NE(text.str().find("Plug-in version " GPSIMPORT_VERSION "."), std::string::npos);
 }
 
 #if !defined(_WIN32)
