@@ -130,11 +130,10 @@ std::optional<std::string> DocumentProblem(const std::string& target, const Impo
 }
 
 #if GPSIMPORT_DOCUMENTS
-// The plan and the report that `options` ask for, of the `rows` the import handed over. Why one
+// The plan and the report that `options` ask for, of the `survey` the import handed over. Why one
 // could not be written, in one sentence.
-std::optional<std::string> WriteDocuments(const ImportOptions& options, const std::vector<ImpGpsData>& rows,
+std::optional<std::string> WriteDocuments(const ImportOptions& options, const Survey& survey,
                                           const ReportFacts& facts) {
-  const Survey survey = SurveyOf(rows, options.phaseCentre);
   if (!options.plotPath.empty()) {
     if (auto why = WriteOutputFile(options.plotPath, PlanSvg(survey))) return why;
   }
@@ -220,15 +219,17 @@ int RunImportCommand(const ImportOptions& options) {
       return kNothingImported;
     }
     grid.Commit();
+    // The survey of the kept rows, made once for the document, the plan and the report.
+    const Survey survey = SurveyOf(kept, options.phaseCentre);
     if (rows) rows->Finish();
-    else WriteSurveyDocument(out, *surveyFormat, SurveyOf(kept, options.phaseCentre));
+    else WriteSurveyDocument(out, *surveyFormat, survey);
     const std::size_t printed = rows ? rows->Count() : kept.size();
     if (stored) std::cout << held.view();
     std::cout.flush();
     std::optional<std::string> unwritten;
 #if GPSIMPORT_DOCUMENTS
     if (documents) {
-      unwritten = WriteDocuments(options, kept, {source.Name(), LocalTimeText(std::time(nullptr)), options.previewRows,
+      unwritten = WriteDocuments(options, survey, {source.Name(), LocalTimeText(std::time(nullptr)), options.previewRows,
                                                  summary, std::move(check.Findings())});
     }
 #endif

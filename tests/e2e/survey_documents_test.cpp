@@ -342,7 +342,7 @@ TEST(e2eSurveyDocument, TheExampleAsEveryReaderReadsIt) {
 // noncharacters: every document stays valid and shows them by the one rule, where XML cannot
 // hold a character visibly.
 TEST(e2eSurveyDocument, EveryByteOfANameOrCodeKeepsTheDocumentsValid) {
-  const Import import{Fixture("special_bytes_in_texts.txt"), "A&B<C>\"D'E,F"};
+  const Import import{Fixture("markup_quotes_and_controls.txt"), "A&B<C>\"D'E,F"};
   struct Texts {
     const char *name, *code, *xmlName, *xmlCode;
   };
