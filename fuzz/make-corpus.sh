@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Writes the seed corpora of the fuzz targets from the test fixtures, the example export and
 # lines of the reader's tests; rerun when those change, then commit fuzz/corpus as it stands.
+# What long runs found and scripts/fuzz.sh --keep merged in (files named by their hash) stays.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 import=fuzz/corpus/import
 line=fuzz/corpus/line
-rm -rf "$import" "$line"
 mkdir -p "$import" "$line"
 
 # Whole files for the import: every fixture, the example, and a few shapes the fixtures lack.

@@ -1,28 +1,40 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (fuzz preset: clang 14, ASan and UBSan) and runs them on their
-# seed corpora with the markers' dictionary: scripts/fuzz.sh [SECONDS] (600 by default) or --smoke.
+# corpora with the markers' dictionary: scripts/fuzz.sh [SECONDS] (600 by default) or --smoke;
+# scripts/fuzz.sh --keep merges what a long run found into fuzz/corpus, to be committed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-usage() { echo "usage: $0 [SECONDS | --smoke]" >&2; exit 2; }
+usage() { echo "usage: $0 [SECONDS | --smoke | --keep]" >&2; exit 2; }
 seconds=600
 smoke=false
+keep=false
 case "${1:-}" in
   "") ;;
   --smoke) smoke=true ;;
+  --keep) keep=true ;;
   *[!0-9]* | 0) usage ;;
   *) seconds=$1 ;;
 esac
 [ $# -le 1 ] || usage
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target line_fuzz import_fuzz
+cmake --build --preset fuzz --target line_fuzz import_fuzz documents_fuzz
 
 build=build/fuzz
-targets=(line import)
+targets=(line import documents)
 # The smoke run's bounds keep each target under half a minute on one core, CI's budget.
-declare -A smoke_runs=([line]=100000 [import]=3000)
+declare -A smoke_runs=([line]=100000 [import]=3000 [documents]=3000)
 export UBSAN_OPTIONS=print_stacktrace=1
+
+# Of the working corpus, the inputs that reach what the committed one does not: merged into it.
+if $keep; then
+  for t in "${targets[@]}"; do
+    mkdir -p "fuzz/corpus/$t"
+    "$build/bin/${t}_fuzz" -merge=1 "fuzz/corpus/$t" "$build/corpus/$t" 2>&1 | grep -E '^MERGE-OUTER: [0-9]+ new files' || true
+  done
+  exit 0
+fi
 
 # The fuzzers write what they find into a working corpus under the build folder, seeded from
 # fuzz/corpus, which thus stays as committed. The smoke run starts from the seeds alone each
@@ -41,6 +53,7 @@ for t in "${targets[@]}"; do
   fi
   mkdir -p "$corpus" "$build/artifacts" "$logs"
   for seed in fuzz/corpus/"$t"/*; do
+    [ -e "$seed" ] || continue
     [ -e "$corpus/${seed##*/}" ] || cp "$seed" "$corpus"/
   done
   log=$logs/$t.log

@@ -1,14 +1,21 @@
-// Numbers as a plan and a report show them: the same in every locale, and no sign on a value
-// that shows as zero.
+// Numbers as a plan, a report and the XML documents show them: the same in every locale, no
+// sign on a value that shows as zero, and a number beyond the doubles as what it is.
 #pragma once
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <string_view>
 
-// `v`, finite, with `decimals` digits after the point ("-0.0000" shows as "0.0000").
+// A number beyond the doubles, which an export's "1e999" reads as (a PDOP), or the length of a
+// baseline between points at the doubles' far end: the sign of infinity, never the word "inf"
+// that a program would take for a number of its own.
+inline std::string InfiniteText(double v) { return v < 0 ? "-\u221E" : "\u221E"; }
+
+// `v` with `decimals` digits after the point ("-0.0000" shows as "0.0000").
 inline std::string FixedText(double v, int decimals) {
+  if (std::isinf(v)) return InfiniteText(v);
   // The widest fixed form of a finite double: 309 digits, a sign, a point and the decimals.
   char buffer[std::numeric_limits<double>::max_exponent10 + 32];
   const char* end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals).ptr;
@@ -19,6 +26,7 @@ inline std::string FixedText(double v, int decimals) {
 
 // `v` in the shortest form that reads back as exactly it: a value as the export gave it.
 inline std::string ShortestText(double v) {
+  if (std::isinf(v)) return InfiniteText(v);
   char buffer[32];
   return {buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr};
 }
