@@ -33,7 +33,7 @@ std::optional<int> BatchAnswer::Choose(const std::vector<std::string>& names) {
   }
   stationMissing = true;
   nameCount = static_cast<int>(names.size());
-  for (std::size_t i = 0; i < names.size() && i < kNamesShown; ++i) firstNames.push_back(ShownText(names[i]));
+  for (std::size_t i = 0; i < names.size() && i < kNamesShown; ++i) firstNames.push_back(names[i]);
   return std::nullopt;
 }
 

@@ -17,7 +17,7 @@ struct BatchAnswer {
   // without one.
   bool asked = false;
   // Set when the station was not in the list, and the dialog cancelled: how many names the
-  // list offered, and the first few of them as shown text.
+  // list offered, and the first few of them, their bytes as the list holds them.
   bool stationMissing = false;
   int nameCount = 0;
   std::vector<std::string> firstNames;

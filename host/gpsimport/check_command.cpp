@@ -9,12 +9,13 @@
 #include "export_check.hpp"
 #include "input_file.hpp"
 #include "json_text.hpp"
+#include "messages.hpp"
 #include "shown_text.hpp"
 
 namespace {
 
 int Fail(const std::string& sentence) {
-  std::cerr << "gpsimport: " << sentence << "\n";
+  Tell(sentence);
   return kCheckError;
 }
 

@@ -16,8 +16,10 @@
 #include <string_view>
 #include <utility>
 
+#include "date_time.hpp"
 #include "json_text.hpp"
 #include "shown_text.hpp"
+#include "survey.hpp"
 #include "wgs84.hpp"
 
 namespace {
@@ -168,14 +170,19 @@ void AppendTableHead(std::string& out, const ImpGpsData& first) {
   AppendTerminalText(out, Text(first.stationName));
   out.append("  X ").append(HeadNumber(first.stationX, 4)).append("  Y ").append(HeadNumber(first.stationY, 4));
   out.append("  Z ").append(HeadNumber(first.stationZ, 4));
-  out.append("  antenna ").append(HeadNumber(first.stationAntennaHeight, 3)).append(" m\nMeasured from ");
-  AppendTerminalText(out, Text(first.firstDate));
-  out += ' ';
-  AppendTerminalText(out, Text(first.firstTime));
-  out.append(" to ");
-  AppendTerminalText(out, Text(first.lastDate));
-  out += ' ';
-  AppendTerminalText(out, Text(first.lastTime));
+  out.append("  antenna ").append(HeadNumber(first.stationAntennaHeight, 3)).append(" m\n");
+  if (NoStampRead(Text(first.firstDate), Text(first.firstTime), Text(first.lastDate), Text(first.lastTime))) {
+    out.append("Measured: ").append(kNoValidStamp);
+  } else {
+    out.append("Measured from ");
+    AppendTerminalText(out, Text(first.firstDate));
+    out += ' ';
+    AppendTerminalText(out, Text(first.firstTime));
+    out.append(" to ");
+    AppendTerminalText(out, Text(first.lastDate));
+    out += ' ';
+    AppendTerminalText(out, Text(first.lastTime));
+  }
   out.append("\n\n");
   char line[256];
   std::snprintf(line, sizeof line, "%-*s %-*s %*s %*s %*s %*s %*s %*s %*s %*s %*s\n", kName, "rover", kCode, "code",

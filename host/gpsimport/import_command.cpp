@@ -20,6 +20,8 @@
 #include "file_path.hpp"
 #include "input_file.hpp"
 #include "import_view.hpp"
+#include "interruption.hpp"
+#include "messages.hpp"
 #include "output_file.hpp"
 #include "plugin_library.hpp"
 #include "tessera.hpp"
@@ -50,7 +52,7 @@ constexpr unsigned long kCurrentCdp = 1;
 constexpr std::uint32_t kUnusedWord = 0;
 
 int Fail(const std::string& sentence) {
-  std::cerr << "gpsimport: " << sentence << "\n";
+  Tell(sentence);
   return kImportError;
 }
 
@@ -59,6 +61,12 @@ std::string WhatWasRead(const std::string& file, const std::optional<std::uint32
   return previewRows ? "the first " + std::to_string(*previewRows) + " lines of " + file : file;
 }
 
+// What the grid holds of the import once it committed.
+std::string StoredRows(std::size_t rows, const std::string& gridPath) {
+  return "the " + std::to_string(rows) + (rows == 1 ? " row is" : " rows are") + " stored in the grid " + gridPath;
+}
+
+// The names are the list's bytes, which the message shows as a terminal must get them.
 std::string MissingStation(const BatchAnswer& answer, const std::string& read) {
   if (answer.nameCount == 0) {
     return "no point named \"" + answer.station + "\": no point was read from " + read;
@@ -80,6 +88,7 @@ public:
   explicit FollowingCheck(ExportInput& source) : source_(source), stream_(queue_) {
     source.Follow(queue_);
     summary_ = std::async(std::launch::async, [this] {
+      LeaveSignalsToImport();
       std::istream input(&stream_);
       return CheckExport(input, [this](const LineFindings& l) { findings_.Take(l); });
     });
@@ -145,6 +154,8 @@ std::optional<std::string> WriteDocuments(const ImportOptions& options, const Su
 }  // namespace
 
 int RunImportCommand(const ImportOptions& options) {
+  // First of all: opening a FIFO waits for its writer.
+  Interruption interruption;
   ExportInput source(options.exportFile);
   if (source.Problem()) return Fail(*source.Problem());
 
@@ -174,7 +185,11 @@ int RunImportCommand(const ImportOptions& options) {
     std::optional<RowWriter> rows;
     if (!surveyFormat) rows.emplace(out, std::get<RowFormat>(options.format));
     std::vector<ImpGpsData> kept;
+    // Rows bound for the grid are taken whole or not at all: a signal waits until they are
+    // committed, or rolled back. Held rows wait on no one, printed ones would on a full pipe.
+    const bool storing = stored && !options.previewRows;
     grid.OnRow([&](const ImpGpsData& row) {
+      if (storing) interruption.Hold();
       if (rows) rows->Add(row);
       if (!rows || documents) kept.push_back(row);
     });
@@ -197,7 +212,7 @@ int RunImportCommand(const ImportOptions& options) {
                                kUnusedWord, input, options.exportFile, options.previewRows.has_value());
     // After the dialog, which takes the terminal, and before any error of the import's own.
     const CheckSummary summary = check.Summary();
-    if (const auto notice = CheckNotice(summary, source)) std::cerr << "gpsimport: " << *notice << "\n";
+    if (const auto notice = CheckNotice(summary, source)) Tell(*notice);
     if (source.ReadError()) {
       grid.Rollback();
       return Fail(*source.ReadError() + "; nothing imported");
@@ -212,18 +227,28 @@ int RunImportCommand(const ImportOptions& options) {
     if (!view.Completed()) {
       grid.Rollback();
       // Exit status 1 alone would leave a person, or a log, guessing.
-      std::cerr << "gpsimport: nothing imported: "
-                << (options.cancel ? "the dialog was answered with Annulla (--cancel)"
-                                   : "the dialog was cancelled, or no point was chosen")
-                << "\n";
+      Tell(std::string("nothing imported: ") + (options.cancel ? "the dialog was answered with Annulla (--cancel)"
+                                                               : "the dialog was cancelled, or no point was chosen"));
+      return kNothingImported;
+    }
+    if (interruption.Pending()) {
+      // A clean rollback first; the signal then ends the program, saying nothing was imported.
+      grid.Rollback();
+      interruption.Release();
       return kNothingImported;
     }
     grid.Commit();
+    const std::size_t printed = rows ? rows->Count() : kept.size();
+    // A preview stores nothing, whatever grid it names.
+    const bool inGrid = storing && printed > 0;
+    interruption.Retell(inGrid ? "interrupted: " + StoredRows(printed, options.gridPath) +
+                                     ", but the output may be cut short"
+                               : "interrupted: the output may be cut short; nothing is stored");
+    interruption.Release();
     // The survey of the kept rows, made once for the document, the plan and the report.
     const Survey survey = SurveyOf(kept, options.phaseCentre);
     if (rows) rows->Finish();
     else WriteSurveyDocument(out, *surveyFormat, survey);
-    const std::size_t printed = rows ? rows->Count() : kept.size();
     if (stored) std::cout << held.view();
     std::cout.flush();
     std::optional<std::string> unwritten;
@@ -233,12 +258,9 @@ int RunImportCommand(const ImportOptions& options) {
                                                  summary, std::move(check.Findings())});
     }
 #endif
-    // A preview stores nothing, whatever grid it names.
-    const bool inGrid = stored && !options.previewRows && printed > 0;
     // Not an error to retry: a second run would store the rows twice.
     const auto storedBut = [&](const std::string& what) {
-      std::cerr << "gpsimport: the " << printed << (printed == 1 ? " row is" : " rows are")
-                << " stored in the grid " << options.gridPath << ", but " << what << "\n";
+      Tell(StoredRows(printed, options.gridPath) + ", but " + what);
       return kStoredNotPrinted;
     };
     if (!std::cout && inGrid) return storedBut("could not be written to the standard output");
@@ -247,8 +269,9 @@ int RunImportCommand(const ImportOptions& options) {
     if (unwritten) return Fail(*unwritten);
     if (options.previewRows) {
       const std::uint32_t read = std::min(*options.previewRows, summary.lines);
-      std::cerr << "gpsimport: preview: read " << read << " of the " << summary.lines << " lines of " << source.Name()
-                << "; " << printed << (printed == 1 ? " row" : " rows") << " shown, nothing stored\n";
+      Tell("preview: read " + std::to_string(read) + " of the " + std::to_string(summary.lines) + " lines of " +
+           source.Name() + "; " + std::to_string(printed) + (printed == 1 ? " row" : " rows") +
+           " shown, nothing stored");
     }
     return kImportDone;
   } catch (const std::exception& e) {

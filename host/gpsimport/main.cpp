@@ -59,6 +59,13 @@ std::vector<std::string> Arguments(int, char**) {
 std::vector<std::string> Arguments(int argc, char** argv) { return {argv, argv + argc}; }
 #endif
 
+#if defined(_WIN32)
+constexpr const char* kInterruptions = "";  // the console ends the program on Ctrl-C
+#else
+constexpr const char* kInterruptions = "\nSIGINT, SIGTERM and SIGHUP say on stderr whether the rows were stored, "
+                                       "then end the program by the same signal (status 128 + its number in a shell).";
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -141,7 +148,7 @@ int main(int argc, char** argv) {
                  (kDocuments ? "" : "This build writes no KML, GPX, plans or reports (no --format kml or gpx, no "
                                     "--plot, --report): it has no libxml2.\n") +
                  "Exit status: 0 imported (even with no row), 1 nothing imported (cancelled), 2 error, 3 rows "
-                 "stored in the grid but not all printed, or a plan or report not written.");
+                 "stored in the grid but not all printed, or a plan or report not written." + kInterruptions);
 
   std::string checkFile;
   std::string checkFormat = "table";

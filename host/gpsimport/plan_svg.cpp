@@ -54,7 +54,9 @@ std::string Title(const Survey& survey) {
 
 std::string Subtitle(const Survey& survey) {
   std::string text;
-  if (!survey.firstDate.empty()) {
+  if (survey.noValidStamp) {
+    text = std::string(kNoValidStamp) + " \u00B7 ";
+  } else if (!survey.firstDate.empty()) {
     text = MarkupText(survey.firstDate + " " + survey.firstTime) + " \u2013 " +
            MarkupText(survey.lastDate + " " + survey.lastTime) + " \u00B7 ";
   }

@@ -116,9 +116,10 @@ void WriteImport(XmlWriter& w, const ReportFacts& facts, const Survey& survey) {
     table.Row("Preview", "read " + std::to_string(read) + " of the " + std::to_string(lines) + " lines; nothing stored");
   }
   table.Row("Reference", ReferenceText(survey.phaseCentre));
-  table.Row("Time range", survey.firstDate.empty() ? std::string("none")
-                                                   : MarkupText(survey.firstDate + " " + survey.firstTime) + " \u2013 " +
-                                                         MarkupText(survey.lastDate + " " + survey.lastTime));
+  table.Row("Time range", survey.noValidStamp       ? std::string(kNoValidStamp)
+                          : survey.firstDate.empty() ? std::string("none")
+                                                     : MarkupText(survey.firstDate + " " + survey.firstTime) + " \u2013 " +
+                                                           MarkupText(survey.lastDate + " " + survey.lastTime));
 }
 
 void WriteStation(XmlWriter& w, const Survey& survey) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "date_time.hpp"
 #include "wgs84.hpp"
 
 namespace {
@@ -41,6 +42,7 @@ Survey SurveyOf(const std::vector<ImpGpsData>& rows, bool phaseCentre) {
   survey.firstTime = Text(first.firstTime);
   survey.lastDate = Text(first.lastDate);
   survey.lastTime = Text(first.lastTime);
+  survey.noValidStamp = NoStampRead(survey.firstDate, survey.firstTime, survey.lastDate, survey.lastTime);
   const Place& mark = survey.station->mark;
   survey.baselines.reserve(rows.size());
   for (const ImpGpsData& row : rows) {

@@ -31,11 +31,16 @@ struct SurveyBaseline {
   double antennaHeight, pdop;              // the rover's, as handed to the grid
 };
 
+// What an output that shows the time range says in its place when no line had a valid stamp:
+// the range's texts are then no dates (NoStampRead).
+inline constexpr const char* kNoValidStamp = "no valid date and time in the export";
+
 struct Survey {
   // Known from the rows: an import that gave none (a file with the station only) has none.
   std::optional<SurveyStation> station;
   std::vector<SurveyBaseline> baselines;   // in the grid's order
   std::string firstDate, firstTime, lastDate, lastTime;  // the time range of every row
+  bool noValidStamp = false;               // no line had one: the four texts above are no dates
   bool phaseCentre = false;                // the baselines end at the rovers' phase centres
 };
 

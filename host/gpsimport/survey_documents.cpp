@@ -14,7 +14,9 @@ constexpr int kPdopDecimals = 1;
 // hand: the ellipsoidal height goes where a person reads what it is.
 constexpr const char* kEllipsoidalHeight = "ellipsoidal height (WGS84), not above sea level";
 
+// The range's bounds, or the sentence that there are none.
 std::vector<SurveyProperty> TimeRange(const Survey& survey) {
+  if (survey.noValidStamp) return {{"timeRange", "time range", kNoValidStamp, 0}};
   return {{"firstDate", "first date", survey.firstDate, 0},
           {"firstTime", "first time", survey.firstTime, 0},
           {"lastDate", "last date", survey.lastDate, 0},

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "export_line.hpp"
 #include "point_gps.hpp"
@@ -25,6 +26,15 @@ struct TimeRange {
 // Before the first line: the start is the latest stamp of the years 1970 to 2099 and the
 // end the earliest, so that the first stamp within those years replaces both.
 inline constexpr TimeRange kTimeRangeStart = {"31-12-2099", "23:59", "01-01-1970", "00:00", 209912312359, 197001010000};
+
+// Whether a time range, given by its texts as the host's records carry it, is still the start
+// above: no line had a valid stamp, and its bounds are no dates to show. A single valid stamp
+// makes both ends that stamp, which no valid stamp can make equal to the start.
+constexpr bool NoStampRead(std::string_view startDate, std::string_view startTime, std::string_view endDate,
+                           std::string_view endTime) {
+  return startDate == kTimeRangeStart.startDate && startTime == kTimeRangeStart.startTime &&
+         endDate == kTimeRangeStart.endDate && endTime == kTimeRangeStart.endTime;
+}
 
 // The years whose stamps count for the time range: from 1980, when GPS time began, to 2099.
 inline constexpr int kFirstStampYear = 1980, kLastStampYear = 2099;

@@ -65,6 +65,9 @@ void AppendVisibly(std::string& out, std::string_view bytes, bool (*hidden)(char
 
 // What XML 1.0 cannot hold of what a text shows: the C0 controls but tab, line feed and carriage
 // return, and the two noncharacters. DEL and the C1 controls it holds, and keeps.
+// What a terminal would take as a command, or lay out other than in the order of the text.
+bool NotOnTerminal(char32_t c) { return IsControl(c) || IsLineReordering(c); }
+
 bool NotInXml(char32_t c) { return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF; }
 
 }  // namespace
@@ -100,7 +103,7 @@ std::string ShownText(std::string_view bytes) {
   return out;
 }
 
-void AppendTerminalText(std::string& out, std::string_view bytes) { AppendVisibly(out, bytes, IsControl); }
+void AppendTerminalText(std::string& out, std::string_view bytes) { AppendVisibly(out, bytes, NotOnTerminal); }
 
 std::string TerminalText(std::string_view bytes) {
   std::string out;

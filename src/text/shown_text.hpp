@@ -25,12 +25,21 @@ ShownCharacter NextCharacter(std::string_view bytes);
 // sent to it raw.
 constexpr bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
 
+// Characters that reorder or break the line they stand in: the bidirectional embeddings,
+// overrides and isolates, the left-to-right and right-to-left marks, and the line and paragraph
+// separators. A terminal would turn the rest of a line around, or break it, with them.
+constexpr bool IsLineReordering(char32_t c) {
+  return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F ||
+         c == 0x2028 || c == 0x2029;
+}
+
 // Appends `bytes` as shown, in UTF-8.
 void AppendShownText(std::string& out, std::string_view bytes);
 std::string ShownText(std::string_view bytes);
 
-// As shown on a terminal: as AppendShownText, but every control character written visibly, a
-// byte as "\x1b" and a UTF-8 sequence as "\u0085".
+// As shown on a terminal: as AppendShownText, but every control character and every character
+// that reorders or breaks a line written visibly, a byte as "\x1b" and a UTF-8 sequence as
+// "\u0085" or "\u202e". Every text a person reads on a terminal or in a message goes this way.
 void AppendTerminalText(std::string& out, std::string_view bytes);
 std::string TerminalText(std::string_view bytes);
 

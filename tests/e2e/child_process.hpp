@@ -35,6 +35,7 @@ inline std::string ReadWhole(const fs::path& path) {
 struct Options {
   std::optional<rlim_t> fileSizeLimit;  // bytes any file may grow to; writes past it fail
   std::optional<fs::path> standardInput;  // read on stdin in place of /dev/null
+  std::optional<fs::path> standardOutput;  // written on stdout in place of a file of its own (a FIFO)
 };
 
 // How the child ended and what it wrote.
@@ -57,7 +58,8 @@ public:
     if (pid_ == 0) {
       // In the child: only async-signal-safe calls until exec.
       const int in = open(options.standardInput ? options.standardInput->c_str() : "/dev/null", O_RDONLY);
-      const int out = open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const char* outPath = options.standardOutput ? options.standardOutput->c_str() : outPath_.c_str();
+      const int out = open(outPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
       const int err = open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       dup2(in, STDIN_FILENO), dup2(out, STDOUT_FILENO), dup2(err, STDERR_FILENO);
       if (options.fileSizeLimit) {
@@ -65,6 +67,9 @@ public:
         setrlimit(RLIMIT_FSIZE, &limit);
         signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing
       }
+      // The signals a person sends take their default action, as from a terminal, even when the
+      // tests run as a background job, which is started with SIGINT ignored.
+      for (const int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
       setsid();  // no controlling terminal, as in CI
       execv(args[0], args.data());
       _exit(127);

@@ -699,4 +699,124 @@ TEST(e2eExample, CantiereNordGivesOneRowPerRover) {
   EXPECT_EQ(csv.Number(seven, "roverPdop"), 1.8);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Texts that a terminal would take as commands, or lay out out of order, in messages and in the
+// table: shown visibly, never sent raw.
+
+struct HostileName {
+  const char* what;
+  std::string bytes, shown;
+};
+
+const HostileName kHostileNames[] = {
+    {"an escape sequence", "E\x1b[2J", "E\\x1b[2J"},
+    {"a bell", "BEL\x07", "BEL\\x07"},
+    {"the C1 CSI as a Latin-1 byte", "C\x9b" "2J", "C\\x9b2J"},
+    {"the C1 CSI in UTF-8", "U\xc2\x9b" "2J", "U\\u009b2J"},
+    {"a right-to-left override", "R\xe2\x80\xae" "ABC", "R\\u202eABC"},
+    {"a line separator", "L\xe2\x80\xa8" "X", "L\\u2028X"},
+};
+
+// An export of a station STAZ and a rover for each hostile name, a metre apart.
+std::string HostileExport() {
+  const fs::path path = scratch::Path("hostile_names.txt");
+  std::ofstream out(path, std::ios::binary);
+  out << "|IRE\\STAZ |HR \\1.500|WGX\\4364341.75|WGY\\ 850174.50|WGZ\\4557802.25|EHT\\  251.3720|DAS\\20240516|ORS\\07:38|\n";
+  for (const HostileName& name : kHostileNames) {
+    out << "|IRO\\" << name.bytes
+        << " |HR \\1.500|WGX\\4364342.75|WGY\\ 850174.50|WGZ\\4557802.25|EHT\\  251.3720|DAS\\20240516|ORS\\07:38|\n";
+  }
+  return path.string();
+}
+
+// Printable ASCII and line ends alone: every name above shows in those.
+testing::AssertionResult OnlyPrintableAscii(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte != '\n' && (byte < 0x20 || byte >= 0x7f)) {
+      return testing::AssertionFailure() << "byte " << unsigned(byte) << " at " << i << " in\n" << text;
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+TEST(e2eHostileNames, TheMissingStationsMessageShowsThePointsRead) {
+  const std::string file = HostileExport();
+  const struct {
+    const char* what;
+    std::vector<std::string> extra;
+    std::string read;  // what the message says was read
+  } kCases[] = {
+      {"the whole file", {}, "in " + file},
+      {"a preview", {"--preview", "100"}, "in the first 100 lines of " + file},
+  };
+  // The station typed holds them too: it is quoted in the same sentence.
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args{"import", file, "--station", "NO\x1b]0;T\x07\xe2\x80\xae"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const Outcome outcome = RunGpsimport(args);
+    ASSERT_TRUE(EndedWith(outcome, 2));
+    EXPECT_TRUE(OnlyPrintableAscii(outcome.err));
+    const std::string message = outcome.err.substr(outcome.err.rfind("gpsimport: no point named"));
+    std::string names = "STAZ";
+    for (const HostileName& name : kHostileNames) names += ", " + name.shown;
+    EXPECT_EQ(message, "gpsimport: no point named \"NO\\x1b]0;T\\x07\\u202e\" " + c.read + "; the points read are " +
+                           names + " (7 in all)\n");
+  }
+}
+
+// Each row's columns stand where the heading's do, an escape counted as the characters it shows.
+TEST(e2eHostileNames, TheTableShowsThemVisiblyInItsColumns) {
+  const Outcome outcome = RunGpsimport({"import", HostileExport(), "--station", "STAZ", "--format", "table"});
+  ASSERT_TRUE(EndedWith(outcome, 0));
+  EXPECT_TRUE(OnlyPrintableAscii(outcome.out));
+  std::istringstream lines(outcome.out);
+  std::string head, range, blank, columns;
+  std::getline(lines, head), std::getline(lines, range), std::getline(lines, blank), std::getline(lines, columns);
+  for (const HostileName& name : kHostileNames) {
+    SCOPED_TRACE(name.what);
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line.rfind(name.shown + " ", 0), 0u) << line;
+    EXPECT_EQ(line.size(), columns.size()) << line;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// An export without one valid stamp: every output that shows the time range says there is none,
+// the rows keep the range's texts as the host record carries them.
+
+TEST(e2eNoValidStamp, SaidWhereTheRangeIsShown) {
+  const std::string noDates = Fixture("no_dates.txt");
+  const std::string kSaid = "no valid date and time in the export";
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    const char* file;  // the output read, when not the standard output
+    std::string has;
+    bool boundsShown;  // the start values stay, as in the rows
+  } kCases[] = {
+      {"table", {"--format", "table"}, nullptr, "\nMeasured: " + kSaid + "\n", false},
+      {"GeoJSON", {"--format", "geojson"}, nullptr, "\"timeRange\": \"" + kSaid + "\"", false},
+      {"KML", {"--format", "kml"}, nullptr, "<value>" + kSaid + "</value>", false},
+      {"report", {"--format", "csv", "--report", "REPORT"}, "REPORT", kSaid, false},
+      {"plan", {"--format", "csv", "--plot", "PLAN"}, "PLAN", kSaid, false},
+      {"CSV", {"--format", "csv"}, nullptr, "31-12-2099,23:59,01-01-1970,00:00", true},
+      {"JSON", {"--format", "json"}, nullptr, "\"firstDate\": \"31-12-2099\"", true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const fs::path document = scratch::Path(c.what);
+    std::vector<std::string> args{"import", noDates, "--station", "STAZ"};
+    for (const std::string& arg : c.args) args.push_back(arg == "REPORT" || arg == "PLAN" ? document.string() : arg);
+    const Outcome outcome = RunGpsimport(args);
+    ASSERT_TRUE(EndedWith(outcome, 0));
+    const std::string text = c.file ? ReadWhole(document) : outcome.out;
+    EXPECT_NE(text.find(c.has), std::string::npos) << text;
+    EXPECT_EQ(text.find("2099") != std::string::npos, c.boundsShown) << text;
+  }
+}
+
 }  // namespace
+

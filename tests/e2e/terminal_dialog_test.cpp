@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -233,15 +234,27 @@ TEST(TerminalDialog, TheOpenListScrollsAndChoosesWithoutEndingTheDialog) {
   EXPECT_EQ(Field(rows, 1, "stationName"), "36");
 }
 
-TEST(TerminalDialog, ASignalThatEndsTheProgramGivesTheTerminalBack) {
-  Terminal term(Quote(kExport) + " --format csv", 80, 24);
-  ASSERT_TRUE(term.Shows("-- Impostazioni import --"));
-  term.Kill("TERM");
-  EXPECT_EQ(term.Status(), 128 + 15);
-  // The dialog's full screen is gone: the shell's own screen is back.
-  std::this_thread::sleep_for(200ms);
-  EXPECT_EQ(term.Screen().find("Impostazioni import"), std::string::npos) << term.Screen();
-  EXPECT_EQ(term.Output(), "");
+// The signal ends the program by itself, which the shell reports as 128 and its number, once the
+// terminal is given back and the sentence told; the grid named is not made.
+TEST(TerminalDialog, ASignalThatEndsTheProgramGivesTheTerminalBackAndSaysNothingWasImported) {
+  const struct {
+    const char* name;
+    int number;
+  } kSignals[] = {{"INT", SIGINT}, {"TERM", SIGTERM}, {"HUP", SIGHUP}};
+  for (const auto& sig : kSignals) {
+    SCOPED_TRACE(sig.name);
+    const fs::path grid = scratch::Path("grid.sqlite");
+    Terminal term(Quote(kExport) + " --format csv --grid " + Quote(grid.string()), 80, 24);
+    ASSERT_TRUE(term.Shows("-- Impostazioni import --"));
+    term.Kill(sig.name);
+    EXPECT_EQ(term.Status(), 128 + sig.number);
+    // The dialog's full screen is gone: the shell's own screen is back.
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(term.Screen().find("Impostazioni import"), std::string::npos) << term.Screen();
+    EXPECT_EQ(term.Output(), "");
+    EXPECT_EQ(term.Errors(), "gpsimport: interrupted: nothing imported\n");
+    EXPECT_FALSE(fs::exists(grid));
+  }
 }
 
 TEST(TerminalDialog, KeysTypedWhileItDoesNotFitDoNothingAndAResizeShowsItAsItWas) {
@@ -295,12 +308,16 @@ TEST(TerminalDialog, TheRequestForRoomWrapsToTheWidthAndIsCutOnlyWhenRowsRunOut)
 
 TEST(TerminalDialog, NamesAreShownByTheOneRuleWithControlCharactersVisible) {
   // A name that would clear the screen; one in UTF-8 and Latin-1 at once; the control
-  // character CSI as a Latin-1 byte and in UTF-8.
-  Terminal term(Quote(ExportOfNames({"\x1b[2JX", "Citt\xc3\xa0\xe8", "B\x9b", "U\xc2\x9b"})), 80, 24,
-                "LC_ALL=C.UTF-8");
+  // character CSI as a Latin-1 byte and in UTF-8; a right-to-left override and a line separator,
+  // which would turn the rest of the line around or break it.
+  Terminal term(Quote(ExportOfNames({"\x1b[2JX", "Citt\xc3\xa0\xe8", "B\x9b", "U\xc2\x9b", "R\xe2\x80\xaeX",
+                                     "L\xe2\x80\xa8X"})),
+                80, 24, "LC_ALL=C.UTF-8");
   ASSERT_TRUE(term.Shows("-- Impostazioni import --"));
   term.Send("Space");  // every name in the dropped-down list
-  for (const char* shown : {"\\x1b[2JX", "Citt\u00e0\u00e8", "B\\x9b", "U\\u009b"}) EXPECT_TRUE(term.Shows(shown));
+  for (const char* shown : {"\\x1b[2JX", "Citt\u00e0\u00e8", "B\\x9b", "U\\u009b", "R\\u202eX", "L\\u2028X"}) {
+    EXPECT_TRUE(term.Shows(shown));
+  }
   EXPECT_NE(term.Screen().find("-- Impostazioni import --"), std::string::npos) << term.Screen();
   term.Send("Escape Escape");  // the list closed, then the dialog cancelled
   EXPECT_EQ(term.Status(), 1) << term.Errors();

@@ -38,7 +38,8 @@ TEST(BatchAnswerChoose, TakesTheNameByItsBytesThenByItsShownText) {
   }
 }
 
-TEST(BatchAnswerChoose, AMissingStationNotesTheFirstNamesAsShown) {
+// Their bytes, which the message shows by the terminal's rule.
+TEST(BatchAnswerChoose, AMissingStationNotesTheFirstNames) {
   std::vector<std::string> names{"CITT\xC0", "PERCH\xC9"};
   for (int i = 0; names.size() < BatchAnswer::kNamesShown + 2; ++i) names.push_back("P" + std::to_string(i));
   BatchAnswer answer;
@@ -47,9 +48,7 @@ TEST(BatchAnswerChoose, AMissingStationNotesTheFirstNamesAsShown) {
   EXPECT_TRUE(answer.stationMissing);
   EXPECT_EQ(answer.nameCount, static_cast<int>(names.size()));
   ASSERT_EQ(answer.firstNames.size(), BatchAnswer::kNamesShown);
-  EXPECT_EQ(answer.firstNames[0], "CITTÀ");
-  EXPECT_EQ(answer.firstNames[1], "PERCHÉ");
-  EXPECT_EQ(answer.firstNames.back(), names[BatchAnswer::kNamesShown - 1]);
+  for (std::size_t i = 0; i < BatchAnswer::kNamesShown; ++i) EXPECT_EQ(answer.firstNames[i], names[i]);
 }
 
 TEST(BatchAnswerChoose, CancelChoosesNothing) {

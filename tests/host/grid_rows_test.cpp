@@ -202,8 +202,8 @@ TEST(GridRowsJson, NumbersThatJsonCannotHoldAreNull) {
 }
 
 // Names and codes as a terminal shows them, columns padded by characters: rows of accented,
-// Latin-1 or cut names stay aligned, and an escape sequence shows as text, never reaching the
-// terminal raw.
+// Latin-1 or cut names stay aligned, and an escape sequence, a bell, a character that turns the
+// line around or breaks it shows as text, never reaching the terminal raw.
 TEST(GridRowsTable, TextsAreShownAsATerminalShowsThemAndKeepTheColumns) {
   const struct {
     const char* bytes;
@@ -215,6 +215,10 @@ TEST(GridRowsTable, TextsAreShownAsATerminalShowsThemAndKeepTheColumns) {
       {"CAF\xC9", "CAF\xC3\x89", 4},                                 // Latin-1
       {"A\x1B[2JB", "A\\x1b[2JB", 9},                                // an escape sequence
       {"\xC2\x9B" "2J", "\\u009b2J", 8},                            // the same in one UTF-8 character
+      {"\x9B" "2J", "\\x9b2J", 6},                                    // and as a Latin-1 byte
+      {"BELL\x07", "BELL\\x07", 8},
+      {"R\xE2\x80\xAE" "DESTRA", "R\\u202eDESTRA", 13},                // a right-to-left override
+      {"A\xE2\x80\xA8" "B", "A\\u2028B", 8},                          // a line separator
       {"PUNTO_NORD_ABC\xC3", "PUNTO_NORD_ABC\xC3\x83", 15},          // 15 bytes cut in a character
   };
   std::vector<ImpGpsData> rows;
@@ -225,8 +229,9 @@ TEST(GridRowsTable, TextsAreShownAsATerminalShowsThemAndKeepTheColumns) {
     rows.push_back(row);
   }
   const std::string table = Write(RowFormat::Table, rows);
-  EXPECT_EQ(table.find('\x1B'), std::string::npos);
-  EXPECT_EQ(table.find("\xC2\x9B"), std::string::npos);
+  for (const char* raw : {"\x1B", "\x07", "\x9B", "\xC2\x9B", "\xE2\x80\xAE", "\xE2\x80\xA8"}) {
+    EXPECT_EQ(table.find(raw), std::string::npos) << testing::PrintToString(raw);
+  }
 
   std::istringstream lines(table);
   std::string head, range, blank, columns;
@@ -244,6 +249,29 @@ TEST(GridRowsTable, TextsAreShownAsATerminalShowsThemAndKeepTheColumns) {
   // The head's station, the first row's, as the rows' names.
   const std::string escaped = Write(RowFormat::Table, {rows[3]});
   EXPECT_EQ(escaped.rfind("Station A\\x1b[2JB  X ", 0), 0u) << escaped;
+}
+
+// The head tells the time range, or that there is none: a range still at its start values is
+// no dates, while the rows keep what they carry.
+TEST(GridRowsTable, TheHeadSaysWhenNoStampWasValid) {
+  const struct {
+    const char *firstDate, *firstTime, *lastDate, *lastTime, *measured;
+  } kCases[] = {
+      {"16-05-2024", "07:38", "17-05-2024", "08:33", "Measured from 16-05-2024 07:38 to 17-05-2024 08:33"},
+      {"31-12-2099", "23:59", "31-12-2099", "23:59", "Measured from 31-12-2099 23:59 to 31-12-2099 23:59"},
+      {"31-12-2099", "23:59", "01-01-1970", "00:00", "Measured: no valid date and time in the export"},
+  };
+  for (const auto& c : kCases) {
+    ImpGpsData row = Row("PALO", 1.0);
+    std::strcpy(row.firstDate, c.firstDate), std::strcpy(row.firstTime, c.firstTime);
+    std::strcpy(row.lastDate, c.lastDate), std::strcpy(row.lastTime, c.lastTime);
+    std::istringstream lines(Write(RowFormat::Table, {row}));
+    std::string head, range;
+    std::getline(lines, head), std::getline(lines, range);
+    EXPECT_EQ(range, c.measured);
+    EXPECT_EQ(CsvField(Write(RowFormat::Csv, {row}), "firstDate"), c.firstDate);
+    EXPECT_EQ(CsvField(Write(RowFormat::Csv, {row}), "lastTime"), c.lastTime);
+  }
 }
 
 }  // namespace

@@ -126,7 +126,8 @@ TEST(TimeRange, TakesTheEarliestAndTheLatestStamp) {
   EXPECT_STREQ(range.endTime, "11:40");
 }
 
-// Only a real moment of the GPS era widens the range; any other stamp leaves it as it was.
+// Only a real moment of the GPS era widens the range; any other stamp leaves it as it was, which
+// NoStampRead tells, the first and the last stamp of the era included.
 TEST(TimeRange, OnlyValidStampsWidenIt) {
   const struct {
     const char* stamp;  // the line's date and time bytes
@@ -144,6 +145,7 @@ TEST(TimeRange, OnlyValidStampsWidenIt) {
     TimeRange range = kTimeRangeStart;
     Parse(std::string("DAS\\") + c.stamp, range);
     EXPECT_EQ(Texts(range) != Texts(kTimeRangeStart), c.counts) << c.stamp;
+    EXPECT_EQ(NoStampRead(range.startDate, range.startTime, range.endDate, range.endTime), !c.counts) << c.stamp;
   }
 }
 

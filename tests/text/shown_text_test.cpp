@@ -32,11 +32,18 @@ const Case kCases[] = {
     {"the last scalar value", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF", 1},
     {"controls", "A\x1b[2JB\x7F\tC", "A\x1b[2JB\x7F\tC", "A\\x1b[2JB\\x7f\\x09C", 9},
     {"C1 as a byte and as UTF-8", "\x85|\xC2\x85", "\xC2\x85|\xC2\x85", "\\x85|\\u0085", 3},
+    {"bidirectional overrides, embeddings and marks", "A\xE2\x80\xAE" "BC\xE2\x80\xAA\xE2\x80\x8E\xE2\x80\x8F",
+     "A\xE2\x80\xAE" "BC\xE2\x80\xAA\xE2\x80\x8E\xE2\x80\x8F", "A\\u202eBC\\u202a\\u200e\\u200f", 7},
+    {"bidirectional isolates", "\xE2\x81\xA6X\xE2\x81\xA9", "\xE2\x81\xA6X\xE2\x81\xA9", "\\u2066X\\u2069", 3},
+    {"line and paragraph separators", "A\xE2\x80\xA8" "B\xE2\x80\xA9", "A\xE2\x80\xA8" "B\xE2\x80\xA9",
+     "A\\u2028B\\u2029", 4},
+    {"the characters next to those, shown as they are", "\xE2\x80\x8D\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA",
+     "\xE2\x80\x8D\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA", "\xE2\x80\x8D\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA", 4},
     {"a zero byte", std::string("A\0B", 3), std::string("A\0B", 3), "A\\x00B", 3},
     {"empty", "", "", "", 0},
 };
 
-TEST(ShownText, KeepsUtf8TakesOtherBytesAsLatin1AndShowsControlsOnTerminals) {
+TEST(ShownText, KeepsUtf8TakesOtherBytesAsLatin1AndShowsControlsAndReorderingOnTerminals) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(ShownText(c.bytes), c.shown);
@@ -73,7 +80,7 @@ TEST(ShownText, IsValidUtf8ForAnyBytesAndLeavesValidUtf8Alone) {
   std::mt19937 random(13);
   // Bytes near the edges of the UTF-8 ranges, so that most strings hold sequences, good and bad.
   const unsigned char pool[] = {'A', 0x00, 0x1B, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1, 0xC2,
-                                0xDF, 0xE0, 0xE1, 0xED, 0xEF, 0xF0, 0xF3, 0xF4, 0xF5, 0xFF};
+                                0xDF, 0xE0, 0xE1, 0xE2, 0xED, 0xEF, 0xF0, 0xF3, 0xF4, 0xF5, 0xFF};
   int valid = 0;
   for (int n = 0; n < 200000; ++n) {
     std::string bytes(random() % 6, '\0');
@@ -83,7 +90,7 @@ TEST(ShownText, IsValidUtf8ForAnyBytesAndLeavesValidUtf8Alone) {
     ASSERT_TRUE(ValidUtf8(terminal)) << testing::PrintToString(bytes);
     for (std::string_view rest = terminal; !rest.empty();) {
       const ShownCharacter c = NextCharacter(rest);
-      ASSERT_FALSE(IsControl(c.codePoint)) << testing::PrintToString(bytes);
+      ASSERT_FALSE(IsControl(c.codePoint) || IsLineReordering(c.codePoint)) << testing::PrintToString(bytes);
       rest.remove_prefix(c.bytes);
     }
     if (ValidUtf8(bytes)) {

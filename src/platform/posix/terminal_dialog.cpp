@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwctype>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,15 +52,24 @@ std::wstring Display(std::string_view bytes) {
 }
 
 // The terminal in curses mode for as long as this object lives; signals that end the program
-// give the terminal back first.
+// give the terminal back first, then do what they did before the session: the program's own
+// handler (which may tell what became of its work) or the default.
 class CursesSession {
 public:
   CursesSession(FILE* tty) {
     savedLocale_ = std::setlocale(LC_CTYPE, nullptr);
     std::setlocale(LC_CTYPE, "");  // the terminal's own character set
+    // Before curses starts, which would otherwise put its own handlers in for SIGINT and SIGTERM,
+    // handlers that end the program with status 1 and not a word.
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+      previous_[i] = std::signal(kSignals[i], OnSignal);
+      if (previous_[i] == SIG_IGN) std::signal(kSignals[i], SIG_IGN);  // as it was asked
+    }
     screen_ = newterm(nullptr, tty, tty);
-    if (screen_ == nullptr) return;
-    for (const int sig : kSignals) previous_.push_back(std::signal(sig, OnSignal));
+    if (screen_ == nullptr) {
+      RestoreSignals();
+      return;
+    }
     set_escdelay(kEscapeDelayMs);
     raw();  // Ctrl-C arrives as a key and cancels, as Esc does
     noecho();
@@ -76,7 +86,7 @@ public:
     if (screen_ != nullptr) {
       endwin();
       delscreen(screen_);
-      for (std::size_t i = 0; i < previous_.size(); ++i) std::signal(kSignals[i], previous_[i]);
+      RestoreSignals();
     }
     std::setlocale(LC_CTYPE, savedLocale_.c_str());
   }
@@ -86,16 +96,24 @@ public:
   bool Started() const { return screen_ != nullptr; }
 
 private:
-  static constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE};
+  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE};
+  // Blocked while this handler runs, the signal reaches the handler from before the session as
+  // soon as it returns.
   static void OnSignal(int sig) {
     endwin();
-    std::signal(sig, SIG_DFL);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+      if (kSignals[i] == sig) std::signal(sig, previous_[i]);
+    }
     std::raise(sig);
+  }
+  static void RestoreSignals() {
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) std::signal(kSignals[i], previous_[i]);
   }
 
   std::string savedLocale_;
   SCREEN* screen_ = nullptr;
-  std::vector<void (*)(int)> previous_;
+  // What each signal did before; one session at a time has the terminal.
+  static inline void (*previous_[std::size(kSignals)])(int) = {};
 };
 
 class TerminalDialog {

@@ -1,0 +1,14 @@
+// What gpsimport tells on stderr: one sentence a line after the program's name, every text in it
+// (a name of the export, a station typed, a path) shown as a terminal must get it.
+#pragma once
+
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "shown_text.hpp"
+
+// The line that tells `sentence`, ready to be written; it may quote any bytes.
+inline std::string MessageLine(std::string_view sentence) { return "gpsimport: " + TerminalText(sentence) + "\n"; }
+
+inline void Tell(std::string_view sentence) { std::cerr << MessageLine(sentence); }
