@@ -1,5 +1,5 @@
 // The survey documents at the edges their readers are strict about: numbers beyond the doubles in
-// GeoJSON, and GPX's longitudes, which stop short of 180 degrees.
+// GeoJSON and KML, and GPX's longitudes, which stop short of 180 degrees.
 #include "survey_documents.hpp"
 
 #include <gtest/gtest.h>
@@ -47,6 +47,20 @@ TEST(SurveyDocuments, GeoJsonNumbersBeyondTheDoublesAreNull) {
 }
 
 #if defined(GPSIMPORT_XML_DOCUMENTS)
+// KML shows a person the values: one beyond the doubles (a PDOP that the export wrote as "1e999")
+// is infinity's sign, never the word "inf", which a program would read as a number of its own.
+TEST(SurveyDocuments, KmlValuesBeyondTheDoublesShowInfinity) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  Survey survey = OneBaseline(11, 12);
+  SurveyBaseline& b = survey.baselines.front();
+  b.pdop = kInfinity, b.up = -kInfinity, b.north = 2.5;
+  const std::string kml = Written(SurveyFormat::Kml, survey);
+  EXPECT_NE(kml.find("<value>\u221E</value>"), std::string::npos);
+  EXPECT_NE(kml.find("<value>-\u221E</value>"), std::string::npos);
+  EXPECT_NE(kml.find("<value>2.5000</value>"), std::string::npos);
+  EXPECT_EQ(kml.find("inf"), std::string::npos);
+}
+
 // GPX takes longitudes from -180 up to, not including, 180: a point on the meridian of 180
 // degrees, or so near that it is written as 180, is written as -180.
 TEST(SurveyDocuments, GpxLongitudesStopShortOf180) {
