@@ -133,7 +133,8 @@ std::string WithoutTexts(std::string document, std::vector<std::string> texts) {
   std::sort(texts.begin(), texts.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   for (const std::string& text : texts) {
     if (text.empty()) continue;
-    for (std::size_t at = document.find(text); at != std::string::npos; at = document.find(text, at)) {
+    // Each becomes a line break, searched on after: a text may be a line break itself.
+    for (std::size_t at = document.find(text); at != std::string::npos; at = document.find(text, at + 1)) {
       document.replace(at, text.size(), "\n");
     }
   }
