@@ -136,9 +136,10 @@ std::string JournalProblem(const std::string& path) {
   }
   const std::filesystem::path file(full.c_str());
   const long longest = pathconf(file.parent_path().c_str(), _PC_NAME_MAX);
-  if (longest > 0 && file.filename().native().size() + std::strlen(kJournalSuffix) > static_cast<std::size_t>(longest)) {
-    return "the name of its journal, its own followed by \"" + std::string(kJournalSuffix) + "\", would be longer than the " +
-           std::to_string(longest) + " bytes its folder takes";
+  const std::size_t journalName = file.filename().native().size() + std::strlen(kJournalSuffix);
+  if (longest > 0 && journalName > static_cast<std::size_t>(longest)) {
+    return "the name of its journal, its own followed by \"" + std::string(kJournalSuffix) +
+           "\", would be longer than the " + std::to_string(longest) + " bytes its folder takes";
   }
   const std::string journal = file.string() + kJournalSuffix;
   struct stat status {};

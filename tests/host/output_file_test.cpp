@@ -178,7 +178,8 @@ TEST(OutputFile, WhatIsNoFileDeviceOrFifoIsRefused) {
   address.sun_family = AF_UNIX;
   ASSERT_LT(socketPath.string().size(), sizeof address.sun_path);
   std::strcpy(address.sun_path, socketPath.c_str());
-  ASSERT_EQ(bind(socketDescriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+  ASSERT_EQ(bind(socketDescriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0)
+      << std::strerror(errno);
   fs::create_symlink("sub", folder / "to-folder.svg");
   fs::create_symlink("loop-b.svg", folder / "loop-a.svg");
   fs::create_symlink("loop-a.svg", folder / "loop-b.svg");
