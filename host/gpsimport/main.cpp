@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iostream>
 #include <map>
 #include <string>
 #include <variant>
@@ -171,6 +172,14 @@ int main(int argc, char** argv) {
 
   if (check->parsed()) {
     return RunCheckCommand(checkFile, checkFormat == "json" ? CheckFormat::Json : CheckFormat::Table);
+  }
+  // An empty name names no file: refused, rather than taken for the option not given.
+  for (const char* fileOption : {"--grid", "--plot", "--report"}) {
+    const CLI::Option* given = import->get_option_no_throw(fileOption);
+    if (given && *given && given->as<std::string>().empty()) {
+      std::cerr << "gpsimport: " << fileOption << " names no file: its name is empty\n";
+      return kImportError;
+    }
   }
   if (*station) options.station = stationName;
   if (*preview) DecimalCount(previewRows, options.previewRows.emplace());

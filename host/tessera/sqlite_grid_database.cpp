@@ -110,6 +110,45 @@ bool Exists(const std::string& path) {
   return std::filesystem::exists(path, unknown);
 }
 
+// The name SQLite is given for the file `path`, which it takes literally: SQLite reads a name
+// that starts "file:" as a URI where its build enables them (Debian's does), ":memory:" and an
+// empty name as databases in no file; a relative name led by "./" is none of these.
+std::string SqliteFileName(const std::string& path) {
+  return std::filesystem::path(path).is_absolute() ? path : "./" + path;
+}
+
+// The file beside a database that SQLite names the longest: its rollback journal (a write-ahead
+// log and its shared memory end in "-wal" and "-shm").
+constexpr const char* kJournalSuffix = "-journal";
+
+// Why SQLite could not keep a database at `path` and its journal, or empty when it can: the full
+// path that SQLite makes of it (links followed) must fit within SQLite's longest, and the
+// journal's name, the database's own and a suffix, within the longest its folder takes; a
+// journal already there must be a file, never a folder or a link, which SQLite would write
+// through. Asked before any import runs, since the journal is made only with an import's first row.
+std::string JournalProblem(const std::string& path) {
+  sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+  if (vfs == nullptr) return "SQLite has no file system to keep it in";
+  std::string full(static_cast<std::size_t>(vfs->mxPathname) + 1, '\0');
+  if (vfs->xFullPathname(vfs, SqliteFileName(path).c_str(), vfs->mxPathname + 1, full.data()) != SQLITE_OK) {
+    return "SQLite cannot make its full path, which must be shorter than " + std::to_string(vfs->mxPathname) +
+           " bytes";
+  }
+  const std::filesystem::path file(full.c_str());
+  const long longest = pathconf(file.parent_path().c_str(), _PC_NAME_MAX);
+  const std::size_t journalName = file.filename().native().size() + std::strlen(kJournalSuffix);
+  if (longest > 0 && journalName > static_cast<std::size_t>(longest)) {
+    return "the name of its journal, its own followed by \"" + std::string(kJournalSuffix) +
+           "\", would be longer than the " + std::to_string(longest) + " bytes its folder takes";
+  }
+  const std::string journal = file.string() + kJournalSuffix;
+  struct stat status {};
+  if (lstat(journal.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    return "its journal's name, " + journal + ", is taken by something that is not a file";
+  }
+  return {};
+}
+
 // Why no grid database can be created at `path`, or empty when one can: its folder must let
 // this process add a file. Asked without creating anything, since a grid file is made only
 // for rows to keep.
@@ -156,6 +195,7 @@ public:
   explicit SqliteGridDatabase(std::string path) : path_(std::move(path)) {
     const bool exists = Exists(path_);
     std::string problem = exists ? Open(SQLITE_OPEN_READWRITE) : CreationProblem(path_);
+    if (problem.empty()) problem = JournalProblem(path_);
     if (problem.empty() && exists) problem = GridColumnsProblem(database_.get());
     if (!problem.empty()) throw Unusable(path_, problem);
   }
@@ -194,7 +234,7 @@ private:
   // Opens the connection; why it cannot be used, or empty, with none left open.
   std::string Open(int flags) {
     sqlite3* database = nullptr;
-    const int status = sqlite3_open_v2(path_.c_str(), &database, flags, nullptr);
+    const int status = sqlite3_open_v2(SqliteFileName(path_).c_str(), &database, flags, nullptr);
     database_.reset(database);
     if (status == SQLITE_OK && sqlite3_db_readonly(database, "main") != 1) {
       sqlite3_busy_timeout(database, kBusyTimeoutMs);

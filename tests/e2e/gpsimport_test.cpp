@@ -487,6 +487,13 @@ const CommandScenario kCommandScenarios[] = {
     {"PreviewNegative", {"import", kTwoRovers, "--station", "STAZ", "--preview", "-1"}, 2, true, {}, {"--preview"}, false},
     {"PreviewBeyondTheCount", {"import", kTwoRovers, "--station", "STAZ", "--preview", "4294967296"}, 2, true, {},
      {"--preview"}, false},
+    // An empty name names no file: refused, where it was once taken for the option not given.
+    {"EmptyGridName", {"import", kTwoRovers, "--station", "STAZ", "--grid", ""}, 2, true, {},
+     {"gpsimport: --grid names no file: its name is empty\n"}, true},
+    {"EmptyPlotName", {"import", kTwoRovers, "--station", "STAZ", "--plot", ""}, 2, true, {},
+     {"gpsimport: --plot names no file: its name is empty\n"}, true},
+    {"EmptyReportName", {"import", kTwoRovers, "--station", "STAZ", "--report", ""}, 2, true, {},
+     {"gpsimport: --report names no file: its name is empty\n"}, true},
     {"NoSubcommand", {}, 2, true, {}, {}, false},
     {"NoExportFile", {"import", "--station", "STAZ"}, 2, true, {}, {}, false},
     // The project's one version, in the help as in --version.
@@ -650,14 +657,43 @@ TEST(e2eGrid, AnImportThatKeepsNoRowLeavesNoFile) {
   }
 }
 
+// The longest name a file in `folder` may have.
+std::size_t LongestName(const fs::path& folder) {
+  const long longest = pathconf(folder.c_str(), _PC_NAME_MAX);
+  EXPECT_GT(longest, 0) << folder;
+  return static_cast<std::size_t>(longest);
+}
+
+// A grid is the file of the name given, in the folder the program runs in: never read as a URI
+// nor as a database in memory, which would keep the rows in another file or in none.
+TEST(e2eGrid, AGridIsTheFileOfTheNameGiven) {
+  const fs::path folder = scratch::Path("literal");
+  fs::create_directory(folder);
+  const std::string names[] = {"file:other.sqlite", ":memory:", "file:x?mode=memory", "file::memory:?cache=shared",
+                               // its journal's name just as long as the folder takes
+                               std::string(LongestName(folder) - std::strlen("-journal"), 'g')};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    const Outcome outcome = child::Run({"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", folder.string(), GPSIMPORT_BIN,
+                                        "import", kTwoRovers, "--station", "STAZ", "--grid", name});
+    ASSERT_TRUE(EndedWith(outcome, 0));
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(folder), {}), std::vector<fs::path>{folder / name});
+    EXPECT_EQ(GridRows(folder / name).size(), 2u);
+  }
+}
+
 // A grid path that cannot be used is refused before the plug-in reads the file or asks for the
 // station: the sentence names the grid, not the station that no point bears.
 TEST(e2eGrid, AnUnusablePathIsRefusedBeforeTheImport) {
   const fs::path folder = scratch::Path("unusable");
   fs::create_directory(folder);
   std::ofstream(folder / "notes.txt") << "not a database\n";
+  // SQLite makes the journal, the grid's name and "-journal", only with the first row.
+  const fs::path noRoomForTheJournal = folder / std::string(LongestName(folder) - std::strlen("-journal") + 1, 'g');
   const fs::path cases[] = {folder, folder / "missing" / "grid.sqlite", folder / "notes.txt",
-                            folder / "notes.txt" / "grid.sqlite"};
+                            folder / "notes.txt" / "grid.sqlite", noRoomForTheJournal};
   for (const fs::path& grid : cases) {
     SCOPED_TRACE(grid);
     const Outcome outcome = RunGpsimport({"import", kTwoRovers, "--station", "NOPE", "--grid", grid.string()});

@@ -23,9 +23,12 @@ const std::string kTwoRovers = std::string(FIXTURES_DIR) + "/station_and_two_rov
 const std::string kExample = std::string(EXAMPLES_DIR) + "/cantiere_nord.txt";              // 40 rows
 
 // Runs `program` (gpsimport, or a command that runs it) to import `file` into `grid`.
+// `more` options follow.
 Outcome Import(const std::string& file, const std::string& station, const fs::path& grid,
-               const child::Options& options = {}, std::vector<std::string> program = {GPSIMPORT_BIN}) {
+               const child::Options& options = {}, std::vector<std::string> program = {GPSIMPORT_BIN},
+               const std::vector<std::string>& more = {}) {
   program.insert(program.end(), {"import", file, "--station", station, "--format", "csv", "--grid", grid.string()});
+  program.insert(program.end(), more.begin(), more.end());
   return child::Run(program, options);
 }
 
@@ -33,7 +36,8 @@ Outcome Import(const std::string& file, const std::string& station, const fs::pa
 // root's home): through copies of the program, of the plug-in beside it, of the shared libraries
 // they load and of `file`, in a folder that every user may enter. The copies find the libraries
 // beside them through LD_LIBRARY_PATH, the build tree's run path being out of nobody's reach.
-Outcome ImportAsNobody(const std::string& file, const std::string& station, const fs::path& grid) {
+Outcome ImportAsNobody(const std::string& file, const std::string& station, const fs::path& grid,
+                       const std::vector<std::string>& more = {}) {
   const fs::path folder = scratch::Path("as-nobody");
   fs::create_directory(folder);
   // Read and enter, or read and run.
@@ -49,7 +53,8 @@ Outcome ImportAsNobody(const std::string& file, const std::string& station, cons
   for (const char* library : {PLUGIN_MODULE, FRAMEWORK_LIBRARY, TESSERA_LIBRARY}) copy(library, forOthers);
   return Import(copy(file, fs::perms::others_read), station, grid, {},
                 {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "/usr/bin/env",
-                 "LD_LIBRARY_PATH=" + folder.string(), copy(GPSIMPORT_BIN, forOthers)});
+                 "LD_LIBRARY_PATH=" + folder.string(), copy(GPSIMPORT_BIN, forOthers)},
+                more);
 }
 
 // What the grid holds, as the next program to open it finds it (SQLite rolls back what a
@@ -159,6 +164,20 @@ TEST(GridFault, ANewGridInAFolderThatCannotBeWrittenIsRefusedBeforeTheImport) {
   EXPECT_TRUE(OneSentence(outcome, "cannot be created in " + folder.string()));
   EXPECT_EQ(outcome.out, "");
   EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// A device that every user may write is written into by any user, who may not add a file to its
+// folder, and stays the device.
+TEST(OutputFault, ADeviceAnyUserMayWriteIsWrittenInto) {
+  const fs::path folder = scratch::Path("for-anyone");
+  fs::create_directory(folder);
+  fs::permissions(folder, fs::perms::all);
+  const fs::path grid = folder / "grid.sqlite";
+  const std::vector<std::string> plot = {"--plot", "/dev/null"};
+  const Outcome outcome = geteuid() == 0 ? ImportAsNobody(kTwoRovers, "STAZ", grid, plot)
+                                         : Import(kTwoRovers, "STAZ", grid, {}, {GPSIMPORT_BIN}, plot);
+  EXPECT_TRUE(child::EndedWith(outcome, 0));
+  EXPECT_TRUE(fs::is_character_file(fs::symlink_status("/dev/null")));
 }
 
 TEST(GridFault, AFullDiskLeavesTheGridAsItWas) {

@@ -1,11 +1,17 @@
 // End-to-end tests of `import --plot` and `--report`: the files read by the programs people open
 // them with (xmllint, librsvg's renderer, a headless Chromium), for every shape of survey, and
 // written only for an import that completed, never in part.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -211,19 +217,39 @@ TEST(e2eDocuments, WrittenForACompletedImportOnly) {
   }
 }
 
+// A socket bound at `path`, which stays there while its descriptor is open; -1 when none could be.
+int BoundSocket(const fs::path& path) {
+  const int descriptor = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (descriptor < 0 || path.string().size() >= sizeof address.sun_path) return -1;
+  std::strcpy(address.sun_path, path.c_str());
+  if (bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    ADD_FAILURE() << "cannot bind a socket at " << path << ": " << std::strerror(errno);
+    close(descriptor);
+    return -1;
+  }
+  return descriptor;
+}
+
 // A target that cannot be written is told before the plug-in reads the file or asks for the
 // station: the sentence names the file, not the station that no point bears, and no grid is made.
 TEST(e2eDocuments, AnUnwritableTargetIsRefusedBeforeTheImport) {
   const fs::path folder = scratch::Path("unwritable");
   fs::create_directory(folder);
   std::ofstream(folder / "notes.txt") << "notes\n";
+  const int socketDescriptor = BoundSocket(folder / "plan.sock");
+  ASSERT_GE(socketDescriptor, 0);
+  fs::create_symlink(".", folder / "here.svg");
   const struct {
     fs::path target;
     const char* why;
   } cases[] = {
       {folder, "it is a folder"},
+      {folder / "here.svg", "it is a folder"},
       {folder / "missing" / "plan.svg", "no folder"},
       {folder / "notes.txt" / "plan.svg", "no folder"},
+      {folder / "plan.sock", "it is a socket"},
   };
   for (const auto& c : cases) {
     for (const char* option : {"--plot", "--report"}) {
@@ -236,7 +262,103 @@ TEST(e2eDocuments, AnUnwritableTargetIsRefusedBeforeTheImport) {
       EXPECT_EQ(outcome.out, "");
     }
   }
-  EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(folder), {}), std::vector<fs::path>{folder / "notes.txt"});
+  close(socketDescriptor);
+  std::vector<fs::path> left(fs::directory_iterator(folder), {});
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<fs::path>{folder / "here.svg", folder / "notes.txt", folder / "plan.sock"}));
+}
+
+// Anyone may put a link in a shared folder at the names the program tries for its own files
+// beside a target, its process id being known: the file the link points to is left as it was.
+TEST(e2eDocuments, LinksPlantedAtTheNamesOfTheProgramsOwnFilesAreLeftAlone) {
+  for (const char* option : {"--plot", "--report"}) {
+    for (const char* ending : {".probe", ".part"}) {
+      SCOPED_TRACE(std::string(option) + " " + ending);
+      const fs::path folder = scratch::Path("planted");
+      fs::create_directory(folder);
+      std::ofstream(folder / "victim") << "KEEP\n";
+      const fs::path target = folder / "document";
+      // The shell plants the link at the name of its own id, which the program keeps through exec.
+      const Outcome outcome =
+          child::Run({"/bin/sh", "-c", std::string("ln -s victim \"$0.$$") + ending + "\" && exec \"$@\"",
+                      target.string(), GPSIMPORT_BIN, "import", Fixture("station_and_two_rovers.txt"), "--station",
+                      "STAZ", option, target.string()});
+      ASSERT_TRUE(EndedWith(outcome, 0));
+      EXPECT_EQ(ReadWhole(folder / "victim"), "KEEP\n");
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
+      EXPECT_NE(ReadWhole(target).find("Station STAZ"), std::string::npos);
+      // The document, the victim and the link, still a link: nothing else.
+      std::size_t links = 0, entries = 0;
+      for (const auto& entry : fs::directory_iterator(folder)) ++entries, links += entry.is_symlink();
+      EXPECT_EQ(entries, 3u);
+      EXPECT_EQ(links, 1u);
+    }
+  }
+}
+
+// A link is replaced where it points and stays a link; a FIFO is written into, as a shell's `>`
+// writes it, and stays a FIFO.
+TEST(e2eDocuments, ALinkIsReplacedWhereItPointsAndAFifoWrittenInto) {
+  const fs::path folder = scratch::Path("kinds");
+  fs::create_directory(folder);
+  std::ofstream(folder / "old.svg") << "the old plan";
+  fs::create_symlink("old.svg", folder / "link.svg");
+  const fs::path fifo = folder / "fifo.html";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+
+  // Its reader, open before the program runs, so that the program's opening does not wait and what
+  // it writes waits in the pipe; taken after, so that a program that replaced the FIFO leaves
+  // nothing to read rather than a reader waiting for ever.
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0) << std::strerror(errno);
+  constexpr int kRoomForTheReport = 1 << 20;
+  ASSERT_GE(fcntl(reader, F_SETPIPE_SZ, kRoomForTheReport), kRoomForTheReport) << std::strerror(errno);
+  const Outcome outcome = Gpsimport({"import", Fixture("station_and_two_rovers.txt"), "--station", "STAZ", "--plot",
+                                     (folder / "link.svg").string(), "--report", fifo.string()});
+  std::string read;
+  char block[4096];
+  for (ssize_t n; (n = ::read(reader, block, sizeof block)) > 0;) read.append(block, static_cast<std::size_t>(n));
+  close(reader);
+  ASSERT_TRUE(EndedWith(outcome, 0));
+  EXPECT_TRUE(fs::is_symlink(folder / "link.svg"));
+  EXPECT_EQ(fs::read_symlink(folder / "link.svg"), "old.svg");
+  EXPECT_NE(ReadWhole(folder / "old.svg").find("<svg"), std::string::npos);
+  EXPECT_NE(read.find("<html"), std::string::npos);
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3);
+}
+
+// `--plot /dev/stdout` puts the plan on the standard output after the rows, whether that is a file
+// (which is not replaced by the plan alone) or a pipe. /dev/stdout is a link to /proc/self/fd/1,
+// which names the standard output of whichever process opens it.
+TEST(e2eDocuments, APlanOnTheStandardOutputFollowsTheRows) {
+  const fs::path ownLink = scratch::Path("stdout.svg");
+  fs::create_symlink("/proc/self/fd/1", ownLink);
+  const struct {
+    const char* what;
+    std::vector<std::string> program;  // runs gpsimport as "$0" "$@"
+  } outputs[] = {
+      {"a file", {}},
+      {"a pipe", {"/bin/bash", "-c", "\"$0\" \"$@\" | cat; exit ${PIPESTATUS[0]}"}},
+  };
+  // The machine's /dev/stdout comes last, once a link of the test's own showed that it stays.
+  for (const std::string& target : {ownLink.string(), std::string("/dev/stdout")}) {
+    for (const auto& output : outputs) {
+      SCOPED_TRACE(target + " on " + output.what);
+      std::vector<std::string> argv = output.program;
+      argv.insert(argv.end(), {GPSIMPORT_BIN, "import", Fixture("station_and_two_rovers.txt"), "--station", "STAZ",
+                               "--format", "csv", "--plot", target});
+      const Outcome outcome = child::Run(argv);
+      ASSERT_TRUE(EndedWith(outcome, 0));
+      EXPECT_EQ(outcome.out.rfind("stationName,", 0), 0u) << outcome.out.substr(0, 100);
+      const std::size_t plan = outcome.out.find("<?xml");
+      ASSERT_NE(plan, std::string::npos);
+      EXPECT_NE(outcome.out.substr(0, plan).find(",R2,"), std::string::npos);  // the last row, before the plan
+      EXPECT_EQ(outcome.out.substr(outcome.out.size() - 7), "</svg>\n");
+      ASSERT_TRUE(fs::is_symlink(target));
+    }
+    if (HasFailure()) return;
+  }
 }
 
 // A plan or report over the export, the grid or the plan would destroy it: refused, however the

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -425,6 +426,32 @@ TEST_F(Grid, APathThatHoldsNoGridDatabaseGivesAnErrorNamingIt) {
       {"in a folder that is a file",
        [](const fs::path& place) {
          std::ofstream(place) << "not a folder\n";
+         return place / "grid.sqlite";
+       }},
+      // SQLite makes the journal with the first row: known now, the file would be made in vain.
+      {"a name that leaves no room for its journal's",
+       [](const fs::path& place) {
+         fs::create_directory(place);
+         const long longest = pathconf(place.c_str(), _PC_NAME_MAX);
+         return place / std::string(static_cast<std::size_t>(longest) - std::strlen("-journal") + 1, 'g');
+       }},
+      {"a path longer than SQLite takes",
+       [](const fs::path& place) {
+         fs::path folder = place;
+         for (int depth = 0; depth < 4; ++depth) folder /= std::string(200, 'd');
+         fs::create_directories(folder);
+         return folder / "grid.sqlite";
+       }},
+      {"a journal's name taken by a folder",
+       [](const fs::path& place) {
+         fs::create_directories(place / "grid.sqlite-journal");
+         return place / "grid.sqlite";
+       }},
+      {"a journal's name taken by a link",
+       [](const fs::path& place) {
+         fs::create_directory(place);
+         std::ofstream(place / "victim") << "KEEP";
+         fs::create_symlink("victim", place / "grid.sqlite-journal");
          return place / "grid.sqlite";
        }},
   };
