@@ -129,9 +129,15 @@ void RaiseAlongNormal(double x, double y, double z, double height, double& xRais
 void LocalEastNorthUp(double x, double y, double z, double dx, double dy, double dz, double& east, double& north,
                       double& up) {
   const Normal n = NormalOfXyz(x, y, z);
+  // A vector near the doubles' end is turned at unit size and scaled back, so that no sum of the
+  // rotation overflows into an infinity that a zero sine would make a NaN: a component comes out
+  // infinite only where it lies beyond the doubles itself.
+  const double m = std::max({std::fabs(dx), std::fabs(dy), std::fabs(dz)});
+  const double scale = m > kFar ? m : 1.0;
+  dx /= scale, dy /= scale, dz /= scale;
   // The vector turned about Z by the longitude, then about the east axis by the latitude.
   const double along = n.cosLon * dx + n.sinLon * dy;  // in the meridian plane, away from the axis
-  east = -n.sinLon * dx + n.cosLon * dy;
-  north = -n.sinLat * along + n.cosLat * dz;
-  up = n.cosLat * along + n.sinLat * dz;
+  east = (-n.sinLon * dx + n.cosLon * dy) * scale;
+  north = (-n.sinLat * along + n.cosLat * dz) * scale;
+  up = (n.cosLat * along + n.sinLat * dz) * scale;
 }

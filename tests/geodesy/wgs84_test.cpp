@@ -148,4 +148,27 @@ TEST(LocalEastNorthUp, AgreesWithLocalCartesianAndKeepsTheLength) {
   }
 }
 
+// A baseline between points at the doubles' far ends: its components are those of the same
+// direction at unit size, scaled; one comes out infinite only where it lies beyond the doubles,
+// and none is ever a NaN (an infinite sum times a zero sine).
+TEST(LocalEastNorthUp, BaselinesNearTheDoublesEndKeepTheirDirection) {
+  constexpr double kMax = std::numeric_limits<double>::max();
+  const double stations[][3] = {{6378137, 0, 0}, {0, 0, 6356752.3142}, {4364341.7178, 850174.9363, 4557802.5794}};
+  const double directions[][3] = {{1, -1, 0}, {1, 1, 1}, {0, 0, -1}, {-1, 0.5, 0.25}};
+  for (const auto& s : stations)
+    for (const auto& d : directions)
+      for (const double size : {1e300, kMax}) {
+        SCOPED_TRACE(testing::Message() << s[0] << ", direction " << d[0] << ' ' << d[1] << ' ' << d[2] << " x " << size);
+        double unit[3], big[3];
+        LocalEastNorthUp(s[0], s[1], s[2], d[0], d[1], d[2], unit[0], unit[1], unit[2]);
+        LocalEastNorthUp(s[0], s[1], s[2], d[0] * size, d[1] * size, d[2] * size, big[0], big[1], big[2]);
+        for (int i = 0; i < 3; ++i) {
+          EXPECT_FALSE(std::isnan(big[i]));
+          const double expected = unit[i] * size;
+          if (std::isfinite(expected)) EXPECT_NEAR(big[i], expected, 1e-14 * size);
+          else EXPECT_EQ(big[i], expected);
+        }
+      }
+}
+
 }  // namespace
