@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <sstream>
@@ -242,7 +243,7 @@ TEST(ParseRoverLine, TellsWhetherThePointCanBeRead) {
       {" \\abc", "1", "2", "3", false},      {" \\1.5", "nan", "2", "3", false},
       {" \\1.5", "1", "inf", "3", false},    {" \\1.5", "1", "2", "1e999", false},
       {" \\1e999", "1", "2", "3", false},    {" \\1.5", "0", "0.0", "-0", false},
-      {" \\1.5", "", "2", "3", false},       {" \\1.5", "\t1", "2", "3", false},
+      {" \\1.5", "", "2", "3", false},       {" \\1.5", "\t1", "2", "3", true},
       {" \\1.5", "-", "2", "3", false},      {" \\1.5", ".", "2", "3", false},
   };
   for (const auto& c : kCases) {
@@ -256,6 +257,21 @@ TEST(ParseRoverLine, TellsWhetherThePointCanBeRead) {
   PointGps r{};
   EXPECT_FALSE(ParseRoverLine(Read("|IRO\\R1|HR \\1.5|WGX\\1|WGY\\2|WGZ\\3"), r));
   EXPECT_EQ(r.x, 0.0);
+}
+
+// A value is a number where atof reads one: after any white space it skips, not blanks alone.
+TEST(ParseRoverLine, ValuesLedByWhiteSpaceAreReadAsAtofReadsThem) {
+  const char* const kLeads[] = {" ", "\t", "\v", "\f", "\r", " \t\v\f\r "};
+  for (const char* lead : kLeads) {
+    SCOPED_TRACE(testing::PrintToString(string(lead)));
+    const string height = string(lead) + "1.75", x = string(lead) + "4448839.6315";
+    const string text = "|IRO\\R1|HR \\" + height + "|WGX\\" + x + "|WGY\\" + x + "|WGZ\\" + x + "|E";
+    PointGps r{};
+    ASSERT_TRUE(ParseRoverLine(Read(text), r));
+    EXPECT_EQ(r.antennaHeight, std::atof(height.c_str()));
+    EXPECT_EQ(r.x, std::atof(x.c_str()));
+    EXPECT_EQ(r.z, std::atof(x.c_str()));
+  }
 }
 
 TEST(ParseRoverLine, ReadsCodeAndPdop) {
@@ -394,6 +410,68 @@ TEST(LineReport, TellsWhereEachValueAndTheCodeEnded) {
   }
 }
 
+// A record is a name marker with a "|HR" after it; the next begins past that "|HR". The first
+// is the one read, the others are reported, as a line of their own would name them.
+TEST(LineReport, TellsTheRecordsAfterTheFirst) {
+  const struct {
+    const char* name;
+    string text;
+    std::vector<string> later;  // each as kind, offset and name
+  } kCases[] = {
+      {"carriage return between", "|IRO\\A |HR \\1|E\r|IRO\\0B |HR \\2", {"rover 16 B"}},
+      {"no line end between", "|IRO\\A |HR \\1|E|IRO\\B |HR \\2", {"rover 15 B"}},
+      {"a station after", "|IRO\\A |HR\r|IRE\\BASE 1   |HR", {"station 11 BASE 1"}},
+      // C stands between B and its "|HR": part of B's record, as a rover name in a station line is.
+      {"three, one name between", "|IRO\\A |HR|IRO\\B |IRO\\C |HR|IRE\\D|HR", {"rover 10 B", "station 27 D"}},
+      {"a rover name before the station's", "|IRO\\R9 |IRE\\BOTH |HR", {}},
+      {"a rover name after the station's fields", "|IRE\\S |HR \\1|PDO\\1|IRO\\R4|", {}},
+      {"a \"|HR\" before the first name", "|HR|IRO\\A |HR", {}},
+      {"the second past a zero byte", string("|IRO\\A |HR\0|IRO\\B |HR", 22), {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const ExportLine line = Read(c.text);
+    PointGps r{};
+    LineReport report;
+    std::vector<string> later;
+    const auto reported = [&](const LineReport& l) {
+      std::vector<string> records;
+      for (LineRecord record = l.secondRecord; record.Found(); record = NextRecord(line, record)) {
+        records.push_back(string(record.kind == LineKind::Station ? "station " : "rover ") +
+                          std::to_string(record.at) + " " + Text(line, record.name));
+      }
+      return records;
+    };
+    ReportRoverLine(line, r, report);
+    EXPECT_EQ(reported(report), c.later);
+    ReportStationLine(line, r, report);
+    EXPECT_EQ(reported(report), c.later);
+  }
+}
+
+// A station line's rover name is unread when it stands in the station's own record.
+TEST(LineReport, TellsARoverNameOfTheStationsRecordOnly) {
+  const struct {
+    string text;
+    const char* unread;  // null for none
+  } kCases[] = {
+      {"|IRO\\R9 |IRE\\S |HR \\1", "R9"},
+      {"|IRE\\S |HR \\1|PDO\\1|IRO\\R4 |", "R4"},
+      {"|IRE\\S |HR \\1\r|IRO\\R1 |HR \\2", nullptr},
+      {"|IRE\\S |HR \\1", nullptr},
+  };
+  for (const auto& c : kCases) {
+    const ExportLine line = Read(c.text);
+    PointGps r{};
+    LineReport report;
+    ReportStationLine(line, r, report);
+    ASSERT_EQ(report.unreadRoverName.has_value(), c.unread != nullptr) << c.text;
+    if (c.unread) {
+      EXPECT_EQ(Text(line, *report.unreadRoverName), c.unread) << c.text;
+    }
+  }
+}
+
 TEST(LineReport, TellsNamesAsTheLineHoldsThem) {
   const ExportLine line = Read("|IRE\\STAZIONE_NORD_1   |HR \\1|IRO\\00R7 x");
   PointGps r{};
@@ -401,7 +479,8 @@ TEST(LineReport, TellsNamesAsTheLineHoldsThem) {
   ReportStationLine(line, r, report);
   EXPECT_EQ(Text(line, report.name), "STAZIONE_NORD_1");
   EXPECT_FALSE(report.NameCut());
-  EXPECT_EQ(Text(line, report.unreadRoverName), "R7");
+  ASSERT_TRUE(report.unreadRoverName);
+  EXPECT_EQ(Text(line, *report.unreadRoverName), "R7");
   EXPECT_FALSE(report.valuesRead);  // no coordinates at all
 
   ReportStationLine(Read("|IRE\\STAZIONE_NORD_12 |HR"), r, report);
