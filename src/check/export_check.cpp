@@ -203,11 +203,9 @@ void Checker::Read(const ExportLine& line, bool wholeFile) {
 
 // The reader's line ends at its first zero byte: no marker and no field is looked for past it.
 void Checker::CheckZeroBytes(const ExportLine& line) {
-  const std::string_view bytes(line.text, line.length);
-  const std::size_t first = bytes.find('\0');
-  if (first == std::string_view::npos) return;
-  const auto zeros = std::count(bytes.begin() + static_cast<std::ptrdiff_t>(first), bytes.end(), '\0');
-  Add(FindingCode::ZeroByte, "a zero byte at column " + std::to_string(CharacterCount(bytes.substr(0, first)) + 1) +
+  if (line.zeroBytes == 0) return;
+  const std::size_t zeros = line.zeroBytes;
+  Add(FindingCode::ZeroByte, "a zero byte at column " + std::to_string(CharacterCount(line.text) + 1) +
                                  (zeros > 1 ? ", the first of " + std::to_string(zeros) + " on the line" : "") +
                                  ": the import ends the line there and reads nothing after it");
 }

@@ -95,7 +95,8 @@ static_assert(kLineSize % 8 == 0 && kLineSize >= ByteRun::kWidth);
 // Finds the first occurrence of every marker in the line up to its first zero byte, as a
 // substring search would: one pass over the line, a run of bytes at a time, that stops at
 // every bar, for the markers that start with one, and at every 'D' until "DAS\" is found.
-void FindMarkers(ExportLine& line) {
+// Gives the offset of that zero byte.
+std::size_t FindMarkers(ExportLine& line) {
   line.at.fill(ExportLine::kAbsent);
   bool dateFound = false;
   // Runs start at multiples of 8. One that would reach past the buffer is taken from the
@@ -122,7 +123,7 @@ void FindMarkers(ExportLine& line) {
         break;
       }
     }
-    if (zeros != 0) return;
+    if (zeros != 0) return offset + static_cast<std::size_t>(std::countr_zero(zeros));
   }
 }
 
@@ -316,7 +317,14 @@ void ReadLine(std::istream& stream, ExportLine& line, std::uint32_t& lineCount) 
   stored = std::min(stored, kLineSize - 1);
   if (previous > stored) std::memset(line.text + stored, 0, previous - stored);
   line.length = static_cast<std::uint16_t>(stored);
-  FindMarkers(line);
+  // The line ends at its first zero byte: the bytes after it are cleared, so that no field, such
+  // as a code read back from the end of its window, reaches past it.
+  const std::size_t end = FindMarkers(line);
+  line.zeroBytes = 0;
+  if (end < stored) {
+    line.zeroBytes = static_cast<std::uint16_t>(std::count(line.text + end, line.text + stored, '\0'));
+    std::memset(line.text + end, 0, stored - end);
+  }
   ++lineCount;
 }
 

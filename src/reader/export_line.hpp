@@ -41,6 +41,8 @@ struct ExportLine {
   char text[kLineSize] = {};                    // the line as read; zero bytes past its end
   std::array<std::uint16_t, kMarkerCount> at;   // offset of each marker's first occurrence
   std::uint16_t length = 0;                     // bytes the line left in `text`; all later are zero
+  // Zero bytes among them. The first ends the line: the bytes after it are cleared.
+  std::uint16_t zeroBytes = 0;
   // Characters of an overlong line read and dropped after the 999 kept, a carriage return
   // before its line feed not counted; 0 for every line that fits.
   std::uint64_t dropped = 0;
@@ -56,7 +58,7 @@ struct ExportLine {
 
 // Reads the next line of `stream` into `line` and finds its markers; adds 1 to `lineCount`
 // whatever happens. The line feed is taken and dropped, and so is a carriage return right
-// before it or at the end of the file. Of a line longer than 999 characters the first 999 are
+// before it or at the end of the file; the line ends at a zero byte, the bytes after it cleared. Of a line longer than 999 characters the first 999 are
 // kept and the rest, up to and including its line feed, is read, counted and dropped. Sets
 // eofbit when the stream ends, and failbit when it had nothing more to give, as getline does.
 void ReadLine(std::istream& stream, ExportLine& line, std::uint32_t& lineCount);

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "date_time.hpp"
 #include "line_fixture.hpp"
 
 namespace {
@@ -61,6 +62,26 @@ TEST(ReadLine, ALongLastLineEndsTheFile) {
   std::uint32_t count = 0;
   EXPECT_EQ(ReadAll(string(5000, 'z'), count), (std::vector<string>{string(999, 'z')}));
   EXPECT_EQ(count, 1u);
+}
+
+// The line ends at a zero byte: every field reads as it would from the line cut there, the code
+// read back from the end of its window and the stamp included, and the zeros are counted.
+TEST(ReadLine, AZeroByteEndsTheLineForEveryField) {
+  for (std::size_t at = 0; at < kRoverLine.size(); ++at) {
+    SCOPED_TRACE("a zero byte at " + std::to_string(at));
+    string zero = kRoverLine + "|NOTE\\x";
+    zero[at] = '\0';
+    zero[at + 2] = '\0';
+    const ExportLine line = Read(zero), cut = Read(kRoverLine.substr(0, at));
+    EXPECT_EQ(line.zeroBytes, 2u);
+    EXPECT_EQ(line.at, cut.at);
+    PointGps fromZero{}, fromCut{};
+    TimeRange range = kTimeRangeStart, cutRange = kTimeRangeStart;
+    EXPECT_EQ(ParseRoverLine(line, fromZero), ParseRoverLine(cut, fromCut));
+    ParseDateTime(line, fromZero, range);
+    ParseDateTime(cut, fromCut, cutRange);
+    EXPECT_EQ(std::memcmp(&fromZero, &fromCut, sizeof fromZero), 0) << fromZero.code << " " << fromZero.date;
+  }
 }
 
 TEST(ReadLine, FindsTheFirstOccurrenceOfEveryMarker) {
@@ -196,10 +217,11 @@ TEST(ParsePointCode, AWindowPastTheLineBufferReadsAsZero) {
 }
 
 // The code's rule written the plain way: back from the window's last byte, one byte at a
-// time, as far as two blanks in a row, a zero byte, 40 bytes or the line's start.
+// time, as far as two blanks in a row, a zero byte, 40 bytes or the line's start. The line ends
+// at its first zero byte: every byte past it reads as zero.
 string ReferenceCode(const string& text, std::size_t marker) {
-  const std::size_t last = marker + 39;
-  const auto byte = [&](std::size_t k) { return k < text.size() ? text[k] : '\0'; };
+  const std::size_t last = marker + 39, end = std::min(text.size(), text.find('\0'));
+  const auto byte = [&](std::size_t k) { return k < end ? text[k] : '\0'; };
   // A zero byte before the marker ends the line's text there: the marker is not found.
   if (text.find('\0') < marker || last >= kLineSize - 1 || byte(last) == '\0') return "";
   string code;
