@@ -423,48 +423,26 @@ TEST(e2eCheck, TheSuggestedCommandRunsInAShell) {
   EXPECT_EQ(LastLine(suggested.out), kEverySummary);
 }
 
-// The fields of one column of CSV rows without quoted fields, by its header.
-std::vector<std::string> Column(const std::string& csv, const std::string& name) {
-  const auto fields = [](const std::string& row) {
-    std::vector<std::string> split;
-    std::istringstream in(row);
-    for (std::string field; std::getline(in, field, ',');) split.push_back(field);
-    return split;
-  };
-  std::istringstream rows(csv);
-  std::string row;
-  std::getline(rows, row);
-  const std::vector<std::string> header = fields(row);
-  const auto column = static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
-  std::vector<std::string> values;
-  while (std::getline(rows, row)) values.push_back(fields(row).at(column));
-  return values;
-}
-
 // Misreads that once passed without a word: a record after a line's first (a carriage return
 // alone, a lost line feed), lines that end with a carriage return alone, values led by white
-// space other than blanks. The check warns, and the import's notice counts them; what the import
-// reads stays as it was.
+// space other than blanks. The check warns, and the import's notice counts them (the rows: the
+// import's own tests).
 TEST(e2eCheck, MisreadsOnceSilentAreWarnedOfAndCountedInTheNotice) {
   struct Case {
     std::string file;
     std::vector<Row> rows;
     std::string summary;
-    std::vector<std::string> rovers;  // the rows of the import, by rover name
   };
   const Case cases[] = {
       {"two_records_on_one_line.txt",
        {{2, "rover", "records-on-one-line"}, {3, "rover", "records-on-one-line"}},
-       "3 lines: 1 station, 2 rovers, 0 passed over, 0 repeated names dropped, 2 warnings",
-       {"R1", "R3"}},
+       "3 lines: 1 station, 2 rovers, 0 passed over, 0 repeated names dropped, 2 warnings"},
       {"carriage_return_line_ends.txt",
        {{0, "file", "lines-end-with-cr"}},
-       "1 line: 1 station, 0 rovers, 0 passed over, 0 repeated names dropped, 1 warning",
-       {}},
+       "1 line: 1 station, 0 rovers, 0 passed over, 0 repeated names dropped, 1 warning"},
       {"values_led_by_white_space.txt",
        {{2, "rover", "unusual-white-space"}, {3, "rover", "unusual-white-space"}},
-       "3 lines: 1 station, 2 rovers, 0 passed over, 0 repeated names dropped, 2 warnings",
-       {"R1", "R2"}},
+       "3 lines: 1 station, 2 rovers, 0 passed over, 0 repeated names dropped, 2 warnings"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -475,7 +453,6 @@ TEST(e2eCheck, MisreadsOnceSilentAreWarnedOfAndCountedInTheNotice) {
     const Outcome import = Gpsimport({"import", Fixture(c.file), "--station", "STAZ", "--format", "csv"});
     ASSERT_TRUE(child::EndedWith(import, 0));
     EXPECT_TRUE(import.err.starts_with("gpsimport: " + c.summary + "; run `gpsimport check ")) << import.err;
-    EXPECT_EQ(Column(import.out, "roverName"), c.rovers) << import.out;
   }
 }
 
