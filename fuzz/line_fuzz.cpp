@@ -127,8 +127,8 @@ void CheckRover(const ExportLine& line, const PointGps& rover) {
   if (!line.Has(Marker::Pdo)) REQUIRE(rover.pdop == 0.0);
 
   // The code is the run of the line's buffer that ends at the window's last byte and holds
-  // no zero byte and no two blanks in a row; empty when that byte lies past the buffer. The
-  // buffer is read as bytes, so the run may lie past a zero byte that the line holds.
+  // no zero byte and no two blanks in a row; empty when that byte lies past the buffer or past
+  // the line's first zero byte, where the line ends.
   if (!line.Has(Marker::Cd)) {
     REQUIRE(Empty(rover.code));
     return;
@@ -136,7 +136,7 @@ void CheckRover(const ExportLine& line, const PointGps& rover) {
   const std::size_t length = std::strlen(rover.code);
   if (length == 0) return;
   const std::size_t last = line.At(Marker::Cd) + kCodeWindowLast;
-  REQUIRE(last < kLineSize && length <= last + 1);
+  REQUIRE(last < std::strlen(line.text) && length <= last + 1);
   REQUIRE(SameBytes(rover.code, line.text + last + 1 - length, length));
   REQUIRE(std::strstr(rover.code, "  ") == nullptr);
 }
@@ -281,6 +281,23 @@ void CheckRaise(PointGps& record) {
   REQUIRE(SameBytes(before.auxValues, record.auxValues, sizeof(PointGps) - offsetof(PointGps, auxValues)));
 }
 
+// The records after a line's first: each a name marker with its own "|HR" after it, past the
+// "|HR" of the one before, within the line's text up to its first zero byte; a station line's
+// unread rover name stands before the second.
+void CheckRecords(const ExportLine& line, const LineReport& report) {
+  const std::size_t length = std::strlen(line.text);
+  std::size_t after = 0;
+  for (LineRecord r = report.secondRecord; r.Found(); r = NextRecord(line, r)) {
+    REQUIRE(after < r.at && r.at + 5 <= r.hr && r.hr + 3 <= length);
+    const std::string_view marker(line.text + r.at, 5);
+    REQUIRE(marker == (r.kind == LineKind::Station ? "|IRE\\" : "|IRO\\"));
+    REQUIRE(std::string_view(line.text + r.hr, 3) == "|HR");
+    REQUIRE(r.name.size() == 0 || (r.at + 5 <= r.name.begin && r.name.begin <= r.name.end && r.name.end <= length));
+    after = r.hr;
+  }
+  if (report.unreadRoverName) REQUIRE(line.At(Marker::Iro) < report.secondRecord.at);
+}
+
 // The report fills the record exactly as parsing does, and what it tells lies within the line:
 // the name's span is the record's name, uncut; each value's number ends within its text; the
 // code's span ends with the window and holds the record's code.
@@ -302,7 +319,8 @@ void CheckReport(const ExportLine& line, const PointGps& station, const PointGps
               std::isfinite(record.z) && !(record.x == 0 && record.y == 0 && record.z == 0));
     }
     REQUIRE(SameBytes(&record, isStation ? &station : &rover, sizeof record));
-    REQUIRE(within(report.name) && within(report.unreadRoverName));
+    REQUIRE(within(report.name) && (!report.unreadRoverName || within(*report.unreadRoverName)));
+    CheckRecords(line, report);
     const std::size_t kept = std::min(report.name.size(), sizeof record.name - 1);
     REQUIRE(std::strlen(record.name) == kept && SameBytes(record.name, line.text + report.name.begin, kept));
     REQUIRE(report.NameCut() == (report.name.size() > kept));
@@ -355,9 +373,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool endsWithLineFeed = lineFeed != std::string_view::npos;
     const std::string_view expected =
         ExpectedText(input.substr(next, endsWithLineFeed ? lineFeed - next : std::string_view::npos));
-    // The same buffer serves every line, as in the import: what a longer line left must go.
-    REQUIRE(line.length == expected.size() && SameBytes(line.text, expected.data(), expected.size()));
-    for (std::size_t i = expected.size(); i < kLineSize; ++i) REQUIRE(line.text[i] == '\0');
+    // The same buffer serves every line, as in the import: what a longer line left must go. The
+    // line ends at its first zero byte: the bytes after it read as zero, its zeros are counted.
+    const std::size_t end = std::min(expected.find('\0'), expected.size());
+    REQUIRE(line.length == expected.size() && SameBytes(line.text, expected.data(), end));
+    REQUIRE(line.zeroBytes == static_cast<std::size_t>(std::count(expected.begin(), expected.end(), '\0')));
+    for (std::size_t i = end; i < kLineSize; ++i) REQUIRE(line.text[i] == '\0');
     next = endsWithLineFeed ? lineFeed + 1 : size + 1;
     CheckLine(line, range);
   }

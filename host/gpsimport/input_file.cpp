@@ -14,6 +14,7 @@
 #endif
 
 #include "file_path.hpp"
+#include "number_text.hpp"
 
 namespace {
 
@@ -37,18 +38,23 @@ bool IsUtf16(const unsigned char* b, std::size_t n) {
   return low == 0 && high * 10 >= (n / 2) * kUtf16HighZerosOutOfTen;
 }
 
-// Why the first bytes are no export's: UTF-16, or a zero byte, told by its line and column.
+// Binary data is told by its share of control bytes that no text holds (all but white space):
+// packed or compressed data has about one in ten, an export none. A stray zero byte, wherever it
+// lies, makes no text binary: the reader ends its line there, and the check tells it.
+constexpr std::size_t kBinaryControlsOutOf = 20;  // at least one byte in twenty
+
+bool IsTextControl(char c) { return static_cast<unsigned char>(c) < 0x20 ? !IsWhiteSpace(c) : c == 0x7F; }
+
+// Why the first bytes are no export's: UTF-16, or binary data.
 std::optional<std::string> SampleProblem(const std::string& name, std::string_view block) {
-  const std::size_t n = std::min(block.size(), kSampleSize);
-  if (IsUtf16(reinterpret_cast<const unsigned char*>(block.data()), n)) {
+  const std::string_view sample = block.substr(0, kSampleSize);
+  if (IsUtf16(reinterpret_cast<const unsigned char*>(sample.data()), sample.size())) {
     return name + " is UTF-16 text, not the controller's ASCII export: save it as ANSI or ASCII text";
   }
-  const std::size_t zero = block.substr(0, n).find('\0');
-  if (zero == std::string_view::npos) return std::nullopt;
-  const auto line = 1 + std::count(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(zero), '\n');
-  const std::size_t lineStart = zero == 0 ? 0 : block.rfind('\n', zero - 1) + 1;  // npos + 1 is 0
-  return name + " is not a text file (a zero byte on line " + std::to_string(line) + ", column " +
-         std::to_string(zero - lineStart + 1) + "): give the controller's ASCII export";
+  const auto controls = static_cast<std::size_t>(std::count_if(sample.begin(), sample.end(), IsTextControl));
+  if (controls == 0 || controls * kBinaryControlsOutOf < sample.size()) return std::nullopt;
+  return name + " is not a text file (" + std::to_string(controls) + " of its first " +
+         std::to_string(sample.size()) + " bytes are control bytes): give the controller's ASCII export";
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ constexpr CodeText kCodeNames[] = {
     {FindingCode::NoNameMarker, "no-name-marker"},
     {FindingCode::LineTooLong, "line-too-long"},
     {FindingCode::StationAndRover, "station-and-rover"},
+    {FindingCode::RecordsOnOneLine, "records-on-one-line"},
     {FindingCode::NameEmpty, "name-empty"},
     {FindingCode::NameCut, "name-cut"},
     {FindingCode::NameHoldsBar, "name-holds-bar"},
@@ -47,6 +48,7 @@ constexpr CodeText kCodeNames[] = {
     {FindingCode::NotFinite, "not-finite"},
     {FindingCode::HrBytes, "hr-bytes"},
     {FindingCode::TextAfterNumber, "text-after-number"},
+    {FindingCode::UnusualWhiteSpace, "unusual-white-space"},
     {FindingCode::AntennaHeightUnlikely, "antenna-height-unlikely"},
     {FindingCode::CoordinatesZero, "coordinates-zero"},
     {FindingCode::FarFromEllipsoid, "far-from-ellipsoid"},
@@ -65,6 +67,7 @@ constexpr CodeText kCodeNames[] = {
     {FindingCode::PdopUnlikely, "pdop-unlikely"},
     {FindingCode::DuplicateName, "duplicate-name"},
     {FindingCode::CaseOnlyDifference, "case-only-difference"},
+    {FindingCode::LinesEndWithCr, "lines-end-with-cr"},
     {FindingCode::NoPoints, "no-points"},
 };
 
@@ -88,6 +91,17 @@ std::string Fixed(double v, int decimals) {
   return {buffer, std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals).ptr};
 }
 
+// What a byte of white space other than the blank is called.
+const char* WhiteSpaceName(char c) {
+  switch (c) {
+    case '\t': return "a tab";
+    case '\v': return "a vertical tab";
+    case '\f': return "a form feed";
+    case '\r': return "a carriage return";
+    default: return "a line feed";
+  }
+}
+
 // How far apart two points lie, in the unit that tells a repeated shot (millimetres or
 // centimetres) from another point (metres, kilometres).
 std::string Distance(const PointGps& record, const FirstRecord& first) {
@@ -101,7 +115,8 @@ std::string Distance(const PointGps& record, const FirstRecord& first) {
 class Checker {
 public:
   explicit Checker(const FindingSink& sink) : sink_(sink) {}
-  void Read(const ExportLine& line);
+  // `wholeFile`: the line is the file's first and last.
+  void Read(const ExportLine& line, bool wholeFile);
   // Once every line is read: what the file as a whole lacks.
   void JudgeFile();
   const CheckSummary& Summary() const { return summary_; }
@@ -110,6 +125,7 @@ private:
   void Add(FindingCode code, std::string message, std::uint32_t otherLine = 0);
   void CheckZeroBytes(const ExportLine& line);
   void PassOver(const ExportLine& line);
+  void CheckLaterRecords(const ExportLine& line, const LineReport& report);
   void CheckName(const ExportLine& line, const LineReport& report, const PointGps& record);
   void CheckUnreadable(const ExportLine& line, const LineReport& report, const PointGps& record);
   void CheckCoordinates(const ExportLine& line, const LineReport& report, const PointGps& record);
@@ -126,6 +142,7 @@ private:
   LineFindings current_{0, LineKind::Other, {}};
   NameTable names_;
   TimeRange range_ = kTimeRangeStart;  // widened as the import widens it; the check reads only the record
+  bool linesEndWithCr_ = false;
 };
 
 void Checker::Add(FindingCode code, std::string message, std::uint32_t otherLine) {
@@ -133,7 +150,7 @@ void Checker::Add(FindingCode code, std::string message, std::uint32_t otherLine
   summary_.warnings += IsWarning(code);
 }
 
-void Checker::Read(const ExportLine& line) {
+void Checker::Read(const ExportLine& line, bool wholeFile) {
   current_.line = ++summary_.lines;
   current_.findings.clear();
   const LineKind marked = Classify(line);
@@ -150,18 +167,22 @@ void Checker::Read(const ExportLine& line) {
     if (marked == LineKind::Other) PassOver(line);
     else CheckUnreadable(line, report, record);
   }
-  if (line.dropped > 0) {
+  // A file whose lines end with a carriage return alone is one line to the reader, too long or
+  // holding several records: that is told once, for the file.
+  linesEndWithCr_ = wholeFile && line.HoldsCarriageReturn() && (line.dropped > 0 || report.secondRecord.Found());
+  if (line.dropped > 0 && !linesEndWithCr_) {
     Add(FindingCode::LineTooLong, "the line has " + std::to_string(kLineMax + line.dropped) +
                                       " bytes: the import reads the first " + std::to_string(kLineMax) +
                                       " and drops the rest");
   }
+  if (!linesEndWithCr_) CheckLaterRecords(line, report);
   if (current_.kind != LineKind::Other) {
     if (current_.kind == LineKind::Station) {
       ++summary_.stations;
-      if (line.Has(Marker::Iro)) {
+      if (report.unreadRoverName) {
         Add(FindingCode::StationAndRover,
             "the line holds both \"|IRE\\\" and \"|IRO\\\": the import reads the station " + Quoted(record.name) +
-                " only, not the rover " + Quoted(Text(line, report.unreadRoverName)));
+                " only, not the rover " + Quoted(Text(line, *report.unreadRoverName)));
       }
     } else {
       ++summary_.rovers;
@@ -182,11 +203,9 @@ void Checker::Read(const ExportLine& line) {
 
 // The reader's line ends at its first zero byte: no marker and no field is looked for past it.
 void Checker::CheckZeroBytes(const ExportLine& line) {
-  const std::string_view bytes(line.text, line.length);
-  const std::size_t first = bytes.find('\0');
-  if (first == std::string_view::npos) return;
-  const auto zeros = std::count(bytes.begin() + static_cast<std::ptrdiff_t>(first), bytes.end(), '\0');
-  Add(FindingCode::ZeroByte, "a zero byte at column " + std::to_string(CharacterCount(bytes.substr(0, first)) + 1) +
+  if (line.zeroBytes == 0) return;
+  const std::size_t zeros = line.zeroBytes;
+  Add(FindingCode::ZeroByte, "a zero byte at column " + std::to_string(CharacterCount(line.text) + 1) +
                                  (zeros > 1 ? ", the first of " + std::to_string(zeros) + " on the line" : "") +
                                  ": the import ends the line there and reads nothing after it");
 }
@@ -206,6 +225,20 @@ void Checker::CheckRepeat(const PointGps& record) {
         "the name " + Quoted(record.name) + " differs only in letter case from " + Quoted(other->name) +
             " on line " + std::to_string(other->first.line) + ": the import keeps them as two points",
         other->first.line);
+  }
+}
+
+// The import reads a line's first record only: every record after it on the line is lost.
+void Checker::CheckLaterRecords(const ExportLine& line, const LineReport& report) {
+  for (LineRecord r = report.secondRecord; r.Found(); r = NextRecord(line, r)) {
+    const std::string_view before(line.text, r.at);
+    const std::size_t lastByte = before.find_last_not_of(' ');
+    const bool afterCr = lastByte != std::string_view::npos && before[lastByte] == '\r';
+    Add(FindingCode::RecordsOnOneLine,
+        std::string("the ") + (r.kind == LineKind::Station ? "station " : "rover ") + Quoted(Text(line, r.name)) +
+            " at column " + std::to_string(CharacterCount(before) + 1) + " is a further record on this line, " +
+            (afterCr ? "after a carriage return alone, which ends no line" : "with no line feed before it") +
+            ": the import reads only a line's first record and passes this one over");
   }
 }
 
@@ -311,7 +344,17 @@ void Checker::CheckNumber(const char* field, const ExportLine& line, const LineR
   if (value.numberEnd == value.text.begin) {
     Add(FindingCode::NotANumber,
         std::string("the ") + field + " text " + Quoted(text) + " holds no number: the import reads 0");
-  } else if (!std::all_of(line.text + value.numberEnd, line.text + value.text.end, IsWhiteSpace)) {
+    return;
+  }
+  // The white space before the number is skipped whatever it is; only blanks are the export's own.
+  const auto number = std::find_if_not(text.begin(), text.end(), IsWhiteSpace);
+  const auto unusual = std::find_if(text.begin(), number, [](char c) { return c != ' '; });
+  if (unusual != number) {
+    Add(FindingCode::UnusualWhiteSpace, std::string("the ") + field + " text " + Quoted(text) + " holds " +
+                                            WhiteSpaceName(*unusual) + " before its number, where the export has "
+                                            "blanks: the import skips it and reads " + Shortest(read));
+  }
+  if (!std::all_of(line.text + value.numberEnd, line.text + value.text.end, IsWhiteSpace)) {
     Add(FindingCode::TextAfterNumber, std::string("the ") + field + " text " + Quoted(text) +
                                           " goes on after its number: the import reads " + Shortest(read));
   }
@@ -398,10 +441,16 @@ void Checker::CheckPdop(const ExportLine& line, const LineReport& report, const 
 }
 
 void Checker::JudgeFile() {
-  if (summary_.stations + summary_.rovers > 0) return;
   current_ = {0, LineKind::Other, {}};
-  Add(FindingCode::NoPoints, "no line gives a station or a rover point: an import of this file reads no point");
-  sink_(current_);
+  if (linesEndWithCr_) {
+    Add(FindingCode::LinesEndWithCr, "the lines end with a carriage return alone, which ends no line for the import: "
+                                     "it reads the whole file as one line, and no point after the first; save the "
+                                     "export with line feeds (LF or CR LF)");
+  }
+  if (summary_.stations + summary_.rovers == 0) {
+    Add(FindingCode::NoPoints, "no line gives a station or a rover point: an import of this file reads no point");
+  }
+  if (!current_.findings.empty()) sink_(current_);
 }
 
 }  // namespace
@@ -436,7 +485,8 @@ CheckSummary CheckExport(std::istream& input, const FindingSink& sink) {
     ReadLine(input, line, lineCount);
     // Nothing more to read: the count that ReadLine adds for this call names no line.
     if (input.fail()) break;
-    checker.Read(line);
+    const bool wholeFile = lineCount == 1 && (input.eof() || input.peek() == std::char_traits<char>::eof());
+    checker.Read(line, wholeFile);
   }
   // A file read in part is not judged as a whole.
   if (!input.bad()) checker.JudgeFile();

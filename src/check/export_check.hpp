@@ -19,6 +19,7 @@ enum class FindingCode : std::uint8_t {
   NoNameMarker,        // "|HR" without "|IRE\" or "|IRO\"
   LineTooLong,         // more than 999 characters: the rest is dropped
   StationAndRover,     // both name markers: read as a station only
+  RecordsOnOneLine,    // a further record after the line's first, which alone is read
   NameEmpty,
   NameCut,             // more than 15 characters
   NameHoldsBar,        // a bar in the name: a marker's start, taken into the name for want of a blank
@@ -27,6 +28,7 @@ enum class FindingCode : std::uint8_t {
   NotFinite,           // a coordinate's number lies beyond the doubles: the line is passed over
   HrBytes,             // the two bytes after "|HR", which the import skips, are not " \"
   TextAfterNumber,     // a value's text goes on after its number, which alone is read
+  UnusualWhiteSpace,   // white space other than blanks before a number (a tab, say), skipped as blanks are
   AntennaHeightUnlikely,  // below 0 or above 10 m
   CoordinatesZero,     // X, Y and Z all 0: the line is passed over
   FarFromEllipsoid,    // more than 10 km off the ellipsoid's surface
@@ -45,6 +47,7 @@ enum class FindingCode : std::uint8_t {
   PdopUnlikely,        // below 0 or above 99
   DuplicateName,       // the record is dropped: an earlier line gave the name
   CaseOnlyDifference,  // two points whose names differ only in letter case
+  LinesEndWithCr,      // of the file: a carriage return alone ends each line, so the file is one line
   NoPoints,            // of the file: no line gives a station or a rover, so an import reads no point
 };
 

@@ -95,7 +95,8 @@ static_assert(kLineSize % 8 == 0 && kLineSize >= ByteRun::kWidth);
 // Finds the first occurrence of every marker in the line up to its first zero byte, as a
 // substring search would: one pass over the line, a run of bytes at a time, that stops at
 // every bar, for the markers that start with one, and at every 'D' until "DAS\" is found.
-void FindMarkers(ExportLine& line) {
+// Gives the offset of that zero byte.
+std::size_t FindMarkers(ExportLine& line) {
   line.at.fill(ExportLine::kAbsent);
   bool dateFound = false;
   // Runs start at multiples of 8. One that would reach past the buffer is taken from the
@@ -122,7 +123,7 @@ void FindMarkers(ExportLine& line) {
         break;
       }
     }
-    if (zeros != 0) return;
+    if (zeros != 0) return offset + static_cast<std::size_t>(std::countr_zero(zeros));
   }
 }
 
@@ -137,22 +138,48 @@ void CopyName(const ExportLine& line, Span name, PointGps& record) {
   record.name[length] = '\0';
 }
 
-// The station name runs from after "|IRE\" to "|HR", without the blanks right before "|HR".
-Span StationName(const ExportLine& line) {
-  const std::size_t begin = line.At(Marker::Ire) + kValueOffset;
-  std::size_t end = line.At(Marker::Hr);
+// A station name runs from after its "|IRE\" at `marker` to the "|HR" at `hr`, without the
+// blanks right before "|HR".
+Span StationName(const ExportLine& line, std::size_t marker, std::size_t hr) {
+  const std::size_t begin = marker + kValueOffset;
+  std::size_t end = hr;
   while (end > begin && line.text[end - 1] == ' ') --end;
   return end > begin ? SpanOf(line, line.text + begin, line.text + end) : Span{};
 }
 
-// The rover name runs from after "|IRO\" to the first blank or the end of the line; its
-// leading zeros are dropped, later zeros kept.
-Span RoverName(const ExportLine& line) {
-  const char* p = line.text + line.At(Marker::Iro) + kValueOffset;
+Span StationName(const ExportLine& line) { return StationName(line, line.At(Marker::Ire), line.At(Marker::Hr)); }
+
+// A rover name runs from after its "|IRO\" at `marker` to the first blank or the end of the
+// line; its leading zeros are dropped, later zeros kept.
+Span RoverName(const ExportLine& line, std::size_t marker) {
+  const char* p = line.text + marker + kValueOffset;
   while (*p == '0') ++p;
   const char* end = p;
   while (*end != '\0' && *end != ' ') ++end;
   return SpanOf(line, p, end);
+}
+
+Span RoverName(const ExportLine& line) { return RoverName(line, line.At(Marker::Iro)); }
+
+// The first record that begins at `from` or later: a name marker with a "|HR" after it. Found
+// on the line up to its first zero byte, as every marker is.
+LineRecord FindRecord(const ExportLine& line, std::size_t from) {
+  LineRecord record;
+  for (const char* p = std::strchr(line.text + std::min(from, kLineSize - 1), '|'); p != nullptr;
+       p = std::strchr(p + 1, '|')) {
+    Marker m;
+    if (!BarMarkerAt(p, m) || (m != Marker::Ire && m != Marker::Iro)) continue;
+    // Without a "|HR" after this name marker, none after it has one either.
+    const char* hr = std::strstr(p + kValueOffset, "|HR");
+    if (hr == nullptr) return record;
+    const auto at = static_cast<std::size_t>(p - line.text), hrAt = static_cast<std::size_t>(hr - line.text);
+    record.at = static_cast<std::uint16_t>(at);
+    record.hr = static_cast<std::uint16_t>(hrAt);
+    record.kind = m == Marker::Ire ? LineKind::Station : LineKind::Rover;
+    record.name = m == Marker::Ire ? StationName(line, at, hrAt) : RoverName(line, at);
+    return record;
+  }
+  return record;
 }
 
 // The texts of antenna height and X, Y, Z, when the line holds "|HR", "|WGX\", "|WGY\", "|WGZ\"
@@ -175,23 +202,10 @@ double Parse(const ExportLine& line, Span text) {
   return ParseDecimal(line.text + text.begin, line.text + text.end);
 }
 
-// A value and where its number ended: at the text's start when the text holds no number, that
-// is when, after its leading blanks, no decimal number begins (atof would also skip tabs and
-// line breaks there, which no value of the export starts with).
-DecimalText Value(const ExportLine& line, Span text) {
-  const char* const begin = line.text + text.begin;
-  DecimalText read = ReadDecimal(begin, line.text + text.end);
-  if (read.end != begin) {
-    const char* p = begin;
-    while (*p == ' ') ++p;  // a number follows, which ends this
-    if (IsWhiteSpace(*p)) read.end = begin;
-  }
-  return read;
-}
-
-// The value and where its number ended, for the report.
+// The value and where its number ended, for the report: at the text's start when the text
+// holds no number, that is when, after the white space that atof skips, no decimal number begins.
 double Parse(const ExportLine& line, Span text, LineReport::Value& value) {
-  const DecimalText read = Value(line, text);
+  const DecimalText read = ReadDecimal(line.text + text.begin, line.text + text.end);
   value = {text, static_cast<std::uint16_t>(read.end - line.text)};
   return read.value;
 }
@@ -303,7 +317,14 @@ void ReadLine(std::istream& stream, ExportLine& line, std::uint32_t& lineCount) 
   stored = std::min(stored, kLineSize - 1);
   if (previous > stored) std::memset(line.text + stored, 0, previous - stored);
   line.length = static_cast<std::uint16_t>(stored);
-  FindMarkers(line);
+  // The line ends at its first zero byte: the bytes after it are cleared, so that no field, such
+  // as a code read back from the end of its window, reaches past it.
+  const std::size_t end = FindMarkers(line);
+  line.zeroBytes = 0;
+  if (end < stored) {
+    line.zeroBytes = static_cast<std::uint16_t>(std::count(line.text + end, line.text + stored, '\0'));
+    std::memset(line.text + end, 0, stored - end);
+  }
   ++lineCount;
 }
 
@@ -356,18 +377,27 @@ bool ReportHeightXyz(const ExportLine& line, PointGps& record, LineReport& repor
 
 }  // namespace
 
+LineRecord NextRecord(const ExportLine& line, const LineRecord& previous) {
+  return previous.Found() ? FindRecord(line, previous.hr + kHeightMarkerLength) : LineRecord{};
+}
+
 bool ReportStationLine(const ExportLine& line, PointGps& record, LineReport& report) {
   report = {};
+  report.secondRecord = NextRecord(line, FindRecord(line, 0));
   if (line.Has(Marker::Ire) && line.Has(Marker::Hr)) {
     report.name = StationName(line);
     CopyName(line, report.name, record);
   }
-  if (line.Has(Marker::Iro)) report.unreadRoverName = RoverName(line);
+  // A "|IRO\" from the second record on is told with the records the import does not read.
+  if (line.Has(Marker::Iro) && line.At(Marker::Iro) < report.secondRecord.at) {
+    report.unreadRoverName = RoverName(line);
+  }
   return ReportHeightXyz(line, record, report);
 }
 
 bool ReportRoverLine(const ExportLine& line, PointGps& record, LineReport& report) {
   report = {};
+  report.secondRecord = NextRecord(line, FindRecord(line, 0));
   if (line.Has(Marker::Iro)) {
     report.name = RoverName(line);
     CopyName(line, report.name, record);

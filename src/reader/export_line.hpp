@@ -5,7 +5,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
+#include <optional>
 
 #include "point_gps.hpp"
 
@@ -39,6 +41,8 @@ struct ExportLine {
   char text[kLineSize] = {};                    // the line as read; zero bytes past its end
   std::array<std::uint16_t, kMarkerCount> at;   // offset of each marker's first occurrence
   std::uint16_t length = 0;                     // bytes the line left in `text`; all later are zero
+  // Zero bytes among them. The first ends the line: the bytes after it are cleared.
+  std::uint16_t zeroBytes = 0;
   // Characters of an overlong line read and dropped after the 999 kept, a carriage return
   // before its line feed not counted; 0 for every line that fits.
   std::uint64_t dropped = 0;
@@ -47,11 +51,14 @@ struct ExportLine {
   std::size_t At(Marker m) const { return at[static_cast<std::size_t>(m)]; }
   // The byte at `offset`, and zero for every offset past the buffer.
   char ByteAt(std::size_t offset) const { return offset < kLineSize ? text[offset] : '\0'; }
+  // Whether the bytes kept hold a carriage return, which ended no line: ReadLine drops the one
+  // right before a line feed or at the file's end.
+  bool HoldsCarriageReturn() const { return std::memchr(text, '\r', length) != nullptr; }
 };
 
 // Reads the next line of `stream` into `line` and finds its markers; adds 1 to `lineCount`
 // whatever happens. The line feed is taken and dropped, and so is a carriage return right
-// before it or at the end of the file. Of a line longer than 999 characters the first 999 are
+// before it or at the end of the file; the line ends at a zero byte, the bytes after it cleared. Of a line longer than 999 characters the first 999 are
 // kept and the rest, up to and including its line feed, is read, counted and dropped. Sets
 // eofbit when the stream ends, and failbit when it had nothing more to give, as getline does.
 void ReadLine(std::istream& stream, ExportLine& line, std::uint32_t& lineCount);
@@ -65,8 +72,9 @@ LineKind Classify(const ExportLine& line);
 // Antenna height and geocentric X, Y, Z, read together or not at all: the line must hold
 // "|HR", "|WGX\", "|WGY\", "|WGZ\" and "|E", each value's text starting no later than the
 // marker that ends it. Otherwise the four doubles are left untouched. True when the point can
-// be read: each text holds a number (after leading blanks a decimal number begins, and text
-// after it is ignored), all four are finite, and X, Y, Z are not all zero.
+// be read: each text holds a number (after the white space that atof skips, blanks, tabs, line
+// breaks and form feeds, a decimal number begins, and text after it is ignored), all four are
+// finite, and X, Y, Z are not all zero.
 bool ParseHeightXyz(const ExportLine& line, double& antennaHeight, double& x, double& y, double& z);
 
 // The point code: the bytes that end 35 bytes after "|CD \" and reach back to the nearest
@@ -88,12 +96,27 @@ struct Span {
   std::size_t size() const { return static_cast<std::size_t>(end - begin); }
 };
 
+// The records a line holds, by where they begin: a record is a name marker ("|IRE\" or "|IRO\")
+// with a "|HR" after it, the first such on the line, then each first such past the "|HR" of the
+// one before. The import reads a line as one record; a carriage return alone, which ends no line,
+// or a lost line feed puts the next line's record after the first, and that one is not read.
+struct LineRecord {
+  std::uint16_t at = ExportLine::kAbsent;  // offset of its name marker; kAbsent when there is none
+  std::uint16_t hr = 0;                    // offset of its own "|HR"
+  LineKind kind = LineKind::Other;         // Station for "|IRE\", Rover for "|IRO\"
+  Span name;                               // as a line of its own would give it
+  bool Found() const { return at != ExportLine::kAbsent; }
+};
+
+// The record after `previous` on the line (LineReport::secondRecord is the second); none after none.
+LineRecord NextRecord(const ExportLine& line, const LineRecord& previous);
+
 // What the reader took from a station or rover line, for a check of the export: the bytes
 // behind each field of the record and what ended each, by offsets into the line's text.
 struct LineReport {
   // A value's text, from after its marker to the next, and the first byte after the number
-  // read from it: text.begin when the text holds none (after its leading blanks no decimal
-  // number begins).
+  // read from it: text.begin when the text holds none (after the white space that atof skips
+  // no decimal number begins).
   struct Value {
     Span text;
     std::uint16_t numberEnd = 0;
@@ -109,8 +132,11 @@ struct LineReport {
   // its leading zeros. The record keeps its first 15 bytes.
   Span name;
   bool NameCut() const { return name.size() > sizeof(PointGps::name) - 1; }
-  // On a station line that also holds "|IRO\": the rover name the import does not read.
-  Span unreadRoverName;
+  // On a station line that also holds "|IRO\" before its second record: the rover name the
+  // import does not read.
+  std::optional<Span> unreadRoverName;
+  // The line's second record, which the import does not read, nor any after it.
+  LineRecord secondRecord;
 
   // Antenna height and X, Y, Z, read together or not at all; then the record holds them, and
   // `heightMarkerTail` the two bytes skipped after "|HR" before the antenna height's text.

@@ -131,8 +131,13 @@ const LineCase kLineCases[] = {
     {"ZInfinite", With(kRover, "4557801.75", "1e999"), {F::NotFinite}},
     {"HeightAndYNotNumbers", With(With(kRover, "\\1.800|", "\\nan|"), " 850164.25", "-inf"),
      {F::NotANumber, F::NotANumber}},
-    // After leading blanks a number must begin; a tab is no blank.
-    {"XAfterATab", With(kRover, "4364352.00", "\t4364352.00"), {F::NotANumber}},
+    // The white space that atof skips leads to the number, told when it is more than blanks.
+    {"XAfterATab", With(kRover, "4364352.00", "\t4364352.00"), {F::UnusualWhiteSpace}},
+    {"HeightAfterBlankAndTab", With(kRover, "\\1.800|", "\\ \t1.800|"), {F::UnusualWhiteSpace}},
+    {"ZAfterAVerticalTab", With(kRover, "4557801.75", "\v4557801.75"), {F::UnusualWhiteSpace}},
+    {"YAfterAFormFeed", With(kRover, " 850164.25", "\f850164.25"), {F::UnusualWhiteSpace}},
+    {"PdopAfterACarriageReturn", With(kRover, "2.5|", "\r2.5|"), {F::UnusualWhiteSpace}},
+    {"TabAfterTheNumber", With(kRover, "4364352.00", "4364352.00\t"), {}},
     {"PdopText", With(kRover, "2.5|", "buono|"), {F::NotANumber}},
     {"PdopWithTextAfter", With(kRover, "2.5|", "2.5 x|"), {F::TextAfterNumber}},
     // Without a bar after it, the PDOP text runs to the line's end.
@@ -316,11 +321,109 @@ TEST(LineLength, TheLineAfterATooLongOneKeepsItsNumber) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Names across lines: the import keeps the first record of a name, and tells names apart by
-// their bytes, letter case included.
+// Records on one line: the import reads a line as one record, so a record after the first on a
+// line, put there by a carriage return alone or a lost line feed, is lost unless told.
 
 std::string RoverNamed(const std::string& name) { return With(kRover, "R1 ", name + " "); }
 std::string StationNamed(const std::string& name) { return With(kStation, "STAZ ", name + " "); }
+
+struct RecordsCase {
+  const char* name;
+  std::string text;
+  Codes codes;                    // on line 1
+  std::vector<std::string> told;  // the start of each records-on-one-line message
+};
+
+TEST(Records, EveryRecordAfterALinesFirstIsToldWithItsColumn) {
+  const std::string r2 = RoverNamed("R2"), r3 = RoverNamed("R3");
+  const std::size_t next = kRover.size() + 2;  // the column after a rover line and one byte
+  const RecordsCase cases[] = {
+      {"rover, carriage return, rover", kRover + "\r" + r2, {F::RecordsOnOneLine},
+       {"the rover \"R2\" at column " + std::to_string(next) + " is a further record on this line, after a "
+        "carriage return alone"}},
+      {"rover, rover, no line end at all", kRover + r2, {F::RecordsOnOneLine},
+       {"the rover \"R2\" at column " + std::to_string(next - 1) + " is a further record on this line, with no "
+        "line feed before it"}},
+      {"three rovers", kRover + "\r" + r2 + "\r" + r3, {F::RecordsOnOneLine, F::RecordsOnOneLine},
+       {"the rover \"R2\" at column " + std::to_string(next), "the rover \"R3\" at column " +
+        std::to_string(2 * next - 1)}},
+      {"station, carriage return, rover", kStation + "\r" + kRover, {F::RecordsOnOneLine},
+       {"the rover \"R1\" at column " + std::to_string(kStation.size() + 2)}},
+      // Read as a station line: the name the station marker holds, the values after the first "|HR".
+      {"rover, carriage return, station", kRover + "\r" + kStation,
+       {F::RecordsOnOneLine, F::StationAndRover, F::NameEmpty}, {"the station \"STAZ\" at column " +
+        std::to_string(next)}},
+      {"a point that cannot be read, then a rover", With(kRover, "|WGY\\", "|XXX\\") + "\r" + r2,
+       {F::CoordinatesMissing, F::RecordsOnOneLine}, {"the rover \"R2\""}},
+      // A station line holding a rover's name, before or after its fields, is one record.
+      {"rover name before the station's", "|IRO\\R9 " + kStation, {F::StationAndRover}, {}},
+      {"rover name after the station's fields", kStation + "IRO\\R4 |", {F::StationAndRover}, {}},
+      // Without a "|HR" after it a name marker begins no record.
+      {"a title after the record", kRover + "\rTITLE", {}, {}},
+      {"a name without fields after the record", kRover + "\r|IRO\\R2 ", {}, {}},
+  };
+  for (const RecordsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A point after it: the file is not one line, nor without a point.
+    const ExportCheck check = Check(c.text + "\n" + StationNamed("BASE") + "\n");
+    EXPECT_EQ(CodesOn(check, 1), c.codes);
+    std::vector<std::string> told;
+    for (const LineFindings& l : check.lines) {
+      for (const Finding& f : l.findings) {
+        if (f.code == F::RecordsOnOneLine) told.push_back(f.message);
+      }
+    }
+    ASSERT_EQ(told.size(), c.told.size());
+    for (std::size_t i = 0; i < told.size(); ++i) {
+      EXPECT_EQ(told[i].substr(0, c.told[i].size()), c.told[i]);
+      EXPECT_TRUE(told[i].ends_with(": the import reads only a line's first record and passes this one over"));
+    }
+    EXPECT_EQ(check.summary.warnings, c.codes.size());
+  }
+}
+
+// A file whose lines end with a carriage return alone is one line to the import: told once, for
+// the file, in place of a long line holding several records.
+TEST(File, LinesEndingWithACarriageReturnAloneAreToldOnce) {
+  std::string many;  // more than 999 bytes
+  for (int i = 1; i <= 8; ++i) many += RoverNamed("R" + std::to_string(i)) + "\r";
+  const struct {
+    const char* name;
+    std::string text;
+    Codes line1, file;
+  } kCases[] = {
+      {"a station and two rovers", kStation + "\r" + kRover + "\r" + RoverNamed("R2") + "\r", {}, {F::LinesEndWithCr}},
+      {"without a last carriage return", kStation + "\r" + kRover, {}, {F::LinesEndWithCr}},
+      {"over 999 bytes", kStation + "\r" + many, {}, {F::LinesEndWithCr}},
+      {"a title first", "TITLE\r" + kStation + "\r" + kRover + "\r", {}, {F::LinesEndWithCr}},
+      {"a line feed at the very end", kStation + "\r" + kRover + "\r\n", {}, {F::LinesEndWithCr}},
+      // Records that cannot be read are still lost records.
+      {"a first point that cannot be read", With(kStation, "|WGY\\", "|XXX\\") + "\r" + kRover + "\r",
+       {F::CoordinatesMissing}, {F::LinesEndWithCr, F::NoPoints}},
+      // Nothing follows a carriage return in a value: one line of one record.
+      {"a carriage return in a value", With(kRover, "2.5|", "\r2.5|") + "\n", {F::UnusualWhiteSpace}, {}},
+      {"titles alone", "TITLE\rSUBTITLE\r", {F::NoMarkers}, {F::NoPoints}},
+      // A line feed anywhere: each line is judged as a line.
+      {"mixed line ends", kStation + "\n" + kRover + "\r" + RoverNamed("R2") + "\n", {}, {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const ExportCheck check = Check(c.text);
+    EXPECT_EQ(CodesOn(check, 1), c.line1);
+    EXPECT_EQ(CodesOn(check, 0), c.file);
+    if (!c.file.empty() && c.file.front() == F::LinesEndWithCr) {
+      EXPECT_EQ(check.summary.lines, 1u);
+      EXPECT_EQ(check.lines.back().line, 0u);
+      EXPECT_EQ(check.lines.back().findings.front().message,
+                "the lines end with a carriage return alone, which ends no line for the import: it reads the whole "
+                "file as one line, and no point after the first; save the export with line feeds (LF or CR LF)");
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Names across lines: the import keeps the first record of a name, and tells names apart by
+// their bytes, letter case included.
 
 struct Refers {
   std::uint32_t line;

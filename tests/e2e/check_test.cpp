@@ -11,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -422,6 +423,39 @@ TEST(e2eCheck, TheSuggestedCommandRunsInAShell) {
   EXPECT_EQ(LastLine(suggested.out), kEverySummary);
 }
 
+// Misreads that once passed without a word: a record after a line's first (a carriage return
+// alone, a lost line feed), lines that end with a carriage return alone, values led by white
+// space other than blanks. The check warns, and the import's notice counts them (the rows: the
+// import's own tests).
+TEST(e2eCheck, MisreadsOnceSilentAreWarnedOfAndCountedInTheNotice) {
+  struct Case {
+    std::string file;
+    std::vector<Row> rows;
+    std::string summary;
+  };
+  const Case cases[] = {
+      {"two_records_on_one_line.txt",
+       {{2, "rover", "records-on-one-line"}, {3, "rover", "records-on-one-line"}},
+       "3 lines: 1 station, 2 rovers, 0 passed over, 0 repeated names dropped, 2 warnings"},
+      {"carriage_return_line_ends.txt",
+       {{0, "file", "lines-end-with-cr"}},
+       "1 line: 1 station, 0 rovers, 0 passed over, 0 repeated names dropped, 1 warning"},
+      {"values_led_by_white_space.txt",
+       {{2, "rover", "unusual-white-space"}, {3, "rover", "unusual-white-space"}},
+       "3 lines: 1 station, 2 rovers, 0 passed over, 0 repeated names dropped, 2 warnings"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Outcome check = Gpsimport({"check", Fixture(c.file)});
+    ASSERT_TRUE(child::EndedWith(check, 1));
+    EXPECT_EQ(TableRows(check.out), c.rows) << check.out;
+    EXPECT_EQ(LastLine(check.out), c.summary);
+    const Outcome import = Gpsimport({"import", Fixture(c.file), "--station", "STAZ", "--format", "csv"});
+    ASSERT_TRUE(child::EndedWith(import, 0));
+    EXPECT_TRUE(import.err.starts_with("gpsimport: " + c.summary + "; run `gpsimport check ")) << import.err;
+  }
+}
+
 TEST(e2eCheck, ImportIsSilentWhenTheCheckDoesNotWarn) {
   for (const char* file : {"station_and_two_rovers.txt", "lines_without_markers.txt"}) {
     SCOPED_TRACE(file);
@@ -502,21 +536,69 @@ TEST(e2eInput, AFifoAndTheStandardInputAreReadOnceAsAFileIs) {
   EXPECT_EQ(checked.out, Gpsimport({"check", kEveryProblem}).out);
 }
 
-// Input that is not an export is refused from its first bytes, however it comes, and a zero
-// byte is told by its line and column.
-TEST(e2eInput, ABinaryInputIsRefusedWhereItsZeroByteLies) {
-  const std::filesystem::path binary = scratch::Path("binary.txt");
-  std::ofstream(binary, std::ios::binary) << "title\n|IRE\\" << '\0' << "STAZ|HR \\1.5\n";
+// Input that is not an export is refused from its first bytes, however it comes: binary data by
+// its share of control bytes, which no stray zero byte reaches.
+TEST(e2eInput, ABinaryInputIsRefusedHoweverItComes) {
+  std::string bytes;
+  for (int i = 0; i < 512; ++i) bytes += static_cast<char>(i % 256);
+  const std::string binary = ScratchExport("binary", bytes);
   const std::vector<std::string> commands[] = {{"import", "-", "--station", "STAZ"}, {"check", "-"}};
   for (const std::vector<std::string>& args : commands) {
     SCOPED_TRACE(args.front());
-    const Fifo fifo(binary.string());
+    const Fifo fifo(binary);
     child::Options given;
     given.standardInput = fifo.Path();
     const Outcome outcome = Gpsimport(args, given);
     EXPECT_TRUE(child::EndedWith(outcome, 2));
-    EXPECT_EQ(outcome.err, "gpsimport: the standard input is not a text file (a zero byte on line 2, column 6): "
-                           "give the controller's ASCII export\n");
+    EXPECT_EQ(outcome.err, "gpsimport: the standard input is not a text file (56 of its first 512 bytes are "
+                           "control bytes): give the controller's ASCII export\n");
   }
-  std::filesystem::remove(binary);
+}
+
+// The import ends a line at its first zero byte wherever it lies, in the first bytes that tell
+// text from binary data or far past them, from a file or a pipe: it reads what it reads of the
+// line cut there, and the check names the zero byte's line and column.
+TEST(e2eInput, AZeroByteEndsItsLineWhereverItLies) {
+  // Rovers first, so that a zero byte at the start costs a rover rather than the station.
+  std::string text;
+  for (int i = 1; text.size() < 110000; ++i) text += RoverNamed("R" + std::to_string(i));
+  text += kStation;
+  const std::vector<std::string> options{"--station", "STAZ", "--format", "csv"};
+  for (const std::size_t at : {std::size_t{0}, std::size_t{10}, std::size_t{3000}, std::size_t{4095},
+                               std::size_t{4096}, std::size_t{100000}}) {
+    SCOPED_TRACE("a zero byte at byte " + std::to_string(at));
+    std::string zero = text;
+    zero[at] = '\0';
+    const std::size_t lineStart = at == 0 ? 0 : text.rfind('\n', at - 1) + 1;  // npos + 1 is 0
+    const std::string cut = text.substr(0, at) + text.substr(text.find('\n', at));
+    const std::string file = ScratchExport("zero", zero), reference = ScratchExport("cut", cut);
+
+    std::vector<std::string> args{"import", reference};
+    args.insert(args.end(), options.begin(), options.end());
+    const Outcome expected = Gpsimport(args);
+    ASSERT_TRUE(child::EndedWith(expected, 0));
+    for (const bool piped : {false, true}) {
+      SCOPED_TRACE(piped ? "the standard input" : "a file");
+      std::optional<Fifo> fifo;  // filled only when read: it waits for its reader
+      child::Options given;
+      if (piped) given.standardInput = fifo.emplace(file).Path();
+      args[1] = piped ? "-" : file;
+      const Outcome imported = Gpsimport(args, given);
+      ASSERT_TRUE(child::EndedWith(imported, 0)) << imported.err;
+      const auto differ = std::mismatch(imported.out.begin(), imported.out.end(), expected.out.begin(),
+                                        expected.out.end());
+      EXPECT_TRUE(imported.out == expected.out)
+          << "the rows differ from byte " << differ.first - imported.out.begin() << ": "
+          << imported.out.substr(static_cast<std::size_t>(differ.first - imported.out.begin()), 200);
+      EXPECT_NE(imported.err.find(" warning"), std::string::npos) << imported.err;
+    }
+    const Outcome check = Gpsimport({"check", file});
+    ASSERT_TRUE(child::EndedWith(check, 1));
+    const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    const std::vector<Row> rows = TableRows(check.out);
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const Row& r) { return r.line == line && r.code == "zero-byte"; }))
+        << check.out;
+    EXPECT_NE(check.out.find("a zero byte at column " + std::to_string(at - lineStart + 1) + ": "), std::string::npos)
+        << check.out;
+  }
 }

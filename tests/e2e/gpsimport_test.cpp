@@ -263,6 +263,23 @@ const ImportScenario kImportScenarios[] = {
      {"--station", "PERCHÉ"},
      {{Txt("stationName", "PERCHÉ"), Txt("roverName", "CITTÀ"), Num("deltaX", -10.25)},
       {Txt("roverName", "R2")}}},
+    // values_led_by_white_space.txt: R1's antenna height after a tab, R2's Z after a vertical
+    // tab, read as atof reads them.
+    {"ValuesLedByWhiteSpaceAreRead",
+     "values_led_by_white_space.txt",
+     {"--station", "STAZ", "--reference", "phase"},
+     {{Txt("roverName", "R1"), Num("roverAntennaHeight", 1.8)},
+      {Txt("roverName", "R2"), Num("roverAntennaHeight", 2.0)}}},
+    {"AZAfterAVerticalTabIsRead",
+     "values_led_by_white_space.txt",
+     {"--station", "STAZ"},
+     {{Txt("roverName", "R1"), Num("deltaX", 10.25)}, {Txt("roverName", "R2"), Num("deltaZ", 7.75)}}},
+    // two_records_on_one_line.txt: R1, a carriage return alone and R2 on one line, R3 and R4 on
+    // another: the import reads a line's first record, and the check tells the others.
+    {"OnlyALinesFirstRecordIsRead",
+     "two_records_on_one_line.txt",
+     {"--station", "STAZ"},
+     {{Txt("roverName", "R1"), Num("deltaX", 10.25)}, {Txt("roverName", "R3"), Num("deltaX", 10.25)}}},
     {"NoStampKeepsTheRangeAtItsStartValues",
      "no_dates.txt",
      {"--station", "STAZ"},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "date_time.hpp"
 #include "line_fixture.hpp"
 
 namespace {
@@ -60,6 +62,26 @@ TEST(ReadLine, ALongLastLineEndsTheFile) {
   std::uint32_t count = 0;
   EXPECT_EQ(ReadAll(string(5000, 'z'), count), (std::vector<string>{string(999, 'z')}));
   EXPECT_EQ(count, 1u);
+}
+
+// The line ends at a zero byte: every field reads as it would from the line cut there, the code
+// read back from the end of its window and the stamp included, and the zeros are counted.
+TEST(ReadLine, AZeroByteEndsTheLineForEveryField) {
+  for (std::size_t at = 0; at < kRoverLine.size(); ++at) {
+    SCOPED_TRACE("a zero byte at " + std::to_string(at));
+    string zero = kRoverLine + "|NOTE\\x";
+    zero[at] = '\0';
+    zero[at + 2] = '\0';
+    const ExportLine line = Read(zero), cut = Read(kRoverLine.substr(0, at));
+    EXPECT_EQ(line.zeroBytes, 2u);
+    EXPECT_EQ(line.at, cut.at);
+    PointGps fromZero{}, fromCut{};
+    TimeRange range = kTimeRangeStart, cutRange = kTimeRangeStart;
+    EXPECT_EQ(ParseRoverLine(line, fromZero), ParseRoverLine(cut, fromCut));
+    ParseDateTime(line, fromZero, range);
+    ParseDateTime(cut, fromCut, cutRange);
+    EXPECT_EQ(std::memcmp(&fromZero, &fromCut, sizeof fromZero), 0) << fromZero.code << " " << fromZero.date;
+  }
 }
 
 TEST(ReadLine, FindsTheFirstOccurrenceOfEveryMarker) {
@@ -195,10 +217,11 @@ TEST(ParsePointCode, AWindowPastTheLineBufferReadsAsZero) {
 }
 
 // The code's rule written the plain way: back from the window's last byte, one byte at a
-// time, as far as two blanks in a row, a zero byte, 40 bytes or the line's start.
+// time, as far as two blanks in a row, a zero byte, 40 bytes or the line's start. The line ends
+// at its first zero byte: every byte past it reads as zero.
 string ReferenceCode(const string& text, std::size_t marker) {
-  const std::size_t last = marker + 39;
-  const auto byte = [&](std::size_t k) { return k < text.size() ? text[k] : '\0'; };
+  const std::size_t last = marker + 39, end = std::min(text.size(), text.find('\0'));
+  const auto byte = [&](std::size_t k) { return k < end ? text[k] : '\0'; };
   // A zero byte before the marker ends the line's text there: the marker is not found.
   if (text.find('\0') < marker || last >= kLineSize - 1 || byte(last) == '\0') return "";
   string code;
@@ -242,7 +265,7 @@ TEST(ParseRoverLine, TellsWhetherThePointCanBeRead) {
       {" \\abc", "1", "2", "3", false},      {" \\1.5", "nan", "2", "3", false},
       {" \\1.5", "1", "inf", "3", false},    {" \\1.5", "1", "2", "1e999", false},
       {" \\1e999", "1", "2", "3", false},    {" \\1.5", "0", "0.0", "-0", false},
-      {" \\1.5", "", "2", "3", false},       {" \\1.5", "\t1", "2", "3", false},
+      {" \\1.5", "", "2", "3", false},       {" \\1.5", "\t1", "2", "3", true},
       {" \\1.5", "-", "2", "3", false},      {" \\1.5", ".", "2", "3", false},
   };
   for (const auto& c : kCases) {
@@ -256,6 +279,21 @@ TEST(ParseRoverLine, TellsWhetherThePointCanBeRead) {
   PointGps r{};
   EXPECT_FALSE(ParseRoverLine(Read("|IRO\\R1|HR \\1.5|WGX\\1|WGY\\2|WGZ\\3"), r));
   EXPECT_EQ(r.x, 0.0);
+}
+
+// A value is a number where atof reads one: after any white space it skips, not blanks alone.
+TEST(ParseRoverLine, ValuesLedByWhiteSpaceAreReadAsAtofReadsThem) {
+  const char* const kLeads[] = {" ", "\t", "\v", "\f", "\r", " \t\v\f\r "};
+  for (const char* lead : kLeads) {
+    SCOPED_TRACE(testing::PrintToString(string(lead)));
+    const string height = string(lead) + "1.75", x = string(lead) + "4448839.6315";
+    const string text = "|IRO\\R1|HR \\" + height + "|WGX\\" + x + "|WGY\\" + x + "|WGZ\\" + x + "|E";
+    PointGps r{};
+    ASSERT_TRUE(ParseRoverLine(Read(text), r));
+    EXPECT_EQ(r.antennaHeight, std::atof(height.c_str()));
+    EXPECT_EQ(r.x, std::atof(x.c_str()));
+    EXPECT_EQ(r.z, std::atof(x.c_str()));
+  }
 }
 
 TEST(ParseRoverLine, ReadsCodeAndPdop) {
@@ -394,6 +432,68 @@ TEST(LineReport, TellsWhereEachValueAndTheCodeEnded) {
   }
 }
 
+// A record is a name marker with a "|HR" after it; the next begins past that "|HR". The first
+// is the one read, the others are reported, as a line of their own would name them.
+TEST(LineReport, TellsTheRecordsAfterTheFirst) {
+  const struct {
+    const char* name;
+    string text;
+    std::vector<string> later;  // each as kind, offset and name
+  } kCases[] = {
+      {"carriage return between", "|IRO\\A |HR \\1|E\r|IRO\\0B |HR \\2", {"rover 16 B"}},
+      {"no line end between", "|IRO\\A |HR \\1|E|IRO\\B |HR \\2", {"rover 15 B"}},
+      {"a station after", "|IRO\\A |HR\r|IRE\\BASE 1   |HR", {"station 11 BASE 1"}},
+      // C stands between B and its "|HR": part of B's record, as a rover name in a station line is.
+      {"three, one name between", "|IRO\\A |HR|IRO\\B |IRO\\C |HR|IRE\\D|HR", {"rover 10 B", "station 27 D"}},
+      {"a rover name before the station's", "|IRO\\R9 |IRE\\BOTH |HR", {}},
+      {"a rover name after the station's fields", "|IRE\\S |HR \\1|PDO\\1|IRO\\R4|", {}},
+      {"a \"|HR\" before the first name", "|HR|IRO\\A |HR", {}},
+      {"the second past a zero byte", string("|IRO\\A |HR\0|IRO\\B |HR", 22), {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const ExportLine line = Read(c.text);
+    PointGps r{};
+    LineReport report;
+    std::vector<string> later;
+    const auto reported = [&](const LineReport& l) {
+      std::vector<string> records;
+      for (LineRecord record = l.secondRecord; record.Found(); record = NextRecord(line, record)) {
+        records.push_back(string(record.kind == LineKind::Station ? "station " : "rover ") +
+                          std::to_string(record.at) + " " + Text(line, record.name));
+      }
+      return records;
+    };
+    ReportRoverLine(line, r, report);
+    EXPECT_EQ(reported(report), c.later);
+    ReportStationLine(line, r, report);
+    EXPECT_EQ(reported(report), c.later);
+  }
+}
+
+// A station line's rover name is unread when it stands in the station's own record.
+TEST(LineReport, TellsARoverNameOfTheStationsRecordOnly) {
+  const struct {
+    string text;
+    const char* unread;  // null for none
+  } kCases[] = {
+      {"|IRO\\R9 |IRE\\S |HR \\1", "R9"},
+      {"|IRE\\S |HR \\1|PDO\\1|IRO\\R4 |", "R4"},
+      {"|IRE\\S |HR \\1\r|IRO\\R1 |HR \\2", nullptr},
+      {"|IRE\\S |HR \\1", nullptr},
+  };
+  for (const auto& c : kCases) {
+    const ExportLine line = Read(c.text);
+    PointGps r{};
+    LineReport report;
+    ReportStationLine(line, r, report);
+    ASSERT_EQ(report.unreadRoverName.has_value(), c.unread != nullptr) << c.text;
+    if (c.unread) {
+      EXPECT_EQ(Text(line, *report.unreadRoverName), c.unread) << c.text;
+    }
+  }
+}
+
 TEST(LineReport, TellsNamesAsTheLineHoldsThem) {
   const ExportLine line = Read("|IRE\\STAZIONE_NORD_1   |HR \\1|IRO\\00R7 x");
   PointGps r{};
@@ -401,7 +501,8 @@ TEST(LineReport, TellsNamesAsTheLineHoldsThem) {
   ReportStationLine(line, r, report);
   EXPECT_EQ(Text(line, report.name), "STAZIONE_NORD_1");
   EXPECT_FALSE(report.NameCut());
-  EXPECT_EQ(Text(line, report.unreadRoverName), "R7");
+  ASSERT_TRUE(report.unreadRoverName);
+  EXPECT_EQ(Text(line, *report.unreadRoverName), "R7");
   EXPECT_FALSE(report.valuesRead);  // no coordinates at all
 
   ReportStationLine(Read("|IRE\\STAZIONE_NORD_12 |HR"), r, report);
