@@ -238,7 +238,9 @@ void Checker::CheckLaterRecords(const ExportLine& line, const LineReport& report
         std::string("the ") + (r.kind == LineKind::Station ? "station " : "rover ") + Quoted(Text(line, r.name)) +
             " at column " + std::to_string(CharacterCount(before) + 1) + " is a further record on this line, " +
             (afterCr ? "after a carriage return alone, which ends no line" : "with no line feed before it") +
-            ": the import reads only a line's first record and passes this one over");
+            (r.valuesTakenByFirst ? ": the import gives its antenna height and coordinates to the line's first "
+                                    "name, " + Quoted(Text(line, report.name)) + ", and passes this name over"
+                                  : ": the import reads only a line's first record and passes this one over"));
   }
 }
 

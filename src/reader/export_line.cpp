@@ -398,6 +398,15 @@ bool ReportStationLine(const ExportLine& line, PointGps& record, LineReport& rep
 bool ReportRoverLine(const ExportLine& line, PointGps& record, LineReport& report) {
   report = {};
   report.secondRecord = NextRecord(line, FindRecord(line, 0));
+  // A second "|IRO\" before the "|HR" that the first name is read with: its record's values go
+  // under the first name.
+  if (line.Has(Marker::Iro) && line.Has(Marker::Hr) && line.At(Marker::Iro) < line.At(Marker::Hr)) {
+    const char* second = std::strstr(line.text + line.At(Marker::Iro) + kValueOffset, "|IRO\\");
+    if (second != nullptr && static_cast<std::size_t>(second - line.text) < line.At(Marker::Hr)) {
+      report.secondRecord = FindRecord(line, static_cast<std::size_t>(second - line.text));
+      report.secondRecord.valuesTakenByFirst = true;
+    }
+  }
   if (line.Has(Marker::Iro)) {
     report.name = RoverName(line);
     CopyName(line, report.name, record);

@@ -105,6 +105,10 @@ struct LineRecord {
   std::uint16_t hr = 0;                    // offset of its own "|HR"
   LineKind kind = LineKind::Other;         // Station for "|IRE\", Rover for "|IRO\"
   Span name;                               // as a line of its own would give it
+  // A rover record whose name marker lies between the first rover's name and the line's "|HR",
+  // as when the first rover line lost its fields: the import gives the first name this
+  // record's values.
+  bool valuesTakenByFirst = false;
   bool Found() const { return at != ExportLine::kAbsent; }
 };
 

@@ -332,6 +332,8 @@ struct RecordsCase {
   std::string text;
   Codes codes;                    // on line 1
   std::vector<std::string> told;  // the start of each records-on-one-line message
+  // The record's values are read under the line's first name, which has none of its own.
+  bool valuesToFirst = false;
 };
 
 TEST(Records, EveryRecordAfterALinesFirstIsToldWithItsColumn) {
@@ -361,6 +363,13 @@ TEST(Records, EveryRecordAfterALinesFirstIsToldWithItsColumn) {
       // Without a "|HR" after it a name marker begins no record.
       {"a title after the record", kRover + "\rTITLE", {}, {}},
       {"a name without fields after the record", kRover + "\r|IRO\\R2 ", {}, {}},
+      // A rover line that lost its fields before the next line: its name takes that line's values.
+      {"a name without fields, carriage return, rover", "|IRO\\R1 \r" + r2, {F::RecordsOnOneLine},
+       {"the rover \"R2\" at column 10 is a further record on this line, after a carriage return alone, which "
+        "ends no line: the import gives its antenna height and coordinates to the line's first name, \"R1\""},
+       true},
+      {"a name without fields, rover", "|IRO\\R1 " + r2, {F::RecordsOnOneLine},
+       {"the rover \"R2\" at column 9 is a further record on this line, with no line feed"}, true},
   };
   for (const RecordsCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -376,7 +385,9 @@ TEST(Records, EveryRecordAfterALinesFirstIsToldWithItsColumn) {
     ASSERT_EQ(told.size(), c.told.size());
     for (std::size_t i = 0; i < told.size(); ++i) {
       EXPECT_EQ(told[i].substr(0, c.told[i].size()), c.told[i]);
-      EXPECT_TRUE(told[i].ends_with(": the import reads only a line's first record and passes this one over"));
+      EXPECT_TRUE(told[i].ends_with(c.valuesToFirst ? "and passes this name over"
+                                                     : ": the import reads only a line's first record and passes "
+                                                       "this one over"));
     }
     EXPECT_EQ(check.summary.warnings, c.codes.size());
   }
