@@ -27,15 +27,7 @@
 #include "survey.hpp"
 #include "survey_documents.hpp"
 #include "tessera.hpp"
-
-// A broken promise aborts, so that libFuzzer keeps the input and the sanitizers print a stack.
-#define REQUIRE(condition)                                                                         \
-  do {                                                                                             \
-    if (!(condition)) {                                                                            \
-      std::fprintf(stderr, "documents_fuzz: %s:%d: broken: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                                                \
-    }                                                                                              \
-  } while (0)
+#include "require.hpp"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // as a host loads it, the dialog answered with Annulla, with listed stations, and in a preview;
 // the rows handed over are finite numbers and print as valid UTF-8 in every format.
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -31,15 +32,7 @@
 #include "tessera.hpp"
 #include "phase_centre.hpp"
 #include "window.hpp"
-
-// A broken promise aborts, so that libFuzzer keeps the input and the sanitizers print a stack.
-#define REQUIRE(condition)                                                                      \
-  do {                                                                                          \
-    if (!(condition)) {                                                                         \
-      std::fprintf(stderr, "import_fuzz: %s:%d: broken: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                                             \
-    }                                                                                           \
-  } while (0)
+#include "require.hpp"
 
 namespace {
 
@@ -288,6 +281,21 @@ std::vector<std::size_t> StationsToTry(std::size_t count) {
   return picks;
 }
 
+// The grid file each input imports into, in a folder of this run's own (in memory where the
+// system has a tmpfs), and removed after each input, so that no input sees what an earlier one
+// stored. A grid is always a file of the name given.
+std::string gridFolder, gridPath;
+
+void RemoveGrid() {
+  std::remove(gridPath.c_str());
+  std::remove((gridPath + "-journal").c_str());
+}
+
+// Removes the grid file when it goes out of scope, after the grid declared after it.
+struct GridRemoval {
+  ~GridRemoval() { RemoveGrid(); }
+};
+
 TWindow* GridParent() {
   static TWindow parent(nullptr, "grid");
   return &parent;
@@ -296,6 +304,18 @@ TWindow* GridParent() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const char* tmp = std::getenv("TMPDIR");
+  gridFolder = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : tmp != nullptr ? tmp : "/tmp") +
+               "/import_fuzz.XXXXXX";
+  if (mkdtemp(gridFolder.data()) == nullptr) {
+    std::perror("import_fuzz: no folder for the grid");
+    std::abort();
+  }
+  gridPath = gridFolder + "/grid.sqlite";
+  std::atexit([] {
+    RemoveGrid();
+    rmdir(gridFolder.c_str());
+  });
   // Held for the whole run: every import's own load of the module then only counts a reference.
   void* plugin = dlopen(PLUGIN_MODULE, RTLD_NOW | RTLD_LOCAL);
   if (plugin == nullptr) {
@@ -311,9 +331,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // A fresh in-memory database per input, so that the record checks and the inserts run and
-  // no input sees what an earlier one stored.
-  TBDEGrid grid(GridParent(), ":memory:");
+  // A fresh grid per input, so that the record checks and the inserts run.
+  const GridRemoval removal;
+  TBDEGrid grid(GridParent(), gridPath);
 
   // Annulla, after reading the names the list offers: those of the whole file.
   const Expected whole = ReadExport(data, size, kNoLimit);

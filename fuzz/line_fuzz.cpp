@@ -17,15 +17,7 @@
 #include "export_line.hpp"
 #include "point_gps.hpp"
 #include "phase_centre.hpp"
-
-// A broken promise aborts, so that libFuzzer keeps the input and the sanitizers print a stack.
-#define REQUIRE(condition)                                                                  \
-  do {                                                                                      \
-    if (!(condition)) {                                                                     \
-      std::fprintf(stderr, "line_fuzz: %s:%d: broken: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                                         \
-    }                                                                                       \
-  } while (0)
+#include "require.hpp"
 
 namespace {
 
