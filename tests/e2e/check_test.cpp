@@ -34,8 +34,9 @@ Outcome Gpsimport(std::vector<std::string> args, const child::Options& options =
   return child::Run(std::move(args), options);
 }
 
-// check_every_problem.txt holds, one a line, every problem the check tells; lines 2, 3 (which
-// ends in CR LF) and 28 are clean.
+// check_every_problem.txt holds, one a line, every problem the check tells but records after a
+// line's first, white space other than blanks before a value and lines ended by a carriage return
+// alone (each in a fixture of its own); lines 2, 3 (which ends in CR LF) and 28 are clean.
 const std::string kEveryProblem = Fixture("check_every_problem.txt");
 const std::string kEverySummary =
     "28 lines: 2 stations, 20 rovers, 6 passed over, 1 repeated name dropped, 24 warnings";
