@@ -7,6 +7,7 @@
 #include <cstring>
 #include <istream>
 #include <limits>
+#include <string_view>
 
 #include "number_text.hpp"
 
@@ -165,10 +166,12 @@ Span RoverName(const ExportLine& line) { return RoverName(line, line.At(Marker::
 // on the line up to its first zero byte, as every marker is.
 LineRecord FindRecord(const ExportLine& line, std::size_t from) {
   LineRecord record;
-  for (const char* p = std::strchr(line.text + std::min(from, kLineSize - 1), '|'); p != nullptr;
-       p = std::strchr(p + 1, '|')) {
+  // Searched by the name markers' common start, which the library's substring search finds far
+  // faster than a stop at every bar: the check looks on every line.
+  for (const char* p = std::strstr(line.text + std::min(from, kLineSize - 1), "|IR"); p != nullptr;
+       p = std::strstr(p + 1, "|IR")) {
     Marker m;
-    if (!BarMarkerAt(p, m) || (m != Marker::Ire && m != Marker::Iro)) continue;
+    if (!BarMarkerAt(p, m)) continue;
     // Without a "|HR" after this name marker, none after it has one either.
     const char* hr = std::strstr(p + kValueOffset, "|HR");
     if (hr == nullptr) return record;
@@ -401,9 +404,11 @@ bool ReportRoverLine(const ExportLine& line, PointGps& record, LineReport& repor
   // A second "|IRO\" before the "|HR" that the first name is read with: its record's values go
   // under the first name.
   if (line.Has(Marker::Iro) && line.Has(Marker::Hr) && line.At(Marker::Iro) < line.At(Marker::Hr)) {
-    const char* second = std::strstr(line.text + line.At(Marker::Iro) + kValueOffset, "|IRO\\");
-    if (second != nullptr && static_cast<std::size_t>(second - line.text) < line.At(Marker::Hr)) {
-      report.secondRecord = FindRecord(line, static_cast<std::size_t>(second - line.text));
+    // Looked for only up to the "|HR": the rest of the line holds other records.
+    const std::size_t from = line.At(Marker::Iro) + kValueOffset;
+    const std::size_t second = std::string_view(line.text, line.At(Marker::Hr)).find("|IRO\\", from);
+    if (second != std::string_view::npos) {
+      report.secondRecord = FindRecord(line, second);
       report.secondRecord.valuesTakenByFirst = true;
     }
   }

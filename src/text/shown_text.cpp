@@ -46,7 +46,9 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 // Appends `bytes` as shown, with every character for which `hidden` holds written as its escape:
 // a lone byte as "\x1b", a UTF-8 sequence as "\u0085".
-void AppendVisibly(std::string& out, std::string_view bytes, bool (*hidden)(char32_t)) {
+// A template, so that the test is inlined into the loop over every character of a message.
+template <class Hidden>
+void AppendVisibly(std::string& out, std::string_view bytes, Hidden hidden) {
   while (!bytes.empty()) {
     const ShownCharacter c = NextCharacter(bytes);
     if (hidden(c.codePoint)) {
@@ -63,11 +65,12 @@ void AppendVisibly(std::string& out, std::string_view bytes, bool (*hidden)(char
   }
 }
 
+// What a terminal would take as a command, or lay out other than in the order of the text.
+// Below U+00A0 only the controls are; the reordering ones all lie within U+200E..U+2069.
+bool NotOnTerminal(char32_t c) { return c < 0xA0 ? IsControl(c) : c >= 0x200E && c <= 0x2069 && IsLineReordering(c); }
+
 // What XML 1.0 cannot hold of what a text shows: the C0 controls but tab, line feed and carriage
 // return, and the two noncharacters. DEL and the C1 controls it holds, and keeps.
-// What a terminal would take as a command, or lay out other than in the order of the text.
-bool NotOnTerminal(char32_t c) { return IsControl(c) || IsLineReordering(c); }
-
 bool NotInXml(char32_t c) { return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF; }
 
 }  // namespace
@@ -103,7 +106,9 @@ std::string ShownText(std::string_view bytes) {
   return out;
 }
 
-void AppendTerminalText(std::string& out, std::string_view bytes) { AppendVisibly(out, bytes, NotOnTerminal); }
+void AppendTerminalText(std::string& out, std::string_view bytes) {
+  AppendVisibly(out, bytes, [](char32_t c) { return NotOnTerminal(c); });
+}
 
 std::string TerminalText(std::string_view bytes) {
   std::string out;
@@ -111,7 +116,9 @@ std::string TerminalText(std::string_view bytes) {
   return out;
 }
 
-void AppendMarkupText(std::string& out, std::string_view bytes) { AppendVisibly(out, bytes, NotInXml); }
+void AppendMarkupText(std::string& out, std::string_view bytes) {
+  AppendVisibly(out, bytes, [](char32_t c) { return NotInXml(c); });
+}
 
 std::string MarkupText(std::string_view bytes) {
   std::string out;
