@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "export_check.hpp"
-#include "plan_svg.hpp"
-#include "report_html.hpp"
+#include "drawings/plan_svg.hpp"
+#include "drawings/report_html.hpp"
 #include "shown_text.hpp"
-#include "survey.hpp"
-#include "survey_documents.hpp"
+#include "survey/survey.hpp"
+#include "formats/survey_documents.hpp"
 #include "tessera.hpp"
 #include "require.hpp"
 

@@ -23,7 +23,7 @@
 #include "date_time.hpp"
 #include "dialog.hpp"
 #include "export_line.hpp"
-#include "grid_rows.hpp"
+#include "formats/grid_rows.hpp"
 #include "import_dlg_ids.h"
 #include "import_view.hpp"
 #include "plugin_entry_points.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "batch_answer.hpp"
+#include "dialog/batch_answer.hpp"
 
 namespace {
 

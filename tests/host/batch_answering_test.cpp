@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "dialog_host.hpp"
+#include "dialog/dialog_host.hpp"
 #include "import_dlg_ids.h"
-#include "window_classes.hpp"
+#include "dialog/window_classes.hpp"
 
 namespace {
 

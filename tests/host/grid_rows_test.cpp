@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "grid_rows.hpp"
+#include "formats/grid_rows.hpp"
 #include "shown_text.hpp"
 
 namespace {

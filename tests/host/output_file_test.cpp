@@ -1,6 +1,6 @@
 // Output files are written whole or not at all, each kind of target as it is, and a path that
 // cannot take one is told before.
-#include "output_file.hpp"
+#include "io/output_file.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

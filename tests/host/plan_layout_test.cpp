@@ -1,6 +1,6 @@
 // The plan's layout: a round scale bar and round ticks at every extent, from a station alone to a
 // continent, every point inside the frame, and names that go round points on one spot.
-#include "plan_layout.hpp"
+#include "drawings/plan_layout.hpp"
 
 #include <gtest/gtest.h>
 

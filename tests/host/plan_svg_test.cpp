@@ -1,7 +1,7 @@
 // The plan as written, read back by libxml2's strict parser: the export's texts shown as text,
 // control characters visible, and for ten thousand rovers names, at the positions written, that
 // neither overlap nor cover a point.
-#include "plan_svg.hpp"
+#include "drawings/plan_svg.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "plan_layout.hpp"
+#include "drawings/plan_layout.hpp"
 #include "shown_text.hpp"
 #include "xml_document.hpp"
 

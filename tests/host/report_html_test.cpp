@@ -1,7 +1,7 @@
 // The report as written, read back by libxml2: XHTML whose every element HTML reads as written,
 // the export's texts shown, one table row per baseline, findings bounded, and the local time of
 // the import with its offset.
-#include "report_html.hpp"
+#include "drawings/report_html.hpp"
 
 #include <gtest/gtest.h>
 

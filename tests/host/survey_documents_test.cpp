@@ -1,6 +1,6 @@
 // The survey documents at the edges their readers are strict about: numbers beyond the doubles in
 // GeoJSON and KML, and GPX's longitudes, which stop short of 180 degrees.
-#include "survey_documents.hpp"
+#include "formats/survey_documents.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -46,7 +46,7 @@ TEST(SurveyDocuments, GeoJsonNumbersBeyondTheDoublesAreNull) {
   EXPECT_EQ(properties["name"], "R1");
 }
 
-#if defined(GPSIMPORT_XML_DOCUMENTS)
+#if defined(GPSIMPORT_XML)
 // KML shows a person the values: one beyond the doubles (a PDOP that the export wrote as "1e999")
 // is infinity's sign, never the word "inf", which a program would read as a number of its own.
 TEST(SurveyDocuments, KmlValuesBeyondTheDoublesShowInfinity) {

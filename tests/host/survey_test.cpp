@@ -1,6 +1,6 @@
 // The survey of an import's rows: the station from the first row, each baseline's length, local
 // components and end, and nothing made up for an import without rows.
-#include "survey.hpp"
+#include "survey/survey.hpp"
 
 #include <gtest/gtest.h>
 

@@ -24,7 +24,7 @@
 #include "tessera.hpp"
 
 #if defined(_WIN32)
-#include "window_classes.hpp"
+#include "dialog/window_classes.hpp"
 #else
 #include <dlfcn.h>
 #endif

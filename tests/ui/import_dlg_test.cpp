@@ -9,7 +9,7 @@
 #include "import_dlg.hpp"
 #include "module.hpp"
 #if defined(_WIN32)
-#include "window_classes.hpp"
+#include "dialog/window_classes.hpp"
 #endif
 
 namespace {

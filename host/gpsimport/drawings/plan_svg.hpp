@@ -1,0 +1,17 @@
+// The plan of a survey as an SVG 1.1 drawing: a file of its own, or inline in the import's
+// report. East and north in metres around the station, each rover's baseline, a scale bar.
+#pragma once
+
+#include <string>
+
+#include "survey/survey.hpp"
+#include "io/xml_writer.hpp"
+
+// The end of the baselines on the rovers, as the import's dialog names it.
+const char* ReferenceName(bool phaseCentre);
+
+// Writes the plan's <svg> element.
+void WritePlan(XmlWriter& writer, const Survey& survey);
+
+// The plan as an SVG document of its own.
+std::string PlanSvg(const Survey& survey);

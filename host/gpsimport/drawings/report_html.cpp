@@ -1,0 +1,254 @@
+// The report written through the XML writer, the plan inline as the same SVG that --plot writes;
+// one style sheet for the screen and for A4, with nothing in it that needs escaping.
+#include "drawings/report_html.hpp"
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "decimal_text.hpp"
+#include "drawings/plan_svg.hpp"
+#include "shown_text.hpp"
+#include "io/xml_writer.hpp"
+
+namespace {
+
+constexpr char kXhtmlNamespace[] = "http://www.w3.org/1999/xhtml";
+
+// Without '<', '>' or '&', which a style element would take literally once escaped.
+constexpr char kStyle[] = R"(
+body { font-family: "DejaVu Sans", Arial, sans-serif; font-size: 10.5pt; color: #222; max-width: 70em;
+       margin: 1.5em auto; padding: 0 1em; }
+h1 { font-size: 1.45em; margin-bottom: 0.2em; }
+h2 { font-size: 1.15em; margin-top: 1.6em; border-bottom: 1px solid #bbb; }
+table { border-collapse: collapse; margin: 0.4em 0; }
+table.baselines { font-size: 9pt; }
+th, td { padding: 0.12em 0.6em; border-bottom: 1px solid #e6e6e6; text-align: left; vertical-align: top; }
+thead th { border-bottom: 1px solid #888; }
+.number { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
+.name { font-family: "DejaVu Sans Mono", Consolas, monospace; white-space: pre-wrap; }
+.code { white-space: nowrap; }
+tr.note td { color: #777; }
+.plan svg { display: block; max-width: 100%; height: auto; }
+@page { size: A4; margin: 14mm 12mm; }
+@media print {
+  body { max-width: none; margin: 0; padding: 0; font-size: 8.5pt; }
+  h2 { break-after: avoid; }
+  tr, .plan { break-inside: avoid; }
+  .plan svg { width: 100%; max-height: 235mm; }
+  table.baselines { font-size: 7pt; }
+}
+)";
+
+// Decimals by what a value is: geocentric and local metres to a tenth of a millimetre, as the
+// export gives them; degrees to about a millimetre on the ground.
+constexpr int kMetres = 4, kDegrees = 9;
+
+// An element of text alone, closed with its end tag.
+void Element(XmlWriter& w, const char* name, std::string_view text, const char* className = nullptr) {
+  w.Start(name);
+  if (className) w.Attribute("class", className);
+  w.Text(text);
+  w.EndWithTag();
+}
+
+void Cell(XmlWriter& w, std::string_view text) { Element(w, "td", text); }
+void NumberCell(XmlWriter& w, std::string_view text) { Element(w, "td", text, "number"); }
+void NameCell(XmlWriter& w, const std::string& bytes) { Element(w, "td", MarkupText(bytes), "name"); }
+
+// A two-column table: what, and its value.
+class FactTable {
+public:
+  explicit FactTable(XmlWriter& w, const char* className) : w_(w) {
+    w_.Start("table");
+    w_.Attribute("class", className);
+    w_.Start("tbody");
+  }
+  ~FactTable() {
+    w_.EndWithTag();
+    w_.EndWithTag();
+  }
+  FactTable(const FactTable&) = delete;
+  FactTable& operator=(const FactTable&) = delete;
+
+  void Row(const char* what, std::string_view value, bool number = false) {
+    w_.Start("tr");
+    w_.Start("th");
+    w_.Attribute("scope", "row");
+    w_.Text(what);
+    w_.EndWithTag();
+    if (number) NumberCell(w_, value);
+    else Cell(w_, value);
+    w_.EndWithTag();
+  }
+
+private:
+  XmlWriter& w_;
+};
+
+void HeadRow(XmlWriter& w, std::initializer_list<std::pair<const char*, bool>> columns) {
+  w.Start("thead");
+  w.Start("tr");
+  for (const auto& [title, number] : columns) {
+    w.Start("th");
+    if (number) w.Attribute("class", "number");
+    w.Text(title);
+    w.EndWithTag();
+  }
+  w.EndWithTag();
+  w.EndWithTag();
+}
+
+std::string ReferenceText(bool phaseCentre) {
+  return std::string("\"") + ReferenceName(phaseCentre) + "\": the baselines end at the rovers' " +
+         (phaseCentre ? "antenna phase centres" : "ground marks");
+}
+
+void WriteImport(XmlWriter& w, const ReportFacts& facts, const Survey& survey) {
+  FactTable table(w, "import");
+  table.Row("Export file", MarkupText(facts.exportName));
+  table.Row("Imported", facts.importedAt);
+  if (facts.previewRows) {
+    // As the import's own notice says it: a file may be shorter than the limit.
+    const std::uint32_t lines = facts.summary.lines, read = std::min(*facts.previewRows, lines);
+    table.Row("Preview", "read " + std::to_string(read) + " of the " + std::to_string(lines) + " lines; nothing stored");
+  }
+  table.Row("Reference", ReferenceText(survey.phaseCentre));
+  table.Row("Time range", survey.noValidStamp       ? std::string(kNoValidStamp)
+                          : survey.firstDate.empty() ? std::string("none")
+                                                     : MarkupText(survey.firstDate + " " + survey.firstTime) + " \u2013 " +
+                                                           MarkupText(survey.lastDate + " " + survey.lastTime));
+}
+
+void WriteStation(XmlWriter& w, const Survey& survey) {
+  Element(w, "h2", "Station");
+  if (!survey.station) {
+    Element(w, "p", "None: the station comes with the baselines, and the import gave no baseline.");
+    return;
+  }
+  const SurveyStation& s = *survey.station;
+  FactTable table(w, "station");
+  // A station line gives no code and no PDOP, which the rows carry as empty and 0: not shown.
+  table.Row("Name", MarkupText(s.name));
+  table.Row("X (m)", FixedText(s.mark.x, kMetres), true);
+  table.Row("Y (m)", FixedText(s.mark.y, kMetres), true);
+  table.Row("Z (m)", FixedText(s.mark.z, kMetres), true);
+  table.Row("Latitude (\u00B0 north)", FixedText(s.mark.latitude, kDegrees), true);
+  table.Row("Longitude (\u00B0 east)", FixedText(s.mark.longitude, kDegrees), true);
+  table.Row("Ellipsoidal height (m)", FixedText(s.mark.height, kMetres), true);
+  table.Row("Antenna height (m)", ShortestText(s.antennaHeight), true);
+}
+
+void WriteCheck(XmlWriter& w, const ReportFacts& facts) {
+  Element(w, "h2", "The export, line by line");
+  const CheckSummary& s = facts.summary;
+  w.Start("table");
+  w.Attribute("class", "counts");
+  HeadRow(w, {{"Lines", true}, {"Station lines", true}, {"Rover lines", true}, {"Passed over", true},
+              {"Repeated names dropped", true}, {"Warnings", true}});
+  w.Start("tbody");
+  w.Start("tr");
+  for (const std::uint32_t n : {s.lines, s.stations, s.rovers, s.passedOver, s.droppedRepeats, s.warnings}) {
+    NumberCell(w, std::to_string(n));
+  }
+  w.EndWithTag();
+  w.EndWithTag();
+  w.EndWithTag();
+
+  const FirstFindings& f = facts.findings;
+  if (f.lines.empty()) {
+    Element(w, "p", "The check found nothing to note.");
+    return;
+  }
+  w.Start("table");
+  w.Attribute("class", "findings");
+  HeadRow(w, {{"Line", true}, {"Finding", false}, {"Message", false}});
+  w.Start("tbody");
+  for (const LineFindings& l : f.lines) {
+    for (const Finding& finding : l.findings) {
+      w.Start("tr");
+      // Titles and empty lines are only noted, and shown as such.
+      if (!IsWarning(finding.code)) w.Attribute("class", "note");
+      NumberCell(w, l.line == 0 ? std::string("file") : std::to_string(l.line));
+      Element(w, "td", CodeName(finding.code), "code");
+      Cell(w, MarkupText(finding.message));
+      w.EndWithTag();
+    }
+  }
+  w.EndWithTag();
+  w.EndWithTag();
+  if (f.more > 0) {
+    Element(w, "p", "The first " + std::to_string(f.kept) + " findings are shown; " + std::to_string(f.more) +
+                        " more are not. `gpsimport check` lists them all.");
+  }
+}
+
+void WriteBaselines(XmlWriter& w, const Survey& survey) {
+  Element(w, "h2", "Baselines (" + std::to_string(survey.baselines.size()) + ")");
+  if (survey.baselines.empty()) {
+    Element(w, "p", "None.");
+    return;
+  }
+  w.Start("table");
+  w.Attribute("class", "baselines");
+  HeadRow(w, {{"Rover", false}, {"Code", false}, {"\u0394X (m)", true}, {"\u0394Y (m)", true}, {"\u0394Z (m)", true},
+              {"Length (m)", true}, {"\u0394E (m)", true}, {"\u0394N (m)", true}, {"\u0394U (m)", true},
+              {"Antenna (m)", true}, {"PDOP", true}});
+  w.Start("tbody");
+  for (const SurveyBaseline& b : survey.baselines) {
+    w.Start("tr");
+    NameCell(w, b.roverName);
+    NameCell(w, b.roverCode);
+    for (const double v : {b.dx, b.dy, b.dz, b.length, b.east, b.north, b.up}) NumberCell(w, FixedText(v, kMetres));
+    NumberCell(w, ShortestText(b.antennaHeight));
+    NumberCell(w, ShortestText(b.pdop));
+    w.EndWithTag();
+  }
+  w.EndWithTag();
+  w.EndWithTag();
+}
+
+}  // namespace
+
+std::string LocalTimeText(std::time_t t) {
+  std::tm local{};
+  localtime_r(&t, &local);
+  char text[40];
+  const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S %z", &local);
+  // strftime writes the offset as +0200; ISO 8601 reads more easily as +02:00.
+  std::string shown(text, n);
+  return shown.insert(shown.size() - 2, ":");
+}
+
+std::string ReportHtml(const ReportFacts& facts, const Survey& survey) {
+  XmlWriter w;
+  w.Doctype("html");
+  w.Start("html");
+  w.Attribute("xmlns", kXhtmlNamespace);
+  w.Attribute("lang", "en");
+  w.Start("head");
+  w.Start("meta");
+  w.Attribute("charset", "utf-8");
+  w.End();
+  const std::string title = "Import of " + MarkupText(facts.exportName);
+  Element(w, "title", title);
+  Element(w, "style", kStyle);
+  w.EndWithTag();
+
+  w.Start("body");
+  Element(w, "h1", title);
+  WriteImport(w, facts, survey);
+  WriteStation(w, survey);
+  WriteCheck(w, facts);
+  Element(w, "h2", "Plan");
+  w.Start("div");
+  w.Attribute("class", "plan");
+  WritePlan(w, survey);
+  w.EndWithTag();
+  WriteBaselines(w, survey);
+  w.EndWithTag();
+  w.EndWithTag();
+  return w.Finish();
+}

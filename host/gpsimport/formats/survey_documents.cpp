@@ -1,0 +1,81 @@
+// What every survey document says of the station, a rover and its baseline, in the same words,
+// and the choice of the document's writer.
+#include "formats/survey_documents.hpp"
+
+#include <charconv>
+#include <limits>
+
+namespace {
+
+// PDOP is written by the controller with one decimal.
+constexpr int kPdopDecimals = 1;
+
+// KML altitudes and GPX elevations are read as heights above mean sea level, and no geoid is at
+// hand: the ellipsoidal height goes where a person reads what it is.
+constexpr const char* kEllipsoidalHeight = "ellipsoidal height (WGS84), not above sea level";
+
+// The range's bounds, or the sentence that there are none.
+std::vector<SurveyProperty> TimeRange(const Survey& survey) {
+  if (survey.noValidStamp) return {{"timeRange", "time range", kNoValidStamp, 0}};
+  return {{"firstDate", "first date", survey.firstDate, 0},
+          {"firstTime", "first time", survey.firstTime, 0},
+          {"lastDate", "last date", survey.lastDate, 0},
+          {"lastTime", "last time", survey.lastTime, 0}};
+}
+
+// A rover's, or its baseline's: the role aside, the same but for the height of the rover's point.
+std::vector<SurveyProperty> BaselineOrRover(const Survey& survey, const SurveyBaseline& b, const char* role,
+                                            bool withHeight) {
+  std::vector<SurveyProperty> properties{
+      {"role", "role", role, 0},
+      {"code", "code", b.roverCode, 0},
+      {"station", "station", survey.station->name, 0},
+      {"reference", "baseline ends at the rover's", survey.phaseCentre ? "phase" : "ground", 0},
+      {"antennaHeight", "antenna height (m)", b.antennaHeight, kMetreDecimals},
+      {"pdop", "PDOP", b.pdop, kPdopDecimals},
+      {"length", "length (m)", b.length, kMetreDecimals},
+      {"deltaU", "dU (m)", b.up, kMetreDecimals},
+      {"deltaE", "dE (m)", b.east, kMetreDecimals},
+      {"deltaN", "dN (m)", b.north, kMetreDecimals},
+      {"deltaX", "dX (m)", b.dx, kMetreDecimals},
+      {"deltaY", "dY (m)", b.dy, kMetreDecimals},
+      {"deltaZ", "dZ (m)", b.dz, kMetreDecimals}};
+  if (withHeight) properties.push_back({"ellipsoidalHeight", kEllipsoidalHeight, b.end.height, kMetreDecimals});
+  for (const SurveyProperty& p : TimeRange(survey)) properties.push_back(p);
+  return properties;
+}
+
+}  // namespace
+
+std::vector<SurveyProperty> StationProperties(const Survey& survey) {
+  const SurveyStation& s = *survey.station;
+  std::vector<SurveyProperty> properties{{"role", "role", kStationRole, 0},
+                                         {"code", "code", s.code, 0},
+                                         {"antennaHeight", "antenna height (m)", s.antennaHeight, kMetreDecimals},
+                                         {"pdop", "PDOP", s.pdop, kPdopDecimals},
+                                         {"ellipsoidalHeight", kEllipsoidalHeight, s.mark.height, kMetreDecimals}};
+  for (const SurveyProperty& p : TimeRange(survey)) properties.push_back(p);
+  return properties;
+}
+
+std::vector<SurveyProperty> RoverProperties(const Survey& survey, const SurveyBaseline& baseline) {
+  return BaselineOrRover(survey, baseline, kRoverRole, true);
+}
+
+std::vector<SurveyProperty> BaselineProperties(const Survey& survey, const SurveyBaseline& baseline) {
+  return BaselineOrRover(survey, baseline, kBaselineRole, false);
+}
+
+std::string HeightNote(double ellipsoidalHeight) {
+  return std::string(kEllipsoidalHeight) + ": " + FixedText(ellipsoidalHeight, kMetreDecimals) + " m";
+}
+
+void WriteSurveyDocument(std::ostream& out, SurveyFormat format, const Survey& survey) {
+  switch (format) {
+    case SurveyFormat::GeoJson: WriteGeoJson(out, survey); break;
+#if defined(GPSIMPORT_XML)
+    case SurveyFormat::Kml: WriteKml(out, survey); break;
+    case SurveyFormat::Gpx: WriteGpx(out, survey); break;
+#endif
+  }
+}

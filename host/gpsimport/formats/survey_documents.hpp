@@ -1,0 +1,61 @@
+// The survey as one document for GIS tools, Google Earth and GPS tools: GeoJSON, KML or GPX,
+// written whole once the import is over, each through a library that knows its format.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "decimal_text.hpp"
+#include "survey/survey.hpp"
+
+// KML and GPX are written through libxml2, which builds for Windows lack
+// (GPSIMPORT_XML is defined where it is linked).
+enum class SurveyFormat {
+  GeoJson,
+#if defined(GPSIMPORT_XML)
+  Kml,
+  Gpx,
+#endif
+};
+
+// Writes `survey` to `out` in `format`: the station at its ground mark, each rover at the end of
+// its baseline, and the baselines as lines where the format has them. Names and codes are shown
+// as in every output; a survey without station (an import without rows) is a valid document
+// without features. A failing stream keeps its failure in its state; a failing library throws.
+void WriteSurveyDocument(std::ostream& out, SurveyFormat format, const Survey& survey);
+
+// What the documents say of a feature, in the same words in each.
+
+// What a feature is, its "role".
+inline constexpr const char *kStationRole = "station", *kRoverRole = "rover", *kBaselineRole = "baseline";
+
+// One property of a feature: a text (an export's bytes, or a word of ours), or a number in metres
+// (PDOP aside).
+struct SurveyProperty {
+  const char* key;    // its name for programs (GeoJSON, KML's ExtendedData)
+  const char* label;  // its name for a person
+  std::variant<std::string_view, double> value;
+  int decimals;       // how many a person is shown of a number
+};
+
+// The station's properties, and those of a rover and of its baseline. They view `survey`.
+std::vector<SurveyProperty> StationProperties(const Survey& survey);
+std::vector<SurveyProperty> RoverProperties(const Survey& survey, const SurveyBaseline& baseline);
+std::vector<SurveyProperty> BaselineProperties(const Survey& survey, const SurveyBaseline& baseline);
+
+// What a point's height is, for a person, where a reader would take a height for one above mean
+// sea level: "ellipsoidal height (WGS84), not above sea level: 251.3720 m".
+std::string HeightNote(double ellipsoidalHeight);
+
+// Numbers are written with FixedText (decimal_text.hpp), never in exponent form, which KML's
+// coordinates and GPX's decimals cannot hold: degrees to 1e-10 (11 micrometres on the ground), metres to a tenth of a millimetre.
+inline constexpr int kDegreeDecimals = 10, kMetreDecimals = 4;
+
+void WriteGeoJson(std::ostream& out, const Survey& survey);
+#if defined(GPSIMPORT_XML)
+void WriteKml(std::ostream& out, const Survey& survey);
+void WriteGpx(std::ostream& out, const Survey& survey);
+#endif
