@@ -9,15 +9,11 @@
 #include "export_check.hpp"
 #include "io/input_file.hpp"
 #include "io/json_text.hpp"
-#include "app/messages.hpp"
 #include "shown_text.hpp"
 
-namespace {
+namespace gpsimport::app {
 
-int Fail(const std::string& sentence) {
-  Tell(sentence);
-  return kCheckError;
-}
+namespace {
 
 // What a row says a line is; the longest sets the width of its column.
 constexpr std::string_view kStation = "station", kRover = "rover", kPassedOver = "passed over", kFile = "file";
@@ -150,9 +146,9 @@ private:
 
 }  // namespace
 
-int RunCheckCommand(const std::string& exportFile, CheckFormat format) {
+Outcome RunCheckCommand(const std::string& exportFile, CheckFormat format) {
   ExportInput source(exportFile);
-  if (source.Problem()) return Fail(*source.Problem());
+  if (source.Problem()) return Failed(*source.Problem());
   std::istream input(&source);
   std::unique_ptr<FindingsOutput> output;
   if (format == CheckFormat::Json) output = std::make_unique<JsonOutput>(std::cout);
@@ -161,9 +157,9 @@ int RunCheckCommand(const std::string& exportFile, CheckFormat format) {
   const bool read = !source.ReadError();
   output->End(read ? &summary : nullptr);
   std::cout.flush();
-  if (!read) return Fail(*source.ReadError());
-  if (!std::cout) return Fail("cannot write the findings to the standard output");
-  return summary.warnings == 0 ? kCheckClean : kCheckFound;
+  if (!read) return Failed(*source.ReadError());
+  if (!std::cout) return Failed("cannot write the findings to the standard output");
+  return Outcome(summary.warnings == 0 ? Outcome::Kind::Checked : Outcome::Kind::CheckWarned);
 }
 
 std::optional<std::string> CheckNotice(const CheckSummary& summary, const ExportInput& source) {
@@ -173,3 +169,5 @@ std::optional<std::string> CheckNotice(const CheckSummary& summary, const Export
                                                      : "`gpsimport check` on the same export";
   return SummaryLine(summary) + "; run " + command + " for the details";
 }
+
+}  // namespace gpsimport::app

@@ -1,5 +1,5 @@
-// The import command: checks the input, loads the plug-in, answers its dialog, calls its
-// entry as the host application does, then keeps the rows in the grid and prints them.
+// The import command in its stages: checks the targets, loads the plug-in, answers its dialog and
+// calls its entry as the host application does, then keeps the rows in the grid and writes them.
 #include "app/import_command.hpp"
 
 #include <algorithm>
@@ -33,6 +33,8 @@
 #include "drawings/report_html.hpp"
 #endif
 
+namespace gpsimport::app {
+
 namespace {
 
 // The view knows whether the import got through to its end.
@@ -51,19 +53,9 @@ constexpr unsigned long kCurrentCdp = 1;
 // The words of the entry that the plug-in does not read.
 constexpr std::uint32_t kUnusedWord = 0;
 
-int Fail(const std::string& sentence) {
-  Tell(sentence);
-  return kImportError;
-}
-
 // `file` as what was read of it: a preview reads only its first lines.
 std::string WhatWasRead(const std::string& file, const std::optional<std::uint32_t>& previewRows) {
   return previewRows ? "the first " + std::to_string(*previewRows) + " lines of " + file : file;
-}
-
-// What the grid holds of the import once it committed.
-std::string StoredRows(std::size_t rows, const std::string& gridPath) {
-  return "the " + std::to_string(rows) + (rows == 1 ? " row is" : " rows are") + " stored in the grid " + gridPath;
 }
 
 // The names are the list's bytes, which the message shows as a terminal must get them.
@@ -151,130 +143,169 @@ std::optional<std::string> WriteDocuments(const ImportOptions& options, const Su
 }
 #endif
 
-}  // namespace
-
-int RunImportCommand(const ImportOptions& options) {
-  // First of all: opening a FIFO waits for its writer.
-  Interruption interruption;
-  ExportInput source(options.exportFile);
-  if (source.Problem()) return Fail(*source.Problem());
-
+// Why the import cannot begin, found before the dialog asks anything of a person: the export
+// cannot be read, a document cannot be written where it is asked for, or no one can answer.
+std::optional<std::string> StartProblem(const ImportOptions& options, const ExportInput& source) {
+  if (source.Problem()) return source.Problem();
   for (const std::string* document : {&options.plotPath, &options.reportPath}) {
     if (document->empty()) continue;
-    if (const auto why = DocumentProblem(*document, options)) return Fail(*why);
+    if (auto why = DocumentProblem(*document, options)) return why;
   }
-
   const bool batch = options.station || options.cancel;
-  if (!batch) {
-    if (const auto why = WhyNoDialog()) return Fail(*why);
-  }
+  if (!batch) return WhyNoDialog();
+  return std::nullopt;
+}
 
-  try {
-    PluginLibrary plugin(options.pluginPath.empty() ? PluginLibrary::DefaultPath() : options.pluginPath);
-    TWindow mainWindow(nullptr, "gpsimport");
-    TBDEGrid grid(&mainWindow, options.gridPath);
-    // Rows are printed as they arrive; rows bound for a database wait until it has taken them,
-    // so that what is printed is what the grid holds.
-    std::ostringstream held;
-    const bool stored = !options.gridPath.empty();
-    std::ostream& out = stored ? static_cast<std::ostream&>(held) : std::cout;
-    // A survey document is one whole, and the plan and the report draw on every row at once:
-    // their rows are kept until the import is over.
-    const auto* surveyFormat = std::get_if<SurveyFormat>(&options.format);
-    const bool documents = !options.plotPath.empty() || !options.reportPath.empty();
-    std::optional<RowWriter> rows;
-    if (!surveyFormat) rows.emplace(out, std::get<RowFormat>(options.format));
-    std::vector<ImpGpsData> kept;
+// One import under way, and what its stages share.
+class Import {
+public:
+  Import(const ImportOptions& options, ExportInput& source, Interruption& interruption)
+      : options_(options),
+        source_(source),
+        interruption_(interruption),
+        plugin_(options.pluginPath.empty() ? PluginLibrary::DefaultPath() : options.pluginPath),
+        grid_(&mainWindow_, options.gridPath),
+        surveyFormat_(std::get_if<SurveyFormat>(&options.format)) {
+    if (!surveyFormat_) rows_.emplace(Out(), std::get<RowFormat>(options.format));
     // Rows bound for the grid are taken whole or not at all: a signal waits until they are
     // committed, or rolled back. Held rows wait on no one, printed ones would on a full pipe.
-    const bool storing = stored && !options.previewRows;
-    grid.OnRow([&](const ImpGpsData& row) {
-      if (storing) interruption.Hold();
-      if (rows) rows->Add(row);
-      if (!rows || documents) kept.push_back(row);
+    grid_.OnRow([this](const ImpGpsData& row) {
+      if (Storing()) interruption_.Hold();
+      if (rows_) rows_->Add(row);
+      if (!rows_ || Documents()) kept_.push_back(row);
     });
+  }
 
+  // Runs the plug-in's entry with its dialog answered, by the batch answer or by a person, and the
+  // check of the export beside it.
+  void RunPlugin() {
     RegisterDialogClasses();
-    BatchAnswer answer;
-    answer.station = options.station.value_or("");
-    answer.phaseCentre = options.phaseCentre;
-    answer.cancel = options.cancel;
+    answer_.station = options_.station.value_or("");
+    answer_.phaseCentre = options_.phaseCentre;
+    answer_.cancel = options_.cancel;
     std::optional<BatchAnswering> answering;
-    if (batch) answering.emplace(answer);
-
-    HostView view;
-    view.PreviewRows = options.previewRows.value_or(0);
-    FollowingCheck check(source);
+    if (Batch()) answering.emplace(answer_);
+    view_.PreviewRows = options_.previewRows.value_or(0);
+    FollowingCheck check(source_);
     // The entry takes the host's file stream: its buffer is the input, read once.
     std::ifstream input;
-    static_cast<std::ios&>(input).rdbuf(&source);
-    plugin.InsertRecsFromGps()(kUnusedWord, plugin.Path().c_str(), kCurrentCdp, &view, grid, kUnusedWord,
-                               kUnusedWord, input, options.exportFile, options.previewRows.has_value());
-    // After the dialog, which takes the terminal, and before any error of the import's own.
-    const CheckSummary summary = check.Summary();
-    if (const auto notice = CheckNotice(summary, source)) Tell(*notice);
-    if (source.ReadError()) {
-      grid.Rollback();
-      return Fail(*source.ReadError() + "; nothing imported");
-    }
+    static_cast<std::ios&>(input).rdbuf(&source_);
+    plugin_.InsertRecsFromGps()(kUnusedWord, plugin_.Path().c_str(), kCurrentCdp, &view_, grid_, kUnusedWord,
+                                kUnusedWord, input, options_.exportFile, options_.previewRows.has_value());
+    summary_ = check.Summary();
+    findings_ = std::move(check.Findings());
+  }
 
-    if (answer.stationMissing) return Fail(MissingStation(answer, WhatWasRead(source.Name(), options.previewRows)));
+  // How the run ended when it left no rows to keep, the grid rolled back; none when they are kept.
+  std::optional<Outcome> Unkept() {
+    if (source_.ReadError()) return Refused(Failed(*source_.ReadError() + "; nothing imported"));
+    if (answer_.stationMissing) {
+      return Refused(Failed(MissingStation(answer_, WhatWasRead(source_.Name(), options_.previewRows))));
+    }
     // A batch import ends unattended: a dialog that its answer did not reach is an error.
-    if (batch && !answer.asked) return Fail("nothing imported: the plug-in's import dialog did not open");
-    if (answer.answerMissed) {
-      return Fail("nothing imported: the import dialog did not take the batch answer, and was closed");
+    if (Batch() && !answer_.asked) return Refused(Failed("nothing imported: the plug-in's import dialog did not open"));
+    if (answer_.answerMissed) {
+      return Refused(Failed("nothing imported: the import dialog did not take the batch answer, and was closed"));
     }
-    if (!view.Completed()) {
-      grid.Rollback();
-      // Exit status 1 alone would leave a person, or a log, guessing.
-      Tell(std::string("nothing imported: ") + (options.cancel ? "the dialog was answered with Annulla (--cancel)"
-                                                               : "the dialog was cancelled, or no point was chosen"));
-      return kNothingImported;
-    }
-    if (interruption.Pending()) {
-      // A clean rollback first; the signal then ends the program, saying nothing was imported.
-      grid.Rollback();
-      interruption.Release();
-      return kNothingImported;
-    }
-    grid.Commit();
-    const std::size_t printed = rows ? rows->Count() : kept.size();
-    // A preview stores nothing, whatever grid it names.
-    const bool inGrid = storing && printed > 0;
-    interruption.Retell(inGrid ? "interrupted: " + StoredRows(printed, options.gridPath) +
-                                     ", but the output may be cut short"
-                               : "interrupted: the output may be cut short; nothing is stored");
-    interruption.Release();
+    if (!view_.Completed()) return Refused(Outcome(options_.cancel ? Outcome::Kind::Cancelled : Outcome::Kind::NotChosen));
+    // The held signal ends the program once the outcome is told, saying nothing was imported.
+    if (interruption_.Pending()) return Refused(Outcome(Outcome::Kind::Interrupted));
+    return std::nullopt;
+  }
+
+  // Makes the rows permanent in the grid; from then on a signal says that they are stored.
+  void Keep() {
+    grid_.Commit();
+    interruption_.Retell(InGrid() ? "interrupted: " + StoredRows(Printed(), options_.gridPath) +
+                                        ", but the output may be cut short"
+                                  : "interrupted: the output may be cut short; nothing is stored");
+    interruption_.Release();
+  }
+
+  // Writes the rows or the document, the plan and the report, and tells how the import ended.
+  Outcome Emit() {
     // The survey of the kept rows, made once for the document, the plan and the report.
-    const Survey survey = SurveyOf(kept, options.phaseCentre);
-    if (rows) rows->Finish();
-    else WriteSurveyDocument(out, *surveyFormat, survey);
-    if (stored) std::cout << held.view();
+    const Survey survey = SurveyOf(kept_, options_.phaseCentre);
+    if (rows_) rows_->Finish();
+    else WriteSurveyDocument(Out(), *surveyFormat_, survey);
+    if (Stored()) std::cout << held_.view();
     std::cout.flush();
     std::optional<std::string> unwritten;
 #if defined(GPSIMPORT_XML)
-    if (documents) {
-      unwritten = WriteDocuments(options, survey, {source.Name(), LocalTimeText(std::time(nullptr)), options.previewRows,
-                                                 summary, std::move(check.Findings())});
+    if (Documents()) {
+      unwritten = WriteDocuments(options_, survey, {source_.Name(), LocalTimeText(std::time(nullptr)),
+                                                   options_.previewRows, summary_, std::move(findings_)});
     }
 #endif
-    // Not an error to retry: a second run would store the rows twice.
-    const auto storedBut = [&](const std::string& what) {
-      Tell(StoredRows(printed, options.gridPath) + ", but " + what);
-      return kStoredNotPrinted;
-    };
-    if (!std::cout && inGrid) return storedBut("could not be written to the standard output");
-    if (!std::cout) return Fail("cannot write the rows to the standard output");
-    if (unwritten && inGrid) return storedBut(*unwritten);
-    if (unwritten) return Fail(*unwritten);
-    if (options.previewRows) {
-      const std::uint32_t read = std::min(*options.previewRows, summary.lines);
-      Tell("preview: read " + std::to_string(read) + " of the " + std::to_string(summary.lines) + " lines of " +
-           source.Name() + "; " + std::to_string(printed) + (printed == 1 ? " row" : " rows") +
-           " shown, nothing stored");
-    }
-    return kImportDone;
+    if (!std::cout) unwritten = InGrid() ? "could not be written to the standard output"
+                                         : "cannot write the rows to the standard output";
+    if (unwritten && !InGrid()) return Noticed(Failed(*unwritten));
+    Outcome done(unwritten ? Outcome::Kind::StoredNotWritten : options_.previewRows ? Outcome::Kind::Previewed
+                                                                                   : Outcome::Kind::Imported,
+                 unwritten ? *unwritten : source_.Name());
+    done.rows = Printed();
+    done.grid = options_.gridPath;
+    done.linesRead = std::min(options_.previewRows.value_or(0), summary_.lines);
+    done.lines = summary_.lines;
+    return Noticed(std::move(done));
+  }
+
+  // `outcome` with the check's notice before its own sentence, once the check is over.
+  Outcome Noticed(Outcome outcome) const {
+    if (auto notice = CheckNotice(summary_, source_)) outcome.notices.push_back(std::move(*notice));
+    return outcome;
+  }
+
+private:
+  bool Batch() const { return options_.station || options_.cancel; }
+  bool Stored() const { return !options_.gridPath.empty(); }
+  // A preview stores nothing, whatever grid it names.
+  bool Storing() const { return Stored() && !options_.previewRows; }
+  bool Documents() const { return !options_.plotPath.empty() || !options_.reportPath.empty(); }
+  std::size_t Printed() const { return rows_ ? rows_->Count() : kept_.size(); }
+  bool InGrid() const { return Storing() && Printed() > 0; }
+  // Rows are printed as they arrive; rows bound for a database wait until it has taken them, so
+  // that what is printed is what the grid holds.
+  std::ostream& Out() { return Stored() ? held_ : std::cout; }
+
+  Outcome Refused(Outcome outcome) {
+    grid_.Rollback();
+    return Noticed(std::move(outcome));
+  }
+
+  const ImportOptions& options_;
+  ExportInput& source_;
+  Interruption& interruption_;
+  PluginLibrary plugin_;
+  TWindow mainWindow_{nullptr, "gpsimport"};
+  TBDEGrid grid_;
+  const SurveyFormat* surveyFormat_;
+  std::ostringstream held_;
+  // The rows as they arrive, or, for a survey document, a plan or a report, which are one whole
+  // each, every row kept until the import is over.
+  std::optional<RowWriter> rows_;
+  std::vector<ImpGpsData> kept_;
+  BatchAnswer answer_;
+  HostView view_;
+  CheckSummary summary_{};
+  FirstFindings findings_;
+};
+
+}  // namespace
+
+Outcome RunImportCommand(const ImportOptions& options, Interruption& interruption) {
+  ExportInput source(options.exportFile);
+  if (auto why = StartProblem(options, source)) return Failed(std::move(*why));
+  std::optional<Import> import;
+  try {
+    import.emplace(options, source, interruption);
+    import->RunPlugin();
+    if (auto unkept = import->Unkept()) return std::move(*unkept);
+    import->Keep();
+    return import->Emit();
   } catch (const std::exception& e) {
-    return Fail(e.what());
+    return import ? import->Noticed(Failed(e.what())) : Failed(e.what());
   }
 }
+
+}  // namespace gpsimport::app

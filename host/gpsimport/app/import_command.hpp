@@ -6,8 +6,12 @@
 #include <string>
 #include <variant>
 
+#include "app/interruption.hpp"
+#include "app/outcome.hpp"
 #include "formats/grid_rows.hpp"
 #include "formats/survey_documents.hpp"
+
+namespace gpsimport::app {
 
 struct ImportOptions {
   std::string exportFile;
@@ -23,12 +27,10 @@ struct ImportOptions {
   std::string reportPath;              // an HTML report of the import; none when empty
 };
 
-// Exit statuses of an import.
-inline constexpr int kImportDone = 0;      // the import completed, even with no row
-inline constexpr int kNothingImported = 1; // cancelled, or no record bore the chosen name
-inline constexpr int kImportError = 2;     // usage, input, plug-in or grid error
-inline constexpr int kStoredNotPrinted = 3; // the rows are in the grid, but could not all be printed, or a
-                                            // plan or report not written
+// Runs the import in its stages: the targets checked before the dialog; the plug-in run with
+// its dialog answered and the check beside it; the rows kept or rolled back; the outputs
+// written. Prints the rows and documents and tells nothing on stderr: a signal that comes while
+// the rows are held for the grid is let through by `interruption` once the outcome is told.
+Outcome RunImportCommand(const ImportOptions& options, Interruption& interruption);
 
-// Runs the import; errors go to stderr in one sentence each. Gives the exit status.
-int RunImportCommand(const ImportOptions& options);
+}  // namespace gpsimport::app

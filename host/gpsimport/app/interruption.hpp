@@ -5,6 +5,8 @@
 #include <list>
 #include <string>
 
+namespace gpsimport::app {
+
 // What a signal that ends the program says before the grid took any row.
 inline constexpr const char* kInterruptedBeforeStoring = "interrupted: nothing imported";
 
@@ -40,3 +42,5 @@ private:
 // Keeps the three signals from the calling thread, a helper of the import, so that the import's
 // own thread takes them, and its Hold holds them for the whole program.
 void LeaveSignalsToImport();
+
+}  // namespace gpsimport::app

@@ -23,9 +23,12 @@
 #endif
 
 #include "app/check_command.hpp"
-#include "dialog/dialog_host.hpp"
 #include "app/import_command.hpp"
+#include "app/outcome.hpp"
+#include "dialog/dialog_host.hpp"
 #include "tessera.hpp"
+
+using namespace gpsimport::app;
 
 namespace {
 
@@ -171,23 +174,25 @@ int main(int argc, char** argv) {
   try {
     app.parse(static_cast<int>(argumentTexts.size()), argumentTexts.data());
   } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? 0 : kImportError;
+    return static_cast<int>(app.exit(e) == 0 ? Exit::Done : Exit::Error);
   }
 
   if (check->parsed()) {
-    return RunCheckCommand(checkFile, checkFormat == "json" ? CheckFormat::Json : CheckFormat::Table);
+    return static_cast<int>(Conclude(RunCheckCommand(checkFile, checkFormat == "json" ? CheckFormat::Json
+                                                                                      : CheckFormat::Table)));
   }
   // An empty name names no file: refused, rather than taken for the option not given.
   for (const char* fileOption : {"--grid", "--plot", "--report"}) {
     const CLI::Option* given = import->get_option_no_throw(fileOption);
     if (given && *given && given->as<std::string>().empty()) {
-      std::cerr << "gpsimport: " << fileOption << " names no file: its name is empty\n";
-      return kImportError;
+      return static_cast<int>(Conclude(Failed(std::string(fileOption) + " names no file: its name is empty")));
     }
   }
   if (*station) options.station = stationName;
   if (*preview) DecimalCount(previewRows, options.previewRows.emplace());
   options.phaseCentre = reference == "phase";
   options.format = kFormats.at(format);
-  return RunImportCommand(options);
+  // First of all: opening a FIFO waits for its writer.
+  Interruption interruption;
+  return static_cast<int>(Conclude(RunImportCommand(options, interruption)));
 }

@@ -8,7 +8,11 @@
 
 #include "shown_text.hpp"
 
+namespace gpsimport::app {
+
 // The line that tells `sentence`, ready to be written; it may quote any bytes.
 inline std::string MessageLine(std::string_view sentence) { return "gpsimport: " + TerminalText(sentence) + "\n"; }
 
 inline void Tell(std::string_view sentence) { std::cerr << MessageLine(sentence); }
+
+}  // namespace gpsimport::app

@@ -6,6 +6,8 @@
 
 #include "plugin_entry_points.hpp"
 
+namespace gpsimport::app {
+
 class PluginLibrary {
 public:
   // Loads the plug-in at `path`, a path as given on the command line; throws
@@ -31,3 +33,5 @@ private:
   InsertRecsFromGpsFn insert_ = nullptr;
   GetHelpFileNameFn help_ = nullptr;
 };
+
+}  // namespace gpsimport::app

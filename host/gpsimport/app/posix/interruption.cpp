@@ -11,6 +11,8 @@
 
 #include "app/messages.hpp"
 
+namespace gpsimport::app {
+
 namespace {
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -93,3 +95,5 @@ void LeaveSignalsToImport() {
   const sigset_t set = Signals();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
+
+}  // namespace gpsimport::app

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+namespace gpsimport::app {
+
 namespace {
 constexpr char kPluginFileName[] = "leica_rx1250xc.so";
 }
@@ -33,3 +35,5 @@ std::string PluginLibrary::DefaultPath() {
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   return (error ? std::filesystem::path(kPluginFileName) : self.parent_path() / kPluginFileName).string();
 }
+
+}  // namespace gpsimport::app

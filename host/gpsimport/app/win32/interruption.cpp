@@ -2,6 +2,8 @@
 // builds keep no grid database, so an interrupted import leaves nothing half stored.
 #include "app/interruption.hpp"
 
+namespace gpsimport::app {
+
 Interruption::Interruption() = default;
 Interruption::~Interruption() = default;
 void Interruption::Hold() {}
@@ -10,3 +12,5 @@ void Interruption::Release() {}
 void Interruption::Retell(const std::string&) {}
 
 void LeaveSignalsToImport() {}
+
+}  // namespace gpsimport::app

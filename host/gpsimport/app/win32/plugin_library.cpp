@@ -11,6 +11,8 @@
 
 #include "io/file_path.hpp"
 
+namespace gpsimport::app {
+
 namespace {
 constexpr char kPluginFileName[] = "leica_rx1250xc.dll";
 
@@ -83,3 +85,5 @@ std::string PluginLibrary::DefaultPath() {
   if (length == 0 || length == MAX_PATH) return kPluginFileName;
   return PathText(std::filesystem::path(self).parent_path() / kPluginFileName);
 }
+
+}  // namespace gpsimport::app
