@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <iostream>
 #include <map>
@@ -39,6 +40,16 @@ bool DecimalCount(const std::string& text, std::uint32_t& n) {
   if (text.empty() || !std::all_of(text.data(), end, [](char c) { return c >= '0' && c <= '9'; })) return false;
   const auto [stop, error] = std::from_chars(text.data(), end, n);
   return error == std::errc() && stop == end;
+}
+
+// The option parser's `message` as a sentence of ours: lower case where it begins a sentence
+// with a word ("The following argument…", "A subcommand…"), not with a name ("EXPORT_FILE…").
+std::string UsageSentence(std::string message, const char* help) {
+  if (message.size() > 1 && std::isupper(static_cast<unsigned char>(message[0])) &&
+      (std::islower(static_cast<unsigned char>(message[1])) || message[1] == ' ')) {
+    message[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(message[0])));
+  }
+  return message + "; see " + help;
 }
 
 #if defined(_WIN32)
@@ -174,7 +185,11 @@ int main(int argc, char** argv) {
   try {
     app.parse(static_cast<int>(argumentTexts.size()), argumentTexts.data());
   } catch (const CLI::ParseError& e) {
-    return static_cast<int>(app.exit(e) == 0 ? Exit::Done : Exit::Error);
+    // Help and the version are printed as asked; a usage error is told as every error is.
+    if (e.get_exit_code() == 0) return app.exit(e);
+    const char* help = import->parsed() ? "gpsimport import --help" : check->parsed() ? "gpsimport check --help"
+                                                                                     : "gpsimport --help";
+    return static_cast<int>(Conclude(Failed(UsageSentence(e.what(), help))));
   }
 
   if (check->parsed()) {
