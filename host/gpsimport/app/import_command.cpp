@@ -198,14 +198,14 @@ public:
 
   // How the run ended when it left no rows to keep, the grid rolled back; none when they are kept.
   std::optional<Outcome> Unkept() {
-    if (source_.ReadError()) return Refused(Failed(*source_.ReadError() + "; nothing imported"));
+    if (source_.ReadError()) return Refused(NotImported(*source_.ReadError()));
     if (answer_.stationMissing) {
       return Refused(Failed(MissingStation(answer_, WhatWasRead(source_.Name(), options_.previewRows))));
     }
     // A batch import ends unattended: a dialog that its answer did not reach is an error.
-    if (Batch() && !answer_.asked) return Refused(Failed("nothing imported: the plug-in's import dialog did not open"));
+    if (Batch() && !answer_.asked) return Refused(NotImported("the plug-in's import dialog did not open"));
     if (answer_.answerMissed) {
-      return Refused(Failed("nothing imported: the import dialog did not take the batch answer, and was closed"));
+      return Refused(NotImported("the import dialog did not take the batch answer, and was closed"));
     }
     if (!view_.Completed()) return Refused(Outcome(options_.cancel ? Outcome::Kind::Cancelled : Outcome::Kind::NotChosen));
     // The held signal ends the program once the outcome is told, saying nothing was imported.
@@ -268,6 +268,7 @@ private:
   // that what is printed is what the grid holds.
   std::ostream& Out() { return Stored() ? held_ : std::cout; }
 
+  static Outcome NotImported(std::string why) { return Outcome(Outcome::Kind::NotImported, std::move(why)); }
   Outcome Refused(Outcome outcome) {
     grid_.Rollback();
     return Noticed(std::move(outcome));

@@ -38,6 +38,7 @@ constexpr Ending kEndings[] = {
      [](const Outcome&) { return std::string("nothing imported: the dialog was cancelled, or no point was chosen"); }},
     {Outcome::Kind::Interrupted, Exit::NothingImported, None},
     {Outcome::Kind::Failed, Exit::Error, [](const Outcome& o) { return o.subject; }},
+    {Outcome::Kind::NotImported, Exit::Error, [](const Outcome& o) { return "nothing imported: " + o.subject; }},
     // Not an error to retry: a second run would store the rows twice.
     {Outcome::Kind::StoredNotWritten, Exit::StoredNotPrinted,
      [](const Outcome& o) { return StoredRows(o.rows, o.grid) + ", but " + o.subject; }},

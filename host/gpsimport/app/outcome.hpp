@@ -29,6 +29,7 @@ struct Outcome {
     NotChosen,         // a person cancelled the dialog, or chose no point
     Interrupted,       // a signal came before the rows were kept; it ends the program
     Failed,            // `subject` says why, in one sentence; nothing imported
+    NotImported,       // the plug-in ran, but `subject` kept its rows out of the grid
     StoredNotWritten,  // `rows` stored in the grid `grid`, but `subject` (what was not written)
     Checked,           // a check without warning
     CheckWarned,       // a check that found warnings
