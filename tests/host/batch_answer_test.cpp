@@ -8,6 +8,8 @@
 
 #include "dialog/batch_answer.hpp"
 
+using namespace gpsimport::dialog;
+
 namespace {
 
 struct ChoiceCase {

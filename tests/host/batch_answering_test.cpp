@@ -12,6 +12,8 @@
 #include "import_dlg_ids.h"
 #include "dialog/window_classes.hpp"
 
+using namespace gpsimport::dialog;
+
 namespace {
 
 // The message by which a late dialog starts its answering once it is open.

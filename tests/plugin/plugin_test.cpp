@@ -25,6 +25,7 @@
 
 #if defined(_WIN32)
 #include "dialog/window_classes.hpp"
+using namespace gpsimport::dialog;
 #else
 #include <dlfcn.h>
 #endif

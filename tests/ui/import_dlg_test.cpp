@@ -10,6 +10,7 @@
 #include "module.hpp"
 #if defined(_WIN32)
 #include "dialog/window_classes.hpp"
+using namespace gpsimport::dialog;
 #endif
 
 namespace {

@@ -35,6 +35,9 @@
 
 namespace gpsimport::app {
 
+using dialog::BatchAnswer;
+using dialog::BatchAnswering;
+
 namespace {
 
 // The view knows whether the import got through to its end.
@@ -152,7 +155,7 @@ std::optional<std::string> StartProblem(const ImportOptions& options, const Expo
     if (auto why = DocumentProblem(*document, options)) return why;
   }
   const bool batch = options.station || options.cancel;
-  if (!batch) return WhyNoDialog();
+  if (!batch) return dialog::WhyNoDialog();
   return std::nullopt;
 }
 
@@ -179,7 +182,7 @@ public:
   // Runs the plug-in's entry with its dialog answered, by the batch answer or by a person, and the
   // check of the export beside it.
   void RunPlugin() {
-    RegisterDialogClasses();
+    dialog::RegisterDialogClasses();
     answer_.station = options_.station.value_or("");
     answer_.phaseCentre = options_.phaseCentre;
     answer_.cancel = options_.cancel;

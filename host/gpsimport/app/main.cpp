@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
                                                        "baselines (one HTML file)")
         ->type_name("FILE.html");
   }
-  import->footer(std::string("Without --station or --cancel the import dialog opens ") + kWhereTheDialogOpens + ".\n" +
+  import->footer(std::string("Without --station or --cancel the import dialog opens ") + gpsimport::dialog::kWhereTheDialogOpens + ".\n" +
                  (GridDatabasesAvailable() ? "" : "This build keeps no grid databases (no --grid): it has no SQLite.\n") +
                  (kDocuments ? "" : "This build writes no KML, GPX, plans or reports (no --format kml or gpx, no "
                                     "--plot, --report): it has no libxml2.\n") +

@@ -8,6 +8,8 @@
 #include "lstrcmp.hpp"
 #include "shown_text.hpp"
 
+namespace gpsimport::dialog {
+
 namespace {
 
 std::optional<int> FirstWhere(const std::vector<std::string>& names, auto matches) {
@@ -38,3 +40,5 @@ std::optional<int> BatchAnswer::Choose(const std::vector<std::string>& names) {
 }
 
 int BatchAnswer::ReferenceButton() const { return phaseCentre ? IDC_PHASE_CENTRE : IDC_GROUND_POINT; }
+
+}  // namespace gpsimport::dialog

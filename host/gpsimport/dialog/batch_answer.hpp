@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace gpsimport::dialog {
+
 struct BatchAnswer {
   std::string station;        // the name to select, as typed: UTF-8 text or a name's own bytes
   bool phaseCentre = false;   // "centro di fase" in place of "punto a terra"
@@ -35,3 +37,5 @@ struct BatchAnswer {
   // The control id of the radio button to check before OK.
   int ReferenceButton() const;
 };
+
+}  // namespace gpsimport::dialog

@@ -7,6 +7,8 @@
 
 #include "dialog/batch_answer.hpp"
 
+namespace gpsimport::dialog {
+
 // Makes the window classes "bordlg_gray" and "BorBtn" known, as the host application does: on
 // Windows by registering them; elsewhere by giving the framework the faces of the buttons.
 void RegisterDialogClasses();
@@ -28,3 +30,5 @@ public:
   BatchAnswering(const BatchAnswering&) = delete;
   BatchAnswering& operator=(const BatchAnswering&) = delete;
 };
+
+}  // namespace gpsimport::dialog

@@ -2,6 +2,8 @@
 // on a grey face, and "BorBtn", its buttons, which carry no text and show the host's faces.
 #pragma once
 
+namespace gpsimport::dialog {
+
 inline constexpr char kDialogClass[] = "bordlg_gray";
 inline constexpr char kButtonClass[] = "BorBtn";
 // The faces of the buttons with control ids 1 (IDOK) and 2 (IDCANCEL).
@@ -13,3 +15,5 @@ inline constexpr char kCancelFace[] = "Annulla";
 // call; later calls do nothing. Throws std::runtime_error when the system refuses them.
 void RegisterWindowClasses();
 #endif
+
+}  // namespace gpsimport::dialog

@@ -10,6 +10,8 @@
 #include "shown_text.hpp"
 #include "dialog/window_classes.hpp"
 
+namespace gpsimport::dialog {
+
 const char kWhereTheDialogOpens[] = "on the terminal";
 
 void RegisterDialogClasses() {
@@ -56,3 +58,5 @@ BatchAnswering::BatchAnswering(BatchAnswer& answer) {
 }
 
 BatchAnswering::~BatchAnswering() { SetModalResponder(nullptr); }
+
+}  // namespace gpsimport::dialog

@@ -13,6 +13,8 @@
 #include "import_dlg_ids.h"
 #include "dialog/window_classes.hpp"
 
+namespace gpsimport::dialog {
+
 const char kWhereTheDialogOpens[] = "on the desktop";
 
 void RegisterDialogClasses() { RegisterWindowClasses(); }
@@ -122,3 +124,5 @@ BatchAnswering::~BatchAnswering() {
   hook = nullptr;
   currentAnswer = nullptr;
 }
+
+}  // namespace gpsimport::dialog

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace gpsimport::dialog {
+
 namespace {
 
 // The classic grey of three-dimensional faces, whatever colours the system is set to.
@@ -181,3 +183,5 @@ bool RegisterBoth() {
 }  // namespace
 
 void RegisterWindowClasses() { [[maybe_unused]] static const bool registered = RegisterBoth(); }
+
+}  // namespace gpsimport::dialog
