@@ -44,6 +44,7 @@ constexpr Ending kEndings[] = {
      [](const Outcome& o) { return StoredRows(o.rows, o.grid) + ", but " + o.subject; }},
     {Outcome::Kind::Checked, Exit::Done, None},
     {Outcome::Kind::CheckWarned, Exit::Warnings, None},
+    {Outcome::Kind::Answered, Exit::Done, None},
 };
 
 // The table holds every kind, in the enumeration's order: the kind is its index.
@@ -51,7 +52,7 @@ static_assert([] {
   for (std::size_t i = 0; i < std::size(kEndings); ++i) {
     if (kEndings[i].kind != static_cast<Outcome::Kind>(i)) return false;
   }
-  return std::size(kEndings) == static_cast<std::size_t>(Outcome::Kind::CheckWarned) + 1;
+  return std::size(kEndings) == static_cast<std::size_t>(Outcome::Kind::Answered) + 1;
 }());
 
 }  // namespace

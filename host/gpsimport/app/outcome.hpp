@@ -33,6 +33,7 @@ struct Outcome {
     StoredNotWritten,  // `rows` stored in the grid `grid`, but `subject` (what was not written)
     Checked,           // a check without warning
     CheckWarned,       // a check that found warnings
+    Answered,          // the command line asked for help or the version, which were printed
   };
   Outcome(Kind kind, std::string subject = {}) : kind(kind), subject(std::move(subject)) {}
 
