@@ -3,6 +3,7 @@
 #include "app/import_command.hpp"
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,12 +27,6 @@
 #include "app/plugin_library.hpp"
 #include "tessera.hpp"
 #include "window.hpp"
-#if defined(GPSIMPORT_XML)
-#include <ctime>
-
-#include "drawings/plan_svg.hpp"
-#include "drawings/report_html.hpp"
-#endif
 
 namespace {
 
@@ -123,33 +118,23 @@ bool SameFile(const std::string& a, const std::string& b) {
   return !aError && !bError && aFile == bFile;
 }
 
-// Why the plan or report at `target` cannot be written, in one sentence: a path that cannot take
-// a file, or the file of the export, of the grid or of the plan, which it would destroy.
-std::optional<std::string> DocumentProblem(const std::string& target, const ImportOptions& options) {
-  if (auto why = OutputFileProblem(target)) return why;
-  const struct {
-    const std::string& path;
-    const char* what;
-  } others[] = {{options.exportFile, "the export"}, {options.gridPath, "the grid"}, {options.plotPath, "the plan"}};
-  for (const auto& other : others) {
-    if (&other.path == &target || other.path.empty() || other.path == kStandardInputName) continue;
-    if (SameFile(target, other.path)) return "cannot write " + target + ": it is " + other.what;
+// Why the output file `target` cannot be written, in one sentence: a path that cannot take a
+// file, or the file of the export, of the grid or of an output named before it, which it would
+// destroy.
+std::optional<std::string> DocumentProblem(const OutputFile& target, const ImportOptions& options) {
+  if (auto why = OutputFileProblem(target.path)) return why;
+  std::vector<std::pair<const std::string*, const char*>> others{{&options.exportFile, "the export"},
+                                                                 {&options.gridPath, "the grid"}};
+  for (const OutputFile& file : options.files) {
+    if (&file == &target) break;
+    others.emplace_back(&file.path, file.kind->what);
+  }
+  for (const auto& [path, what] : others) {
+    if (path->empty() || *path == kStandardInputName) continue;
+    if (SameFile(target.path, *path)) return "cannot write " + target.path + ": it is " + what;
   }
   return std::nullopt;
 }
-
-#if defined(GPSIMPORT_XML)
-// The plan and the report that `options` ask for, of the `survey` the import handed over. Why one
-// could not be written, in one sentence.
-std::optional<std::string> WriteDocuments(const ImportOptions& options, const Survey& survey,
-                                          const ReportFacts& facts) {
-  if (!options.plotPath.empty()) {
-    if (auto why = WriteOutputFile(options.plotPath, PlanSvg(survey))) return why;
-  }
-  if (!options.reportPath.empty()) return WriteOutputFile(options.reportPath, ReportHtml(facts, survey));
-  return std::nullopt;
-}
-#endif
 
 }  // namespace
 
@@ -159,9 +144,8 @@ int RunImportCommand(const ImportOptions& options) {
   ExportInput source(options.exportFile);
   if (source.Problem()) return Fail(*source.Problem());
 
-  for (const std::string* document : {&options.plotPath, &options.reportPath}) {
-    if (document->empty()) continue;
-    if (const auto why = DocumentProblem(*document, options)) return Fail(*why);
+  for (const OutputFile& file : options.files) {
+    if (const auto why = DocumentProblem(file, options)) return Fail(*why);
   }
 
   const bool batch = options.station || options.cancel;
@@ -178,20 +162,17 @@ int RunImportCommand(const ImportOptions& options) {
     std::ostringstream held;
     const bool stored = !options.gridPath.empty();
     std::ostream& out = stored ? static_cast<std::ostream&>(held) : std::cout;
-    // A survey document is one whole, and the plan and the report draw on every row at once:
-    // their rows are kept until the import is over.
-    const auto* surveyFormat = std::get_if<SurveyFormat>(&options.format);
-    const bool documents = !options.plotPath.empty() || !options.reportPath.empty();
-    std::optional<RowWriter> rows;
-    if (!surveyFormat) rows.emplace(out, std::get<RowFormat>(options.format));
-    std::vector<ImpGpsData> kept;
+    // Each output keeps of the rows what it needs: a document, the plan and the report every
+    // baseline, until the import is over.
+    gpsimport::formats::OutputRun outputs;
+    outputs.Take(options.format->toStandardOutput(out), gpsimport::formats::Target::StandardOutput);
+    for (const OutputFile& file : options.files) outputs.Take(file.kind->toFile(file.path), file.kind->Where());
     // Rows bound for the grid are taken whole or not at all: a signal waits until they are
     // committed, or rolled back. Held rows wait on no one, printed ones would on a full pipe.
     const bool storing = stored && !options.previewRows;
     grid.OnRow([&](const ImpGpsData& row) {
       if (storing) interruption.Hold();
-      if (rows) rows->Add(row);
-      if (!rows || documents) kept.push_back(row);
+      outputs.Add(row);
     });
 
     RegisterDialogClasses();
@@ -238,26 +219,19 @@ int RunImportCommand(const ImportOptions& options) {
       return kNothingImported;
     }
     grid.Commit();
-    const std::size_t printed = rows ? rows->Count() : kept.size();
+    const std::size_t printed = outputs.Rows();
     // A preview stores nothing, whatever grid it names.
     const bool inGrid = storing && printed > 0;
     interruption.Retell(inGrid ? "interrupted: " + StoredRows(printed, options.gridPath) +
                                      ", but the output may be cut short"
                                : "interrupted: the output may be cut short; nothing is stored");
     interruption.Release();
-    // The survey of the kept rows, made once for the document, the plan and the report.
-    const Survey survey = SurveyOf(kept, options.phaseCentre);
-    if (rows) rows->Finish();
-    else WriteSurveyDocument(out, *surveyFormat, survey);
+    const gpsimport::formats::ImportFacts facts{source.Name(), std::time(nullptr), options.previewRows, summary,
+                                                std::move(check.Findings())};
+    outputs.End(gpsimport::formats::Target::StandardOutput, facts);
     if (stored) std::cout << held.view();
     std::cout.flush();
-    std::optional<std::string> unwritten;
-#if defined(GPSIMPORT_XML)
-    if (documents) {
-      unwritten = WriteDocuments(options, survey, {source.Name(), LocalTimeText(std::time(nullptr)), options.previewRows,
-                                                 summary, std::move(check.Findings())});
-    }
-#endif
+    const std::optional<std::string> unwritten = outputs.End(gpsimport::formats::Target::File, facts);
     // Not an error to retry: a second run would store the rows twice.
     const auto storedBut = [&](const std::string& what) {
       Tell(StoredRows(printed, options.gridPath) + ", but " + what);

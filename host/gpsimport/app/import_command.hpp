@@ -4,10 +4,15 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <variant>
+#include <vector>
 
-#include "formats/grid_rows.hpp"
-#include "formats/survey_documents.hpp"
+#include "formats/registry.hpp"
+
+// A file that an output is written to once the import is over.
+struct OutputFile {
+  const gpsimport::formats::OutputKind* kind;
+  std::string path;
+};
 
 struct ImportOptions {
   std::string exportFile;
@@ -16,11 +21,10 @@ struct ImportOptions {
   bool cancel = false;                 // answer the dialog with Annulla
   std::optional<std::uint32_t> previewRows;
   std::string gridPath;                // SQLite database; none when empty
-  // The rows as they arrive, or the survey they make as one document once the import is over.
-  std::variant<RowFormat, SurveyFormat> format = RowFormat::Table;
+  // What is printed: the rows as they arrive, or the survey they make as one document.
+  const gpsimport::formats::OutputKind* format = gpsimport::formats::FindOutput("table");
   std::string pluginPath;              // empty: the plug-in beside the program
-  std::string plotPath;                // an SVG plan of the baselines; none when empty
-  std::string reportPath;              // an HTML report of the import; none when empty
+  std::vector<OutputFile> files;       // the plan, the report: each written to its file
 };
 
 // Exit statuses of an import.

@@ -7,7 +7,6 @@
 #include <iostream>
 #include <map>
 #include <string>
-#include <variant>
 #include <vector>
 
 #if defined(_WIN32)
@@ -25,6 +24,7 @@
 #include "app/check_command.hpp"
 #include "dialog/dialog_host.hpp"
 #include "app/import_command.hpp"
+#include "formats/registry.hpp"
 #include "tessera.hpp"
 
 namespace {
@@ -59,6 +59,21 @@ std::vector<std::string> Arguments(int, char**) {
 // The arguments as the program's texts hold them: their bytes.
 std::vector<std::string> Arguments(int argc, char** argv) { return {argv, argv + argc}; }
 #endif
+
+// "a, b or c" of the names in `list`, each followed by a comma.
+std::string Choices(const std::string& list) {
+  std::string text = list.substr(0, list.empty() ? 0 : list.size() - 1);
+  const std::size_t last = text.rfind(',');
+  if (last != std::string::npos) text.replace(last, 1, " or");
+  for (std::size_t at = 0; (at = text.find(',', at)) != std::string::npos; at += 2) text.replace(at, 1, ", ");
+  return text;
+}
+
+// The option that asks for the output `kind`.
+std::string OptionOf(const gpsimport::formats::OutputKind& kind) {
+  return kind.shape == gpsimport::formats::OutputKind::Shape::File ? std::string("--") + kind.name
+                                                                   : std::string("--format ") + kind.name;
+}
 
 #if defined(_WIN32)
 constexpr const char* kInterruptions = "";  // the console ends the program on Ctrl-C
@@ -115,43 +130,36 @@ int main(int argc, char** argv) {
                                                    "without it the rows are only printed")
         ->type_name("PATH");
   }
-  // The rows as they arrive, or the survey they make as one document.
-  static const std::map<std::string, std::variant<RowFormat, SurveyFormat>> kFormats = {
-    {"table", RowFormat::Table}, {"csv", RowFormat::Csv}, {"json", RowFormat::Json}, {"geojson", SurveyFormat::GeoJson},
-#if defined(GPSIMPORT_XML)
-    {"kml", SurveyFormat::Kml}, {"gpx", SurveyFormat::Gpx},
-  };
-  constexpr const char* kDocumentFormats = "geojson, kml or gpx";
-#else
-  };
-  constexpr const char* kDocumentFormats = "geojson";
-#endif
+  // The outputs, from their registry: the printed ones as --format's values, each file an option.
+  using gpsimport::formats::OutputKind;
+  std::vector<std::string> formats;
+  std::string rowFormats, documentFormats, formatHelp, unavailable;
+  std::map<const OutputKind*, std::string> filePaths;
+  for (const OutputKind& kind : gpsimport::formats::OutputKinds()) {
+    if (!kind.Available()) {
+      unavailable += (unavailable.empty() ? "" : ", ") + OptionOf(kind);
+      continue;
+    }
+    if (kind.shape == OutputKind::Shape::File) continue;
+    formatHelp += std::string("  ") + kind.name + ": " + kind.help + "\n";
+    formats.push_back(kind.name);
+    (kind.shape == OutputKind::Shape::Rows ? rowFormats : documentFormats).append(kind.name).append(1, ',');
+  }
   import->add_option("--format", format,
-                     std::string("How the rows are printed: table, csv or json; or the survey as one document: ") +
-                         kDocumentFormats)
-      ->check(CLI::IsMember(kFormats))
+                     "How the rows are printed: " + Choices(rowFormats) + "; or the survey as one document: " +
+                         Choices(documentFormats))
+      ->check(CLI::IsMember(formats))
       ->capture_default_str();
   import->add_option("--plugin", options.pluginPath, "The plug-in to load (default: the one beside gpsimport)")
       ->type_name("PATH");
-  // Both are written through libxml2, which Windows builds lack.
-#if defined(GPSIMPORT_XML)
-  constexpr bool kDocuments = true;
-#else
-  constexpr bool kDocuments = false;
-#endif
-  if (kDocuments) {
-    import->add_option("--plot", options.plotPath, "Also write a plan of the station, the rovers and their baselines "
-                                                   "(SVG)")
-        ->type_name("FILE.svg");
-    import->add_option("--report", options.reportPath, "Also write a report of the import for the job's file: the "
-                                                       "export, the station, the check's findings, the plan and the "
-                                                       "baselines (one HTML file)")
-        ->type_name("FILE.html");
+  for (const OutputKind& kind : gpsimport::formats::OutputKinds()) {
+    if (kind.shape != OutputKind::Shape::File || !kind.Available()) continue;
+    import->add_option(std::string("--") + kind.name, filePaths[&kind], kind.help)->type_name(kind.fileType);
   }
   import->footer(std::string("Without --station or --cancel the import dialog opens ") + kWhereTheDialogOpens + ".\n" +
                  (GridDatabasesAvailable() ? "" : "This build keeps no grid databases (no --grid): it has no SQLite.\n") +
-                 (kDocuments ? "" : "This build writes no KML, GPX, plans or reports (no --format kml or gpx, no "
-                                    "--plot, --report): it has no libxml2.\n") +
+                 (unavailable.empty() ? "" : "This build lacks libxml2, and with it " + unavailable + ".\n") +
+                 "What each --format prints:\n" + formatHelp +
                  "Exit status: 0 imported (even with no row), 1 nothing imported (cancelled), 2 error, 3 rows "
                  "stored in the grid but not all printed, or a plan or report not written." + kInterruptions);
 
@@ -178,7 +186,9 @@ int main(int argc, char** argv) {
     return RunCheckCommand(checkFile, checkFormat == "json" ? CheckFormat::Json : CheckFormat::Table);
   }
   // An empty name names no file: refused, rather than taken for the option not given.
-  for (const char* fileOption : {"--grid", "--plot", "--report"}) {
+  std::vector<std::string> fileOptions{"--grid"};
+  for (const auto& [kind, path] : filePaths) fileOptions.push_back(std::string("--") + kind->name);
+  for (const std::string& fileOption : fileOptions) {
     const CLI::Option* given = import->get_option_no_throw(fileOption);
     if (given && *given && given->as<std::string>().empty()) {
       std::cerr << "gpsimport: " << fileOption << " names no file: its name is empty\n";
@@ -188,6 +198,13 @@ int main(int argc, char** argv) {
   if (*station) options.station = stationName;
   if (*preview) DecimalCount(previewRows, options.previewRows.emplace());
   options.phaseCentre = reference == "phase";
-  options.format = kFormats.at(format);
+  options.format = gpsimport::formats::FindOutput(format);
+  // In the registry's order, in which each file is told apart from those before it.
+  for (const OutputKind& kind : gpsimport::formats::OutputKinds()) {
+    const auto path = filePaths.find(&kind);
+    if (path != filePaths.end() && *import->get_option(std::string("--") + kind.name)) {
+      options.files.push_back({&kind, path->second});
+    }
+  }
   return RunImportCommand(options);
 }
