@@ -60,12 +60,12 @@ std::vector<std::string> Arguments(int, char**) {
 std::vector<std::string> Arguments(int argc, char** argv) { return {argv, argv + argc}; }
 #endif
 
-// "a, b or c" of the names in `list`, each followed by a comma.
-std::string Choices(const std::string& list) {
-  std::string text = list.substr(0, list.empty() ? 0 : list.size() - 1);
-  const std::size_t last = text.rfind(',');
-  if (last != std::string::npos) text.replace(last, 1, " or");
-  for (std::size_t at = 0; (at = text.find(',', at)) != std::string::npos; at += 2) text.replace(at, 1, ", ");
+// "a, b or c" of `names`.
+std::string Choices(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+  }
   return text;
 }
 
@@ -132,8 +132,8 @@ int main(int argc, char** argv) {
   }
   // The outputs, from their registry: the printed ones as --format's values, each file an option.
   using gpsimport::formats::OutputKind;
-  std::vector<std::string> formats;
-  std::string rowFormats, documentFormats, formatHelp, unavailable;
+  std::vector<std::string> formats, rowFormats, documentFormats;
+  std::string formatHelp, unavailable;
   std::map<const OutputKind*, std::string> filePaths;
   for (const OutputKind& kind : gpsimport::formats::OutputKinds()) {
     if (!kind.Available()) {
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
     if (kind.shape == OutputKind::Shape::File) continue;
     formatHelp += std::string("  ") + kind.name + ": " + kind.help + "\n";
     formats.push_back(kind.name);
-    (kind.shape == OutputKind::Shape::Rows ? rowFormats : documentFormats).append(kind.name).append(1, ',');
+    (kind.shape == OutputKind::Shape::Rows ? rowFormats : documentFormats).push_back(kind.name);
   }
   import->add_option("--format", format,
                      "How the rows are printed: " + Choices(rowFormats) + "; or the survey as one document: " +
