@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/grid_rows.hpp"
+#include "formats/registry.hpp"
 #include "shown_text.hpp"
 
 namespace {
@@ -48,7 +48,13 @@ void BM_RowWriterJson(benchmark::State& state) {
   const std::vector<ImpGpsData> rows = Rows(kRows);
   Discard nowhere;
   std::ostream out(&nowhere);
-  for (auto _ : state) WriteRows(out, RowFormat::Json, rows);
+  const gpsimport::formats::OutputKind& json = *gpsimport::formats::FindOutput("json");
+  for (auto _ : state) {
+    gpsimport::formats::OutputRun run;
+    run.Take(json.toStandardOutput(out), gpsimport::formats::Target::StandardOutput);
+    for (const ImpGpsData& row : rows) run.Add(row);
+    run.End(gpsimport::formats::Target::StandardOutput, {});
+  }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kRows));
 }
 BENCHMARK(BM_RowWriterJson);

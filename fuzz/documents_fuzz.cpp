@@ -31,6 +31,10 @@
 
 namespace {
 
+using namespace gpsimport::survey;
+using namespace gpsimport::formats;
+using namespace gpsimport::drawings;
+
 // Rovers per input: enough for names to crowd the plan and the report to page, while one input
 // stays quick.
 constexpr std::size_t kMostRovers = 64;
@@ -194,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider in(data, size);
   const bool phaseCentre = in.ConsumeBool();
   const std::vector<ImpGpsData> rows = Rows(in, phaseCentre);
-  const Survey survey = SurveyOf(rows, phaseCentre);
+  const Survey survey = SurveyOf(rows);
 
   // The texts the survey brought, as XML shows them and as JSON holds them.
   std::vector<std::string> markup, shown;
@@ -230,9 +234,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RequireFinite(report, markup);
   for (const SurveyBaseline& b : survey.baselines) REQUIRE(Holds(report, MarkupText(b.roverName)));
 
-  for (const SurveyFormat format : {SurveyFormat::Kml, SurveyFormat::Gpx}) {
+  for (const auto write : {WriteKml, WriteGpx}) {
     std::ostringstream out;
-    WriteSurveyDocument(out, format, survey);
+    write(out, survey);
     const std::string texts = XmlTexts(out.str());
     RequireFinite(texts, markup);
     for (const SurveyBaseline& b : survey.baselines) REQUIRE(Holds(texts, MarkupText(b.roverName)));
@@ -240,7 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // GeoJSON: strict JSON (no NaN or Infinity), valid UTF-8, every rover named as shown.
   std::ostringstream geojson;
-  WriteSurveyDocument(geojson, SurveyFormat::GeoJson, survey);
+  WriteGeoJson(geojson, survey);
   rapidjson::Document json;
   json.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag>(geojson.str().c_str());
   REQUIRE(!json.HasParseError());

@@ -23,7 +23,7 @@
 #include "date_time.hpp"
 #include "dialog.hpp"
 #include "export_line.hpp"
-#include "formats/grid_rows.hpp"
+#include "formats/registry.hpp"
 #include "import_dlg_ids.h"
 #include "import_view.hpp"
 #include "plugin_entry_points.hpp"
@@ -216,11 +216,14 @@ bool Baseline(const PointGps& s, const PointGps& rover, bool phaseCentre, double
 
 // Every text the rows are printed as is valid UTF-8, in each format.
 void CheckPrintedRows(const std::vector<ImpGpsData>& rows) {
-  for (const RowFormat format : {RowFormat::Table, RowFormat::Csv, RowFormat::Json}) {
+  using namespace gpsimport::formats;
+  for (const OutputKind& kind : OutputKinds()) {
+    if (!kind.toStandardOutput) continue;
     std::ostringstream out;
-    RowWriter writer(out, format);
-    for (const ImpGpsData& row : rows) writer.Add(row);
-    writer.Finish();
+    OutputRun run;
+    run.Take(kind.toStandardOutput(out), Target::StandardOutput);
+    for (const ImpGpsData& row : rows) run.Add(row);
+    run.End(Target::StandardOutput, {});
     const std::string text = out.str();
     REQUIRE(ShownText(text) == text);  // only a text of valid UTF-8 is shown as it is
   }

@@ -126,9 +126,12 @@ void RaiseAlongNormal(double x, double y, double z, double height, double& xRais
   XyzOfNormal(n, n.height + height, xRaised, yRaised, zRaised);
 }
 
-void LocalEastNorthUp(double x, double y, double z, double dx, double dy, double dz, double& east, double& north,
-                      double& up) {
+LocalFrame::LocalFrame(double x, double y, double z) {
   const Normal n = NormalOfXyz(x, y, z);
+  cosLon_ = n.cosLon, sinLon_ = n.sinLon, cosLat_ = n.cosLat, sinLat_ = n.sinLat;
+}
+
+void LocalFrame::Forward(double dx, double dy, double dz, double& east, double& north, double& up) const {
   // A vector near the doubles' end is turned at unit size and scaled back, so that no sum of the
   // rotation overflows into an infinity that a zero sine would make a NaN: a component comes out
   // infinite only where it lies beyond the doubles itself.
@@ -136,8 +139,8 @@ void LocalEastNorthUp(double x, double y, double z, double dx, double dy, double
   const double scale = m > kFar ? m : 1.0;
   dx /= scale, dy /= scale, dz /= scale;
   // The vector turned about Z by the longitude, then about the east axis by the latitude.
-  const double along = n.cosLon * dx + n.sinLon * dy;  // in the meridian plane, away from the axis
-  east = (-n.sinLon * dx + n.cosLon * dy) * scale;
-  north = (-n.sinLat * along + n.cosLat * dz) * scale;
-  up = (n.cosLat * along + n.sinLat * dz) * scale;
+  const double along = cosLon_ * dx + sinLon_ * dy;  // in the meridian plane, away from the axis
+  east = (-sinLon_ * dx + cosLon_ * dy) * scale;
+  north = (-sinLat_ * along + cosLat_ * dz) * scale;
+  up = (cosLat_ * along + sinLat_ * dz) * scale;
 }

@@ -42,11 +42,20 @@ double EllipsoidalHeight(double x, double y, double z);
 void RaiseAlongNormal(double x, double y, double z, double height, double& xRaised, double& yRaised,
                       double& zRaised);
 
-// The components east, north and up of the geocentric vector (dx, dy, dz) in the local frame at
-// the point (x, y, z): its horizontal plane is tangent to the ellipsoid there (up along the
-// normal, north toward the pole along the meridian). A rotation by the point's geodetic
-// longitude and latitude, so that the length is kept to the last bits: east^2 + north^2 + up^2
-// equals dx^2 + dy^2 + dz^2 within 1e-14 relative. On the polar axis north follows the
-// longitude of atan2(y, x), which is 0 there.
-void LocalEastNorthUp(double x, double y, double z, double dx, double dy, double dz, double& east, double& north,
-                      double& up);
+// The local frame at the point (x, y, z): east, north and up, its horizontal plane tangent to the
+// ellipsoid there (up along the normal, north toward the pole along the meridian). The normal is
+// found once, as GeographicLib's LocalCartesian finds its own at Reset, so that a frame kept for a
+// station turns each of a million baselines by a rotation alone. On the polar axis north follows
+// the longitude of atan2(y, x), which is 0 there.
+class LocalFrame {
+public:
+  LocalFrame(double x, double y, double z);
+
+  // The components east, north and up of the geocentric vector (dx, dy, dz). A rotation by the
+  // point's geodetic longitude and latitude, so that the length is kept to the last bits:
+  // east^2 + north^2 + up^2 equals dx^2 + dy^2 + dz^2 within 1e-14 relative.
+  void Forward(double dx, double dy, double dz, double& east, double& north, double& up) const;
+
+private:
+  double cosLon_, sinLon_, cosLat_, sinLat_;
+};

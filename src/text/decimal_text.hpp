@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -24,9 +25,18 @@ inline std::string FixedText(double v, int decimals) {
   return {begin, end};
 }
 
+// Room for the shortest form of any double: the longest, "-2.2250738585072014e-308", and more.
+inline constexpr std::size_t kShortestTextCapacity = 32;
+
+// The shortest form of `v` that reads back as exactly it, written into `text`; its length.
+// Where a program reads the number: an infinity is "inf", which those that show it replace.
+inline std::size_t WriteShortest(double v, char (&text)[kShortestTextCapacity]) {
+  return static_cast<std::size_t>(std::to_chars(text, text + kShortestTextCapacity, v).ptr - text);
+}
+
 // `v` in the shortest form that reads back as exactly it: a value as the export gave it.
 inline std::string ShortestText(double v) {
   if (std::isinf(v)) return InfiniteText(v);
-  char buffer[32];
-  return {buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr};
+  char text[kShortestTextCapacity];
+  return {text, WriteShortest(v, text)};
 }

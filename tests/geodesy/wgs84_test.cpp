@@ -123,7 +123,7 @@ TEST(RaiseAlongNormal, EveryFiniteInputGivesAFiniteResult) {
 // The local components of a baseline: GeographicLib's LocalCartesian at the station gives the
 // rover's east, north and up; ours rotates the geocentric difference. Sites over the globe, the
 // poles and both sides of 180 degrees among them, with baselines of metres to 20 km.
-TEST(LocalEastNorthUp, AgreesWithLocalCartesianAndKeepsTheLength) {
+TEST(LocalFrame, AgreesWithLocalCartesianAndKeepsTheLength) {
   const double sites[][3] = {{0, 0, 0},       {12.5, 45.7, 250},  {-179.999, -33.9, 10}, {180, 60, 3000},
                              {-70.6, -89.99, 2800}, {45, 90, 0},   {-120, -90, 100},      {139.7, 35.7, -30}};
   const double baselines[][3] = {{1.5, -2.25, 0.5}, {-8000, 12000, 40}, {15000, 9000, -300}, {0, 0, 25}};
@@ -138,7 +138,7 @@ TEST(LocalEastNorthUp, AgreesWithLocalCartesianAndKeepsTheLength) {
       local.Reverse(b[0], b[1], b[2], lat, lon, h);
       Oracle().Forward(lat, lon, h, rx, ry, rz);
       double east, north, up;
-      LocalEastNorthUp(x, y, z, rx - x, ry - y, rz - z, east, north, up);
+      LocalFrame(x, y, z).Forward(rx - x, ry - y, rz - z, east, north, up);
       EXPECT_NEAR(east, b[0], 1e-6);
       EXPECT_NEAR(north, b[1], 1e-6);
       EXPECT_NEAR(up, b[2], 1e-6);
@@ -151,7 +151,7 @@ TEST(LocalEastNorthUp, AgreesWithLocalCartesianAndKeepsTheLength) {
 // A baseline between points at the doubles' far ends: its components are those of the same
 // direction at unit size, scaled; one comes out infinite only where it lies beyond the doubles,
 // and none is ever a NaN (an infinite sum times a zero sine).
-TEST(LocalEastNorthUp, BaselinesNearTheDoublesEndKeepTheirDirection) {
+TEST(LocalFrame, BaselinesNearTheDoublesEndKeepTheirDirection) {
   constexpr double kMax = std::numeric_limits<double>::max();
   const double stations[][3] = {{6378137, 0, 0}, {0, 0, 6356752.3142}, {4364341.7178, 850174.9363, 4557802.5794}};
   const double directions[][3] = {{1, -1, 0}, {1, 1, 1}, {0, 0, -1}, {-1, 0.5, 0.25}};
@@ -160,8 +160,9 @@ TEST(LocalEastNorthUp, BaselinesNearTheDoublesEndKeepTheirDirection) {
       for (const double size : {1e300, kMax}) {
         SCOPED_TRACE(testing::Message() << s[0] << ", direction " << d[0] << ' ' << d[1] << ' ' << d[2] << " x " << size);
         double unit[3], big[3];
-        LocalEastNorthUp(s[0], s[1], s[2], d[0], d[1], d[2], unit[0], unit[1], unit[2]);
-        LocalEastNorthUp(s[0], s[1], s[2], d[0] * size, d[1] * size, d[2] * size, big[0], big[1], big[2]);
+        const LocalFrame frame(s[0], s[1], s[2]);
+        frame.Forward(d[0], d[1], d[2], unit[0], unit[1], unit[2]);
+        frame.Forward(d[0] * size, d[1] * size, d[2] * size, big[0], big[1], big[2]);
         for (int i = 0; i < 3; ++i) {
           EXPECT_FALSE(std::isnan(big[i]));
           const double expected = unit[i] * size;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/grid_rows.hpp"
+#include "formats/registry.hpp"
 #include "shown_text.hpp"
 
 namespace {
@@ -26,9 +26,15 @@ ImpGpsData Row(const char* roverCode, double deltaX) {
   return row;
 }
 
-std::string Write(RowFormat format, const std::vector<ImpGpsData>& rows) {
+using namespace gpsimport::formats;
+
+// The rows through the output of the format `format`, as an import drives it.
+std::string Write(const char* format, const std::vector<ImpGpsData>& rows) {
   std::ostringstream out;
-  WriteRows(out, format, rows);
+  OutputRun run;
+  run.Take(FindOutput(format)->toStandardOutput(out), Target::StandardOutput);
+  for (const ImpGpsData& row : rows) run.Add(row);
+  run.End(Target::StandardOutput, {});
   return out.str();
 }
 
@@ -67,7 +73,7 @@ TEST(GridRowsCsv, QuotesOnlyTheTextsThatNeedItAndWritesThemAsShown) {
       {"\xC3\"\xA9", "\"\xC3\x83\"\"\xC2\xA9\""},  // a quote is no part of a character
   };
   for (const Case& c : cases) {
-    const std::string csv = Write(RowFormat::Csv, {Row(c.code, 1.0)});
+    const std::string csv = Write("csv", {Row(c.code, 1.0)});
     const std::string field = std::string(",").append(c.written).append(",0,0,0,0,0,0,0,");
     EXPECT_NE(csv.find(field), std::string::npos) << csv;
   }
@@ -79,11 +85,11 @@ TEST(GridRows, EachRowsNumbersAreItsOwn) {
   const double values[] = {1.5, 1.5, 0.0, -0.0, 0.0, 1.5, std::nextafter(1.5, 2.0), 1.5};
   std::vector<ImpGpsData> rows;
   for (const double v : values) rows.push_back(Row("", v));
-  const std::string csv = Write(RowFormat::Csv, rows), json = Write(RowFormat::Json, rows);
-  std::string csvJoined = Write(RowFormat::Csv, {}), jsonFrom;
+  const std::string csv = Write("csv", rows), json = Write("json", rows);
+  std::string csvJoined = Write("csv", {}), jsonFrom;
   std::size_t jsonAt = 0;
   for (const ImpGpsData& row : rows) {
-    const std::string csvAlone = Write(RowFormat::Csv, {row}), jsonAlone = Write(RowFormat::Json, {row});
+    const std::string csvAlone = Write("csv", {row}), jsonAlone = Write("json", {row});
     csvJoined += csvAlone.substr(csvAlone.find('\n') + 1);
     const std::string object = jsonAlone.substr(jsonAlone.find('{'), jsonAlone.rfind('}') + 1 - jsonAlone.find('{'));
     jsonAt = json.find(object, jsonAt);
@@ -96,15 +102,15 @@ TEST(GridRows, EachRowsNumbersAreItsOwn) {
 TEST(GridRowsCsv, NumbersAreShortestExact) {
   const double values[] = {10.25, -190.37239999999292, 0.1 + 0.2, 1e-300, 4364341.7178};
   for (const double v : values) {
-    const std::string field = CsvField(Write(RowFormat::Csv, {Row("", v)}), "deltaX");
+    const std::string field = CsvField(Write("csv", {Row("", v)}), "deltaX");
     EXPECT_EQ(std::stod(field), v) << field;
     EXPECT_LE(field.size(), 24u);
   }
-  EXPECT_EQ(CsvField(Write(RowFormat::Csv, {Row("", 10.25)}), "deltaX"), "10.25");
+  EXPECT_EQ(CsvField(Write("csv", {Row("", 10.25)}), "deltaX"), "10.25");
 }
 
 TEST(GridRowsCsv, AHeaderAloneWhenThereIsNoRow) {
-  const std::string csv = Write(RowFormat::Csv, {});
+  const std::string csv = Write("csv", {});
   EXPECT_EQ(csv.rfind("stationName,stationX,", 0), 0u);
   EXPECT_TRUE(csv.ends_with(",roverPdopLabel,roverPdop\n"));
   EXPECT_EQ(std::count(csv.begin(), csv.end(), ','), 28);
@@ -123,7 +129,7 @@ TEST(GridRowsJson, EscapesTextsAndKeepsItValid) {
       {"\xC3", "\"\xC3\x83\""},            // a cut UTF-8 sequence too
   };
   for (const Case& c : cases) {
-    const std::string json = Write(RowFormat::Json, {Row(c.code, 1.0)});
+    const std::string json = Write("json", {Row(c.code, 1.0)});
     EXPECT_NE(json.find("\"roverCode\": " + std::string(c.written) + ","), std::string::npos) << json;
   }
 }
@@ -141,7 +147,7 @@ TEST(GridRowsTable, NumbersOfAnySizeKeepTheLayout) {
     row.stationX = v;
     rows.push_back(row);
   }
-  const std::string table = Write(RowFormat::Table, rows);
+  const std::string table = Write("table", rows);
   std::istringstream lines(table);
   std::string head, range, blank, columns;
   std::getline(lines, head), std::getline(lines, range), std::getline(lines, blank), std::getline(lines, columns);
@@ -167,7 +173,7 @@ TEST(GridRowsTable, NumbersOfAnySizeKeepTheLayout) {
     EXPECT_NEAR(pdop, std::min(std::fabs(v), 1e99), std::max(std::fabs(v) * 0.5, 0.05));
   }
   // Each head number stands whole and short, whatever its size.
-  const std::string huge = Write(RowFormat::Table, {rows[6]});
+  const std::string huge = Write("table", {rows[6]});
   const std::string first = huge.substr(0, huge.find('\n'));
   EXPECT_NE(first.find("X -1.797693134862e+308  Y"), std::string::npos) << first;
 }
@@ -178,7 +184,7 @@ TEST(GridRowsTable, BaselinesLeadWithTheirLengthAndLocalComponents) {
   ImpGpsData row = Row("PALO", 3.0);
   row.stationY = 6378137.0;
   row.deltaY = 2.0, row.deltaZ = 6.0;
-  std::istringstream lines(Write(RowFormat::Table, {row}));
+  std::istringstream lines(Write("table", {row}));
   std::string head, range, blank, columns, line;
   std::getline(lines, head), std::getline(lines, range), std::getline(lines, blank), std::getline(lines, columns);
   std::getline(lines, line);
@@ -196,9 +202,9 @@ TEST(GridRowsTable, BaselinesLeadWithTheirLengthAndLocalComponents) {
 }
 
 TEST(GridRowsJson, NumbersThatJsonCannotHoldAreNull) {
-  const std::string json = Write(RowFormat::Json, {Row("", std::numeric_limits<double>::infinity())});
+  const std::string json = Write("json", {Row("", std::numeric_limits<double>::infinity())});
   EXPECT_NE(json.find("\"deltaX\": null,"), std::string::npos);
-  EXPECT_EQ(Write(RowFormat::Json, {}), "[]\n");
+  EXPECT_EQ(Write("json", {}), "[]\n");
 }
 
 // Names and codes as a terminal shows them, columns padded by characters: rows of accented,
@@ -228,7 +234,7 @@ TEST(GridRowsTable, TextsAreShownAsATerminalShowsThemAndKeepTheColumns) {
     std::strcpy(row.stationName, name.bytes);
     rows.push_back(row);
   }
-  const std::string table = Write(RowFormat::Table, rows);
+  const std::string table = Write("table", rows);
   for (const char* raw : {"\x1B", "\x07", "\x9B", "\xC2\x9B", "\xE2\x80\xAE", "\xE2\x80\xA8"}) {
     EXPECT_EQ(table.find(raw), std::string::npos) << testing::PrintToString(raw);
   }
@@ -247,7 +253,7 @@ TEST(GridRowsTable, TextsAreShownAsATerminalShowsThemAndKeepTheColumns) {
     EXPECT_EQ(CharacterCount(line), columns.size());
   }
   // The head's station, the first row's, as the rows' names.
-  const std::string escaped = Write(RowFormat::Table, {rows[3]});
+  const std::string escaped = Write("table", {rows[3]});
   EXPECT_EQ(escaped.rfind("Station A\\x1b[2JB  X ", 0), 0u) << escaped;
 }
 
@@ -265,12 +271,12 @@ TEST(GridRowsTable, TheHeadSaysWhenNoStampWasValid) {
     ImpGpsData row = Row("PALO", 1.0);
     std::strcpy(row.firstDate, c.firstDate), std::strcpy(row.firstTime, c.firstTime);
     std::strcpy(row.lastDate, c.lastDate), std::strcpy(row.lastTime, c.lastTime);
-    std::istringstream lines(Write(RowFormat::Table, {row}));
+    std::istringstream lines(Write("table", {row}));
     std::string head, range;
     std::getline(lines, head), std::getline(lines, range);
     EXPECT_EQ(range, c.measured);
-    EXPECT_EQ(CsvField(Write(RowFormat::Csv, {row}), "firstDate"), c.firstDate);
-    EXPECT_EQ(CsvField(Write(RowFormat::Csv, {row}), "lastTime"), c.lastTime);
+    EXPECT_EQ(CsvField(Write("csv", {row}), "firstDate"), c.firstDate);
+    EXPECT_EQ(CsvField(Write("csv", {row}), "lastTime"), c.lastTime);
   }
 }
 

@@ -11,6 +11,9 @@
 
 namespace {
 
+using namespace gpsimport::survey;
+using namespace gpsimport::drawings;
+
 SurveyBaseline Rover(const std::string& name, double east, double north) {
   SurveyBaseline b{};
   b.roverName = name;

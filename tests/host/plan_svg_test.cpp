@@ -16,6 +16,9 @@
 
 namespace {
 
+using namespace gpsimport::survey;
+using namespace gpsimport::drawings;
+
 constexpr char kSvg[] = "http://www.w3.org/2000/svg";
 
 SurveyBaseline Rover(const std::string& name, double east, double north) {

@@ -15,6 +15,9 @@
 
 namespace {
 
+using namespace gpsimport::survey;
+using namespace gpsimport::drawings;
+
 constexpr char kXhtml[] = "http://www.w3.org/1999/xhtml";
 
 std::vector<xml::Element> Find(const xml::Document& report, const char* path) {

@@ -12,6 +12,9 @@
 
 namespace {
 
+using namespace gpsimport::survey;
+using namespace gpsimport::formats;
+
 Place At(double longitude) { return {0, 0, 0, longitude, 45.0, 250.0}; }
 
 Survey OneBaseline(double stationLongitude, double roverLongitude) {
@@ -24,9 +27,9 @@ Survey OneBaseline(double stationLongitude, double roverLongitude) {
   return survey;
 }
 
-std::string Written(SurveyFormat format, const Survey& survey) {
+std::string Written(void (*write)(std::ostream&, const Survey&), const Survey& survey) {
   std::ostringstream out;
-  WriteSurveyDocument(out, format, survey);
+  write(out, survey);
   return out.str();
 }
 
@@ -37,7 +40,7 @@ TEST(SurveyDocuments, GeoJsonNumbersBeyondTheDoublesAreNull) {
   Survey survey = OneBaseline(11, 12);
   SurveyBaseline& b = survey.baselines.front();
   b.length = kInfinity, b.up = -kInfinity, b.east = std::nan(""), b.north = 2.5;
-  const nlohmann::json document = nlohmann::json::parse(Written(SurveyFormat::GeoJson, survey));
+  const nlohmann::json document = nlohmann::json::parse(Written(WriteGeoJson, survey));
   const nlohmann::json& properties = document["features"][1]["properties"];
   EXPECT_TRUE(properties["length"].is_null());
   EXPECT_TRUE(properties["deltaU"].is_null());
@@ -54,7 +57,7 @@ TEST(SurveyDocuments, KmlValuesBeyondTheDoublesShowInfinity) {
   Survey survey = OneBaseline(11, 12);
   SurveyBaseline& b = survey.baselines.front();
   b.pdop = kInfinity, b.up = -kInfinity, b.north = 2.5;
-  const std::string kml = Written(SurveyFormat::Kml, survey);
+  const std::string kml = Written(WriteKml, survey);
   EXPECT_NE(kml.find("<value>\u221E</value>"), std::string::npos);
   EXPECT_NE(kml.find("<value>-\u221E</value>"), std::string::npos);
   EXPECT_NE(kml.find("<value>2.5000</value>"), std::string::npos);
@@ -74,7 +77,7 @@ TEST(SurveyDocuments, GpxLongitudesStopShortOf180) {
       {-180.0, "-180.0000000000"},
   };
   for (const auto& c : kCases) {
-    const std::string gpx = Written(SurveyFormat::Gpx, OneBaseline(0, c.longitude));
+    const std::string gpx = Written(WriteGpx, OneBaseline(0, c.longitude));
     EXPECT_NE(gpx.find("lon=\"" + std::string(c.written) + "\""), std::string::npos) << c.longitude << "\n" << gpx;
   }
 }

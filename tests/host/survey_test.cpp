@@ -1,5 +1,6 @@
 // The survey of an import's rows: the station from the first row, each baseline's length, local
-// components and end, and nothing made up for an import without rows.
+// components and end, the reference the rows were made to, and nothing made up for an import
+// without rows.
 #include "survey/survey.hpp"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include "wgs84.hpp"
 
 namespace {
+
+using namespace gpsimport::survey;
 
 ImpGpsData Row(const char* rover, double dx, double dy, double dz) {
   ImpGpsData row;
@@ -25,7 +28,8 @@ ImpGpsData Row(const char* rover, double dx, double dy, double dz) {
 TEST(Survey, StationFromTheFirstRowAndEachBaselineInTheLocalFrame) {
   std::vector<ImpGpsData> rows{Row("R1", 10.25, -10.25, 0.5), Row("R2", -21.5, 35.75, 8.25)};
   std::strcpy(rows[0].stationName, "STAZ");
-  const Survey survey = SurveyOf(rows, true);
+  rows[1].roverAntennaHeight = 1.8;
+  const Survey survey = SurveyOf(rows);
   ASSERT_TRUE(survey.station);
   EXPECT_EQ(survey.station->name, "STAZ");
   EXPECT_EQ(survey.lastDate, "16-05-2024");
@@ -47,8 +51,51 @@ TEST(Survey, StationFromTheFirstRowAndEachBaselineInTheLocalFrame) {
   }
 }
 
+// The rows say where their deltas end: a rover's antenna height is 0 when they end at its ground
+// mark, and the height when at its phase centre. Whatever the command line's reference was, the
+// survey's is that of the rows, and with every antenna height 0 both name the same points.
+TEST(Survey, TheReferenceIsTheOneTheRowsWereMadeTo) {
+  const struct {
+    const char* what;
+    double antennaHeights[3];
+    bool phaseCentre;
+  } kCases[] = {
+      {"every rover raised", {1.8, 2.0, 1.5}, true},
+      {"one rover raised, the others with no antenna height", {0.0, 0.0, 1.5}, true},
+      {"a rover lowered by a negative height", {0.0, -0.25, 0.0}, true},
+      {"no rover raised", {0.0, 0.0, 0.0}, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::vector<ImpGpsData> rows{Row("R1", 1, 2, 3), Row("R2", 4, 5, 6), Row("R3", 7, 8, 9)};
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i].roverAntennaHeight = c.antennaHeights[i];
+    EXPECT_EQ(SurveyOf(rows).phaseCentre, c.phaseCentre);
+    // As the rows arrive, whatever the outputs need of the survey.
+    SurveyMaker maker({});
+    for (const ImpGpsData& row : rows) maker.Add(row);
+    EXPECT_EQ(maker.Finish().phaseCentre, c.phaseCentre);
+  }
+}
+
+// Each row's baseline is the same made alone or among others, kept or streamed; its end only
+// where asked for.
+TEST(Survey, EachBaselineOnceForEveryOutput) {
+  const std::vector<ImpGpsData> rows{Row("R1", 10.25, -10.25, 0.5), Row("R2", -21.5, 35.75, 8.25)};
+  const Survey kept = SurveyOf(rows);
+  SurveyMaker streamed({});
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const Baseline& b = streamed.Add(rows[i]);
+    EXPECT_EQ(b.length, kept.baselines[i].length);
+    EXPECT_EQ(b.east, kept.baselines[i].east);
+    EXPECT_EQ(b.north, kept.baselines[i].north);
+    EXPECT_EQ(b.up, kept.baselines[i].up);
+    EXPECT_EQ(b.end.height, 0.0);
+  }
+  EXPECT_TRUE(streamed.Finish().baselines.empty());
+}
+
 TEST(Survey, NoRowsNoStation) {
-  const Survey survey = SurveyOf({}, false);
+  const Survey survey = SurveyOf({});
   EXPECT_FALSE(survey.station);
   EXPECT_TRUE(survey.baselines.empty());
 }

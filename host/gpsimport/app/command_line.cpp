@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dialog/dialog_host.hpp"
+#include "formats/registry.hpp"
 #include "tessera.hpp"
 
 namespace gpsimport::app {
@@ -36,6 +37,21 @@ std::string UsageSentence(std::string message, const char* help) {
     message[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(message[0])));
   }
   return message + "; see " + help;
+}
+
+// "a, b or c" of `names`.
+std::string Choices(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+  }
+  return text;
+}
+
+// The option that asks for the output `kind`.
+std::string OptionOf(const formats::OutputKind& kind) {
+  return kind.shape == formats::OutputKind::Shape::File ? std::string("--") + kind.name
+                                                                   : std::string("--format ") + kind.name;
 }
 
 #if defined(_WIN32)
@@ -85,43 +101,36 @@ std::variant<ImportOptions, CheckOptions, Outcome> ReadCommandLine(const std::ve
                                                    "without it the rows are only printed")
         ->type_name("PATH");
   }
-  // The rows as they arrive, or the survey they make as one document.
-  static const std::map<std::string, std::variant<RowFormat, SurveyFormat>> kFormats = {
-    {"table", RowFormat::Table}, {"csv", RowFormat::Csv}, {"json", RowFormat::Json}, {"geojson", SurveyFormat::GeoJson},
-#if defined(GPSIMPORT_XML)
-    {"kml", SurveyFormat::Kml}, {"gpx", SurveyFormat::Gpx},
-  };
-  constexpr const char* kDocumentFormats = "geojson, kml or gpx";
-#else
-  };
-  constexpr const char* kDocumentFormats = "geojson";
-#endif
+  // The outputs, from their registry: the printed ones as --format's values, each file an option.
+  using formats::OutputKind;
+  std::vector<std::string> formats, rowFormats, documentFormats;
+  std::string formatHelp, unavailable;
+  std::map<const OutputKind*, std::string> filePaths;
+  for (const OutputKind& kind : formats::OutputKinds()) {
+    if (!kind.Available()) {
+      unavailable += (unavailable.empty() ? "" : ", ") + OptionOf(kind);
+      continue;
+    }
+    if (kind.shape == OutputKind::Shape::File) continue;
+    formatHelp += std::string("  ") + kind.name + ": " + kind.help + "\n";
+    formats.push_back(kind.name);
+    (kind.shape == OutputKind::Shape::Rows ? rowFormats : documentFormats).push_back(kind.name);
+  }
   import->add_option("--format", format,
-                     std::string("How the rows are printed: table, csv or json; or the survey as one document: ") +
-                         kDocumentFormats)
-      ->check(CLI::IsMember(kFormats))
+                     "How the rows are printed: " + Choices(rowFormats) + "; or the survey as one document: " +
+                         Choices(documentFormats))
+      ->check(CLI::IsMember(formats))
       ->capture_default_str();
   import->add_option("--plugin", options.pluginPath, "The plug-in to load (default: the one beside gpsimport)")
       ->type_name("PATH");
-  // Both are written through libxml2, which Windows builds lack.
-#if defined(GPSIMPORT_XML)
-  constexpr bool kDocuments = true;
-#else
-  constexpr bool kDocuments = false;
-#endif
-  if (kDocuments) {
-    import->add_option("--plot", options.plotPath, "Also write a plan of the station, the rovers and their baselines "
-                                                   "(SVG)")
-        ->type_name("FILE.svg");
-    import->add_option("--report", options.reportPath, "Also write a report of the import for the job's file: the "
-                                                       "export, the station, the check's findings, the plan and the "
-                                                       "baselines (one HTML file)")
-        ->type_name("FILE.html");
+  for (const OutputKind& kind : formats::OutputKinds()) {
+    if (kind.shape != OutputKind::Shape::File || !kind.Available()) continue;
+    import->add_option(std::string("--") + kind.name, filePaths[&kind], kind.help)->type_name(kind.fileType);
   }
   import->footer(std::string("Without --station or --cancel the import dialog opens ") + dialog::kWhereTheDialogOpens + ".\n" +
                  (GridDatabasesAvailable() ? "" : "This build keeps no grid databases (no --grid): it has no SQLite.\n") +
-                 (kDocuments ? "" : "This build writes no KML, GPX, plans or reports (no --format kml or gpx, no "
-                                    "--plot, --report): it has no libxml2.\n") +
+                 (unavailable.empty() ? "" : "This build lacks libxml2, and with it " + unavailable + ".\n") +
+                 "What each --format prints:\n" + formatHelp +
                  "Exit status: 0 imported (even with no row), 1 nothing imported (cancelled), 2 error, 3 rows "
                  "stored in the grid but not all printed, or a plan or report not written." + kInterruptions);
 
@@ -153,16 +162,23 @@ std::variant<ImportOptions, CheckOptions, Outcome> ReadCommandLine(const std::ve
 
   if (check->parsed()) return CheckOptions{checkFile, checkFormat == "json" ? CheckFormat::Json : CheckFormat::Table};
   // An empty name names no file: refused, rather than taken for the option not given.
-  for (const char* fileOption : {"--grid", "--plot", "--report"}) {
+  std::vector<std::string> fileOptions{"--grid"};
+  for (const auto& [kind, path] : filePaths) fileOptions.push_back(std::string("--") + kind->name);
+  for (const std::string& fileOption : fileOptions) {
     const CLI::Option* given = import->get_option_no_throw(fileOption);
-    if (given && *given && given->as<std::string>().empty()) {
-      return Failed(std::string(fileOption) + " names no file: its name is empty");
-    }
+    if (given && *given && given->as<std::string>().empty()) return Failed(fileOption + " names no file: its name is empty");
   }
   if (*station) options.station = stationName;
   if (*preview) DecimalCount(previewRows, options.previewRows.emplace());
   options.phaseCentre = reference == "phase";
-  options.format = kFormats.at(format);
+  options.format = formats::FindOutput(format);
+  // In the registry's order, in which each file is told apart from those before it.
+  for (const OutputKind& kind : formats::OutputKinds()) {
+    const auto path = filePaths.find(&kind);
+    if (path != filePaths.end() && *import->get_option(std::string("--") + kind.name)) {
+      options.files.push_back({&kind, path->second});
+    }
+  }
   return options;
 }
 

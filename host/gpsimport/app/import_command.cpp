@@ -3,6 +3,7 @@
 #include "app/import_command.hpp"
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,12 +27,6 @@
 #include "app/plugin_library.hpp"
 #include "tessera.hpp"
 #include "window.hpp"
-#if defined(GPSIMPORT_XML)
-#include <ctime>
-
-#include "drawings/plan_svg.hpp"
-#include "drawings/report_html.hpp"
-#endif
 
 namespace gpsimport::app {
 
@@ -118,41 +113,30 @@ bool SameFile(const std::string& a, const std::string& b) {
   return !aError && !bError && aFile == bFile;
 }
 
-// Why the plan or report at `target` cannot be written, in one sentence: a path that cannot take
-// a file, or the file of the export, of the grid or of the plan, which it would destroy.
-std::optional<std::string> DocumentProblem(const std::string& target, const ImportOptions& options) {
-  if (auto why = OutputFileProblem(target)) return why;
-  const struct {
-    const std::string& path;
-    const char* what;
-  } others[] = {{options.exportFile, "the export"}, {options.gridPath, "the grid"}, {options.plotPath, "the plan"}};
-  for (const auto& other : others) {
-    if (&other.path == &target || other.path.empty() || other.path == kStandardInputName) continue;
-    if (SameFile(target, other.path)) return "cannot write " + target + ": it is " + other.what;
+// Why the output file `target` cannot be written, in one sentence: a path that cannot take a
+// file, or the file of the export, of the grid or of an output named before it, which it would
+// destroy.
+std::optional<std::string> DocumentProblem(const OutputFile& target, const ImportOptions& options) {
+  if (auto why = OutputFileProblem(target.path)) return why;
+  std::vector<std::pair<const std::string*, const char*>> others{{&options.exportFile, "the export"},
+                                                                 {&options.gridPath, "the grid"}};
+  for (const OutputFile& file : options.files) {
+    if (&file == &target) break;
+    others.emplace_back(&file.path, file.kind->what);
+  }
+  for (const auto& [path, what] : others) {
+    if (path->empty() || *path == kStandardInputName) continue;
+    if (SameFile(target.path, *path)) return "cannot write " + target.path + ": it is " + what;
   }
   return std::nullopt;
 }
-
-#if defined(GPSIMPORT_XML)
-// The plan and the report that `options` ask for, of the `survey` the import handed over. Why one
-// could not be written, in one sentence.
-std::optional<std::string> WriteDocuments(const ImportOptions& options, const Survey& survey,
-                                          const ReportFacts& facts) {
-  if (!options.plotPath.empty()) {
-    if (auto why = WriteOutputFile(options.plotPath, PlanSvg(survey))) return why;
-  }
-  if (!options.reportPath.empty()) return WriteOutputFile(options.reportPath, ReportHtml(facts, survey));
-  return std::nullopt;
-}
-#endif
 
 // Why the import cannot begin, found before the dialog asks anything of a person: the export
 // cannot be read, a document cannot be written where it is asked for, or no one can answer.
 std::optional<std::string> StartProblem(const ImportOptions& options, const ExportInput& source) {
   if (source.Problem()) return source.Problem();
-  for (const std::string* document : {&options.plotPath, &options.reportPath}) {
-    if (document->empty()) continue;
-    if (auto why = DocumentProblem(*document, options)) return why;
+  for (const OutputFile& file : options.files) {
+    if (auto why = DocumentProblem(file, options)) return why;
   }
   const bool batch = options.station || options.cancel;
   if (!batch) return dialog::WhyNoDialog();
@@ -167,15 +151,16 @@ public:
         source_(source),
         interruption_(interruption),
         plugin_(options.pluginPath.empty() ? PluginLibrary::DefaultPath() : options.pluginPath),
-        grid_(&mainWindow_, options.gridPath),
-        surveyFormat_(std::get_if<SurveyFormat>(&options.format)) {
-    if (!surveyFormat_) rows_.emplace(Out(), std::get<RowFormat>(options.format));
+        grid_(&mainWindow_, options.gridPath) {
+    // Each output keeps of the rows what it needs: a document, the plan and the report every
+    // baseline, until the import is over.
+    outputs_.Take(options.format->toStandardOutput(Out()), formats::Target::StandardOutput);
+    for (const OutputFile& file : options.files) outputs_.Take(file.kind->toFile(file.path), file.kind->Where());
     // Rows bound for the grid are taken whole or not at all: a signal waits until they are
     // committed, or rolled back. Held rows wait on no one, printed ones would on a full pipe.
     grid_.OnRow([this](const ImpGpsData& row) {
       if (Storing()) interruption_.Hold();
-      if (rows_) rows_->Add(row);
-      if (!rows_ || Documents()) kept_.push_back(row);
+      outputs_.Add(row);
     });
   }
 
@@ -227,19 +212,12 @@ public:
 
   // Writes the rows or the document, the plan and the report, and tells how the import ended.
   Outcome Emit() {
-    // The survey of the kept rows, made once for the document, the plan and the report.
-    const Survey survey = SurveyOf(kept_, options_.phaseCentre);
-    if (rows_) rows_->Finish();
-    else WriteSurveyDocument(Out(), *surveyFormat_, survey);
+    const formats::ImportFacts facts{source_.Name(), std::time(nullptr), options_.previewRows, summary_,
+                                     std::move(findings_)};
+    outputs_.End(formats::Target::StandardOutput, facts);
     if (Stored()) std::cout << held_.view();
     std::cout.flush();
-    std::optional<std::string> unwritten;
-#if defined(GPSIMPORT_XML)
-    if (Documents()) {
-      unwritten = WriteDocuments(options_, survey, {source_.Name(), LocalTimeText(std::time(nullptr)),
-                                                   options_.previewRows, summary_, std::move(findings_)});
-    }
-#endif
+    std::optional<std::string> unwritten = outputs_.End(formats::Target::File, facts);
     if (!std::cout) unwritten = InGrid() ? "could not be written to the standard output"
                                          : "cannot write the rows to the standard output";
     if (unwritten && !InGrid()) return Noticed(Failed(*unwritten));
@@ -264,8 +242,7 @@ private:
   bool Stored() const { return !options_.gridPath.empty(); }
   // A preview stores nothing, whatever grid it names.
   bool Storing() const { return Stored() && !options_.previewRows; }
-  bool Documents() const { return !options_.plotPath.empty() || !options_.reportPath.empty(); }
-  std::size_t Printed() const { return rows_ ? rows_->Count() : kept_.size(); }
+  std::size_t Printed() const { return outputs_.Rows(); }
   bool InGrid() const { return Storing() && Printed() > 0; }
   // Rows are printed as they arrive; rows bound for a database wait until it has taken them, so
   // that what is printed is what the grid holds.
@@ -283,12 +260,8 @@ private:
   PluginLibrary plugin_;
   TWindow mainWindow_{nullptr, "gpsimport"};
   TBDEGrid grid_;
-  const SurveyFormat* surveyFormat_;
   std::ostringstream held_;
-  // The rows as they arrive, or, for a survey document, a plan or a report, which are one whole
-  // each, every row kept until the import is over.
-  std::optional<RowWriter> rows_;
-  std::vector<ImpGpsData> kept_;
+  formats::OutputRun outputs_;
   BatchAnswer answer_;
   HostView view_;
   CheckSummary summary_{};

@@ -4,14 +4,19 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <variant>
+#include <vector>
 
 #include "app/interruption.hpp"
 #include "app/outcome.hpp"
-#include "formats/grid_rows.hpp"
-#include "formats/survey_documents.hpp"
+#include "formats/registry.hpp"
 
 namespace gpsimport::app {
+
+// A file that an output is written to once the import is over.
+struct OutputFile {
+  const formats::OutputKind* kind;
+  std::string path;
+};
 
 struct ImportOptions {
   std::string exportFile;
@@ -20,11 +25,10 @@ struct ImportOptions {
   bool cancel = false;                 // answer the dialog with Annulla
   std::optional<std::uint32_t> previewRows;
   std::string gridPath;                // SQLite database; none when empty
-  // The rows as they arrive, or the survey they make as one document once the import is over.
-  std::variant<RowFormat, SurveyFormat> format = RowFormat::Table;
+  // What is printed: the rows as they arrive, or the survey they make as one document.
+  const formats::OutputKind* format = formats::FindOutput("table");
   std::string pluginPath;              // empty: the plug-in beside the program
-  std::string plotPath;                // an SVG plan of the baselines; none when empty
-  std::string reportPath;              // an HTML report of the import; none when empty
+  std::vector<OutputFile> files;       // the plan, the report: each written to its file
 };
 
 // Runs the import in its stages: the targets checked before the dialog; the plug-in run with

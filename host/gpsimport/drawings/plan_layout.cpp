@@ -9,6 +9,8 @@
 #include "decimal_text.hpp"
 #include "shown_text.hpp"
 
+namespace gpsimport::drawings {
+
 namespace {
 
 constexpr PlanBox kFrame{kFrameLeft, kFrameTop, kFrameRight, kFrameBottom};
@@ -167,7 +169,7 @@ PlanLayout LayOutPlan(const Survey& survey) {
   const auto within = [](double metres) { return std::clamp(metres, -kFarthest, kFarthest); };
   // The extent of the points, the station's mark at the origin among them.
   double west = 0, east = 0, south = 0, north = 0;
-  for (const SurveyBaseline& b : survey.baselines) {
+  for (const survey::SurveyBaseline& b : survey.baselines) {
     west = std::min(west, within(b.east)), east = std::max(east, within(b.east));
     south = std::min(south, within(b.north)), north = std::max(north, within(b.north));
   }
@@ -184,7 +186,7 @@ PlanLayout LayOutPlan(const Survey& survey) {
 
   plan.station = {x(0), y(0)};
   plan.rovers.reserve(survey.baselines.size());
-  for (const SurveyBaseline& b : survey.baselines) plan.rovers.push_back({x(within(b.east)), y(within(b.north))});
+  for (const survey::SurveyBaseline& b : survey.baselines) plan.rovers.push_back({x(within(b.east)), y(within(b.north))});
 
   // Every mark first, so that no name covers one; then the names, the station's first.
   Occupancy taken;
@@ -208,3 +210,5 @@ PlanLayout LayOutPlan(const Survey& survey) {
   plan.scaleBarText = FixedText(bar.metres, bar.Decimals()) + " m";
   return plan;
 }
+
+}  // namespace gpsimport::drawings

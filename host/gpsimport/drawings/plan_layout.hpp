@@ -9,6 +9,10 @@
 
 #include "survey/survey.hpp"
 
+namespace gpsimport::drawings {
+
+using survey::Survey;
+
 // The drawing, in pixels, y growing downwards: the title above the frame that holds the plan,
 // the ticks and the scale bar below it and left of it.
 inline constexpr double kPlanWidth = 800, kPlanHeight = 780;
@@ -69,3 +73,5 @@ struct PlanLayout {
 // north, every point inside the frame. Names go beside their points where they cover no point
 // and no other name; those without room are left out, and their points stay.
 PlanLayout LayOutPlan(const Survey& survey);
+
+}  // namespace gpsimport::drawings

@@ -11,6 +11,8 @@
 #include "drawings/plan_layout.hpp"
 #include "shown_text.hpp"
 
+namespace gpsimport::drawings {
+
 namespace {
 
 constexpr char kSvgNamespace[] = "http://www.w3.org/2000/svg";
@@ -55,7 +57,7 @@ std::string Title(const Survey& survey) {
 std::string Subtitle(const Survey& survey) {
   std::string text;
   if (survey.noValidStamp) {
-    text = std::string(kNoValidStamp) + " \u00B7 ";
+    text = std::string(survey::kNoValidStamp) + " \u00B7 ";
   } else if (!survey.firstDate.empty()) {
     text = MarkupText(survey.firstDate + " " + survey.firstTime) + " \u2013 " +
            MarkupText(survey.lastDate + " " + survey.lastTime) + " \u00B7 ";
@@ -262,3 +264,5 @@ std::string PlanSvg(const Survey& survey) {
   WritePlan(w, survey);
   return w.Finish();
 }
+
+}  // namespace gpsimport::drawings

@@ -7,6 +7,10 @@
 #include "survey/survey.hpp"
 #include "io/xml_writer.hpp"
 
+namespace gpsimport::drawings {
+
+using survey::Survey;
+
 // The end of the baselines on the rovers, as the import's dialog names it.
 const char* ReferenceName(bool phaseCentre);
 
@@ -15,3 +19,5 @@ void WritePlan(XmlWriter& writer, const Survey& survey);
 
 // The plan as an SVG document of its own.
 std::string PlanSvg(const Survey& survey);
+
+}  // namespace gpsimport::drawings

@@ -10,8 +10,11 @@
 
 #include "decimal_text.hpp"
 #include "drawings/plan_svg.hpp"
+#include "survey/decimals.hpp"
 #include "shown_text.hpp"
 #include "io/xml_writer.hpp"
+
+namespace gpsimport::drawings {
 
 namespace {
 
@@ -42,9 +45,8 @@ tr.note td { color: #777; }
 }
 )";
 
-// Decimals by what a value is: geocentric and local metres to a tenth of a millimetre, as the
-// export gives them; degrees to about a millimetre on the ground.
-constexpr int kMetres = 4, kDegrees = 9;
+// Geocentric and local metres, and degrees for a person (survey/decimals.hpp).
+constexpr int kMetres = survey::decimals::kMetres, kDegrees = survey::decimals::kReportDegrees;
 
 // An element of text alone, closed with its end tag.
 void Element(XmlWriter& w, const char* name, std::string_view text, const char* className = nullptr) {
@@ -116,7 +118,7 @@ void WriteImport(XmlWriter& w, const ReportFacts& facts, const Survey& survey) {
     table.Row("Preview", "read " + std::to_string(read) + " of the " + std::to_string(lines) + " lines; nothing stored");
   }
   table.Row("Reference", ReferenceText(survey.phaseCentre));
-  table.Row("Time range", survey.noValidStamp       ? std::string(kNoValidStamp)
+  table.Row("Time range", survey.noValidStamp       ? std::string(survey::kNoValidStamp)
                           : survey.firstDate.empty() ? std::string("none")
                                                      : MarkupText(survey.firstDate + " " + survey.firstTime) + " \u2013 " +
                                                            MarkupText(survey.lastDate + " " + survey.lastTime));
@@ -128,7 +130,7 @@ void WriteStation(XmlWriter& w, const Survey& survey) {
     Element(w, "p", "None: the station comes with the baselines, and the import gave no baseline.");
     return;
   }
-  const SurveyStation& s = *survey.station;
+  const survey::SurveyStation& s = *survey.station;
   FactTable table(w, "station");
   // A station line gives no code and no PDOP, which the rows carry as empty and 0: not shown.
   table.Row("Name", MarkupText(s.name));
@@ -197,7 +199,7 @@ void WriteBaselines(XmlWriter& w, const Survey& survey) {
               {"Length (m)", true}, {"\u0394E (m)", true}, {"\u0394N (m)", true}, {"\u0394U (m)", true},
               {"Antenna (m)", true}, {"PDOP", true}});
   w.Start("tbody");
-  for (const SurveyBaseline& b : survey.baselines) {
+  for (const survey::SurveyBaseline& b : survey.baselines) {
     w.Start("tr");
     NameCell(w, b.roverName);
     NameCell(w, b.roverCode);
@@ -252,3 +254,5 @@ std::string ReportHtml(const ReportFacts& facts, const Survey& survey) {
   w.EndWithTag();
   return w.Finish();
 }
+
+}  // namespace gpsimport::drawings

@@ -11,6 +11,10 @@
 #include "export_check.hpp"
 #include "survey/survey.hpp"
 
+namespace gpsimport::drawings {
+
+using survey::Survey;
+
 // What the report tells besides the survey.
 struct ReportFacts {
   std::string exportName;                    // the export as messages name it, as bytes
@@ -25,3 +29,5 @@ std::string LocalTimeText(std::time_t t);
 
 // The report, an HTML5 document that is XML as well (XHTML), in UTF-8.
 std::string ReportHtml(const ReportFacts& facts, const Survey& survey);
+
+}  // namespace gpsimport::drawings

@@ -3,13 +3,14 @@
 #include <rapidjson/ostreamwrapper.h>
 #include <rapidjson/prettywriter.h>
 
-#include <charconv>
 #include <cmath>
 #include <ostream>
 
 #include "shown_text.hpp"
+#include "formats/makers.hpp"
 #include "formats/survey_documents.hpp"
 
+namespace gpsimport::formats {
 namespace {
 
 using Writer = rapidjson::PrettyWriter<rapidjson::OStreamWrapper>;
@@ -21,9 +22,8 @@ void Number(Writer& json, double v) {
     json.Null();
     return;
   }
-  char text[32];  // the longest shortest form, "-2.2250738585072014e-308", and more
-  const char* end = std::to_chars(text, text + sizeof text, v).ptr;
-  json.RawValue(text, static_cast<std::size_t>(end - text), rapidjson::kNumberType);
+  char text[kShortestTextCapacity];
+  json.RawValue(text, WriteShortest(v, text), rapidjson::kNumberType);
 }
 
 void Text(Writer& json, std::string_view bytes) {
@@ -108,3 +108,7 @@ void WriteGeoJson(std::ostream& out, const Survey& survey) {
   json.EndObject();
   out << '\n';
 }
+
+std::unique_ptr<Output> MakeGeoJsonOutput(std::ostream& out) { return MakeDocumentOutput(out, WriteGeoJson); }
+
+}  // namespace gpsimport::formats

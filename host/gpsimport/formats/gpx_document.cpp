@@ -1,22 +1,25 @@
 // The survey as GPX 1.1 for GPS tools: one waypoint per point, the station first, each with its
 // name, its code as description and no elevation, which GPX reads as a height above sea level.
+#include "formats/makers.hpp"
 #include "formats/survey_documents.hpp"
+#include "survey/decimals.hpp"
 
 #include <ostream>
 #include "shown_text.hpp"
 #include "io/xml_writer.hpp"
 
+namespace gpsimport::formats {
 namespace {
 
 // GPX's longitudes lie in [-180, 180): one written as 180 is written as -180, the same meridian.
 std::string GpxLongitude(double longitude) {
-  const std::string text = FixedText(longitude, kDegreeDecimals);
-  return text.starts_with("180.") ? FixedText(longitude - 360, kDegreeDecimals) : text;
+  const std::string text = FixedText(longitude, survey::decimals::kDegrees);
+  return text.starts_with("180.") ? FixedText(longitude - 360, survey::decimals::kDegrees) : text;
 }
 
 void Waypoint(XmlWriter& xml, std::string_view name, std::string_view code, const Place& at, const char* type) {
   xml.Start("wpt");
-  xml.Attribute("lat", FixedText(at.latitude, kDegreeDecimals));
+  xml.Attribute("lat", FixedText(at.latitude, survey::decimals::kDegrees));
   xml.Attribute("lon", GpxLongitude(at.longitude));
   xml.Element("name", MarkupText(name));
   xml.Element("cmt", HeightNote(at.height));
@@ -40,3 +43,7 @@ void WriteGpx(std::ostream& out, const Survey& survey) {
   }
   out << xml.Finish();
 }
+
+std::unique_ptr<Output> MakeGpxOutput(std::ostream& out) { return MakeDocumentOutput(out, WriteGpx); }
+
+}  // namespace gpsimport::formats

@@ -1,11 +1,14 @@
 // The survey as KML 2.2 for Google Earth: a Document with the station and the rovers as
 // Placemarks clamped to the ground, the station styled apart, and the baselines as LineStrings.
+#include "formats/makers.hpp"
 #include "formats/survey_documents.hpp"
+#include "survey/decimals.hpp"
 
 #include <ostream>
 #include "shown_text.hpp"
 #include "io/xml_writer.hpp"
 
+namespace gpsimport::formats {
 namespace {
 
 // KML colours are alpha, blue, green, red.
@@ -14,7 +17,7 @@ constexpr const char* kBaselineColour = "ff00ffff";  // yellow
 
 // "longitude,latitude": no altitude, which KML reads as a height above sea level.
 std::string Coordinates(const Place& p) {
-  return FixedText(p.longitude, kDegreeDecimals) + "," + FixedText(p.latitude, kDegreeDecimals);
+  return FixedText(p.longitude, survey::decimals::kDegrees) + "," + FixedText(p.latitude, survey::decimals::kDegrees);
 }
 
 void Styles(XmlWriter& xml) {
@@ -104,3 +107,7 @@ void WriteKml(std::ostream& out, const Survey& survey) {
   }
   out << xml.Finish();
 }
+
+std::unique_ptr<Output> MakeKmlOutput(std::ostream& out) { return MakeDocumentOutput(out, WriteKml); }
+
+}  // namespace gpsimport::formats

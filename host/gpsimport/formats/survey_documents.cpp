@@ -1,14 +1,15 @@
 // What every survey document says of the station, a rover and its baseline, in the same words,
-// and the choice of the document's writer.
+// and the output that writes a document once the import is over.
 #include "formats/survey_documents.hpp"
 
-#include <charconv>
-#include <limits>
+#include <ostream>
 
+#include "survey/decimals.hpp"
+
+namespace gpsimport::formats {
 namespace {
 
-// PDOP is written by the controller with one decimal.
-constexpr int kPdopDecimals = 1;
+constexpr int kMetreDecimals = survey::decimals::kMetres, kPdopDecimals = survey::decimals::kPdop;
 
 // KML altitudes and GPX elevations are read as heights above mean sea level, and no geoid is at
 // hand: the ellipsoidal height goes where a person reads what it is.
@@ -16,7 +17,7 @@ constexpr const char* kEllipsoidalHeight = "ellipsoidal height (WGS84), not abov
 
 // The range's bounds, or the sentence that there are none.
 std::vector<SurveyProperty> TimeRange(const Survey& survey) {
-  if (survey.noValidStamp) return {{"timeRange", "time range", kNoValidStamp, 0}};
+  if (survey.noValidStamp) return {{"timeRange", "time range", survey::kNoValidStamp, 0}};
   return {{"firstDate", "first date", survey.firstDate, 0},
           {"firstTime", "first time", survey.firstTime, 0},
           {"lastDate", "last date", survey.lastDate, 0},
@@ -48,7 +49,7 @@ std::vector<SurveyProperty> BaselineOrRover(const Survey& survey, const SurveyBa
 }  // namespace
 
 std::vector<SurveyProperty> StationProperties(const Survey& survey) {
-  const SurveyStation& s = *survey.station;
+  const survey::SurveyStation& s = *survey.station;
   std::vector<SurveyProperty> properties{{"role", "role", kStationRole, 0},
                                          {"code", "code", s.code, 0},
                                          {"antennaHeight", "antenna height (m)", s.antennaHeight, kMetreDecimals},
@@ -70,12 +71,29 @@ std::string HeightNote(double ellipsoidalHeight) {
   return std::string(kEllipsoidalHeight) + ": " + FixedText(ellipsoidalHeight, kMetreDecimals) + " m";
 }
 
-void WriteSurveyDocument(std::ostream& out, SurveyFormat format, const Survey& survey) {
-  switch (format) {
-    case SurveyFormat::GeoJson: WriteGeoJson(out, survey); break;
-#if defined(GPSIMPORT_XML)
-    case SurveyFormat::Kml: WriteKml(out, survey); break;
-    case SurveyFormat::Gpx: WriteGpx(out, survey); break;
-#endif
+namespace {
+
+class DocumentOutput : public Output {
+public:
+  DocumentOutput(std::ostream& out, void (*write)(std::ostream&, const Survey&)) : out_(out), write_(write) {}
+
+  survey::SurveyNeeds Needs() const override { return {.ends = true, .baselines = true}; }
+  void Begin(const survey::SurveyHead&) override {}
+  void Add(const ImpGpsData&, const survey::Baseline&) override {}
+  std::optional<std::string> End(const Survey& survey, const ImportFacts&) override {
+    write_(out_, survey);
+    return std::nullopt;
   }
+
+private:
+  std::ostream& out_;
+  void (*write_)(std::ostream&, const Survey&);
+};
+
+}  // namespace
+
+std::unique_ptr<Output> MakeDocumentOutput(std::ostream& out, void (*write)(std::ostream&, const Survey&)) {
+  return std::make_unique<DocumentOutput>(out, write);
 }
+
+}  // namespace gpsimport::formats

@@ -3,29 +3,25 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "decimal_text.hpp"
+#include "formats/output.hpp"
 #include "survey/survey.hpp"
 
-// KML and GPX are written through libxml2, which builds for Windows lack
-// (GPSIMPORT_XML is defined where it is linked).
-enum class SurveyFormat {
-  GeoJson,
-#if defined(GPSIMPORT_XML)
-  Kml,
-  Gpx,
-#endif
-};
+namespace gpsimport::formats {
 
-// Writes `survey` to `out` in `format`: the station at its ground mark, each rover at the end of
-// its baseline, and the baselines as lines where the format has them. Names and codes are shown
-// as in every output; a survey without station (an import without rows) is a valid document
-// without features. A failing stream keeps its failure in its state; a failing library throws.
-void WriteSurveyDocument(std::ostream& out, SurveyFormat format, const Survey& survey);
+using survey::Place;
+using survey::Survey;
+using survey::SurveyBaseline;
+
+// Writes `survey` to `out`, as the document's writer `write` (WriteGeoJson, WriteKml, WriteGpx)
+// has it, once the import is over: an output that needs every baseline and where it ends.
+std::unique_ptr<Output> MakeDocumentOutput(std::ostream& out, void (*write)(std::ostream&, const Survey&));
 
 // What the documents say of a feature, in the same words in each.
 
@@ -50,12 +46,15 @@ std::vector<SurveyProperty> BaselineProperties(const Survey& survey, const Surve
 // sea level: "ellipsoidal height (WGS84), not above sea level: 251.3720 m".
 std::string HeightNote(double ellipsoidalHeight);
 
-// Numbers are written with FixedText (decimal_text.hpp), never in exponent form, which KML's
-// coordinates and GPX's decimals cannot hold: degrees to 1e-10 (11 micrometres on the ground), metres to a tenth of a millimetre.
-inline constexpr int kDegreeDecimals = 10, kMetreDecimals = 4;
-
+// The survey as each document has it: the station at its ground mark, each rover at the end of
+// its baseline, and the baselines as lines where the format has them. Names and codes are shown
+// as in every output; a survey without station (an import without rows) is a valid document
+// without features. Numbers are written with FixedText (decimal_text.hpp), never in exponent
+// form, which KML's coordinates and GPX's decimals cannot hold. A failing stream keeps its
+// failure in its state; a failing library throws.
 void WriteGeoJson(std::ostream& out, const Survey& survey);
-#if defined(GPSIMPORT_XML)
+// Through libxml2, which builds for Windows lack.
 void WriteKml(std::ostream& out, const Survey& survey);
 void WriteGpx(std::ostream& out, const Survey& survey);
-#endif
+
+}  // namespace gpsimport::formats

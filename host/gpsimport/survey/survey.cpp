@@ -1,5 +1,5 @@
 // The survey of an import's rows: positions from the geodesy's conversion, local components from
-// its rotation at the station's mark.
+// its frame at the station's mark, and the baselines' reference from what the rows carry.
 #include "survey/survey.hpp"
 
 #include <cmath>
@@ -7,8 +7,8 @@
 #include <numbers>
 
 #include "date_time.hpp"
-#include "wgs84.hpp"
 
+namespace gpsimport::survey {
 namespace {
 
 constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
@@ -29,35 +29,61 @@ Place PlaceOf(double x, double y, double z) {
   return p;
 }
 
-Survey SurveyOf(const std::vector<ImpGpsData>& rows, bool phaseCentre) {
-  Survey survey;
-  survey.phaseCentre = phaseCentre;
-  if (rows.empty()) return survey;
+SurveyHead HeadOf(const ImpGpsData& first) {
   // Every row repeats the station's values; its name comes with the first only.
-  const ImpGpsData& first = rows.front();
-  survey.station = SurveyStation{Text(first.stationName), Text(first.stationCode),
-                                 PlaceOf(first.stationX, first.stationY, first.stationZ), first.stationAntennaHeight,
-                                 first.stationPdop};
-  survey.firstDate = Text(first.firstDate);
-  survey.firstTime = Text(first.firstTime);
-  survey.lastDate = Text(first.lastDate);
-  survey.lastTime = Text(first.lastTime);
-  survey.noValidStamp = NoStampRead(survey.firstDate, survey.firstTime, survey.lastDate, survey.lastTime);
-  const Place& mark = survey.station->mark;
-  survey.baselines.reserve(rows.size());
-  for (const ImpGpsData& row : rows) {
-    SurveyBaseline b;
-    b.roverName = Text(row.roverName);
-    b.roverCode = Text(row.roverCode);
-    b.dx = row.deltaX;
-    b.dy = row.deltaY;
-    b.dz = row.deltaZ;
-    b.length = std::hypot(b.dx, b.dy, b.dz);
-    LocalEastNorthUp(mark.x, mark.y, mark.z, b.dx, b.dy, b.dz, b.east, b.north, b.up);
-    b.end = PlaceOf(mark.x + b.dx, mark.y + b.dy, mark.z + b.dz);
-    b.antennaHeight = row.roverAntennaHeight;
-    b.pdop = row.roverPdop;
-    survey.baselines.push_back(std::move(b));
-  }
-  return survey;
+  SurveyHead head;
+  head.station = SurveyStation{Text(first.stationName), Text(first.stationCode),
+                               PlaceOf(first.stationX, first.stationY, first.stationZ), first.stationAntennaHeight,
+                               first.stationPdop};
+  head.firstDate = Text(first.firstDate);
+  head.firstTime = Text(first.firstTime);
+  head.lastDate = Text(first.lastDate);
+  head.lastTime = Text(first.lastTime);
+  head.noValidStamp = NoStampRead(head.firstDate, head.firstTime, head.lastDate, head.lastTime);
+  return head;
 }
+
+Origin::Origin(const SurveyStation& station)
+    : x(station.mark.x), y(station.mark.y), z(station.mark.z), frame(x, y, z) {}
+
+Baseline BaselineOf(const Origin& origin, const ImpGpsData& row, bool withEnd) {
+  Baseline b{};
+  b.length = std::hypot(row.deltaX, row.deltaY, row.deltaZ);
+  origin.frame.Forward(row.deltaX, row.deltaY, row.deltaZ, b.east, b.north, b.up);
+  if (withEnd) b.end = PlaceOf(origin.x + row.deltaX, origin.y + row.deltaY, origin.z + row.deltaZ);
+  return b;
+}
+
+const Baseline& SurveyMaker::Add(const ImpGpsData& row) {
+  if (rows_ == 0) {
+    static_cast<SurveyHead&>(survey_) = HeadOf(row);
+    origin_.emplace(*survey_.station);
+  }
+  ++rows_;
+  // The record tells where its deltas end by the rover's antenna height: 0 when they end at the
+  // ground mark ("punto a terra"), the height when at the phase centre ("centro di fase"). Where
+  // every rover's antenna height is 0 its phase centre is its ground mark, and both names say
+  // the same points: such an import is said to end at the ground.
+  if (row.roverAntennaHeight != 0.0) survey_.phaseCentre = true;
+  last_ = BaselineOf(*origin_, row, needs_.ends);
+  if (needs_.baselines) {
+    SurveyBaseline& kept = survey_.baselines.emplace_back();
+    static_cast<Baseline&>(kept) = last_;
+    kept.roverName = Text(row.roverName);
+    kept.roverCode = Text(row.roverCode);
+    kept.dx = row.deltaX, kept.dy = row.deltaY, kept.dz = row.deltaZ;
+    kept.antennaHeight = row.roverAntennaHeight;
+    kept.pdop = row.roverPdop;
+  }
+  return last_;
+}
+
+Survey SurveyMaker::Finish() { return std::move(survey_); }
+
+Survey SurveyOf(const std::vector<ImpGpsData>& rows) {
+  SurveyMaker maker({.ends = true, .baselines = true});
+  for (const ImpGpsData& row : rows) maker.Add(row);
+  return maker.Finish();
+}
+
+}  // namespace gpsimport::survey

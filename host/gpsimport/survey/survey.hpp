@@ -2,11 +2,15 @@
 // and each rover's baseline with its length, its local components and where its end lies.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tessera.hpp"
+#include "wgs84.hpp"
+
+namespace gpsimport::survey {
 
 // A point by its geocentric coordinates and by its geodetic ones on the ellipsoid.
 struct Place {
@@ -22,28 +26,80 @@ struct SurveyStation {
   double antennaHeight, pdop;
 };
 
-struct SurveyBaseline {
-  std::string roverName, roverCode;        // bytes as the export gave them
-  double dx, dy, dz;                       // geocentric, as handed to the grid
-  double length;                           // metres
-  double east, north, up;                  // in the local frame at the station's mark
-  Place end;                               // the rover's ground mark or phase centre
-  double antennaHeight, pdop;              // the rover's, as handed to the grid
-};
-
 // What an output that shows the time range says in its place when no line had a valid stamp:
 // the range's texts are then no dates (NoStampRead).
 inline constexpr const char* kNoValidStamp = "no valid date and time in the export";
 
-struct Survey {
+// What every row repeats, read from the first: the station and the time range of every row.
+struct SurveyHead {
   // Known from the rows: an import that gave none (a file with the station only) has none.
   std::optional<SurveyStation> station;
+  std::string firstDate, firstTime, lastDate, lastTime;
+  bool noValidStamp = false;  // no line had one: the four texts above are no dates
+};
+
+SurveyHead HeadOf(const ImpGpsData& first);
+
+// A row's baseline as every output shows it, reckoned from the station's mark.
+struct Baseline {
+  double length;           // metres
+  double east, north, up;  // in the local frame at the station's mark
+  // The rover's ground mark or phase centre. A geodetic conversion, the dearest part of a
+  // baseline: made only where an output places the rovers (BaselineOf's `withEnd`).
+  Place end;
+};
+
+// The station's mark and its local frame, found once: what every baseline is reckoned from.
+struct Origin {
+  explicit Origin(const SurveyStation& station);
+  double x, y, z;
+  LocalFrame frame;
+};
+
+// The baseline of `row` from `origin`; its end left at zero unless `withEnd`.
+Baseline BaselineOf(const Origin& origin, const ImpGpsData& row, bool withEnd);
+
+// A baseline kept with the row's own values, for the outputs that draw on every row at once.
+struct SurveyBaseline : Baseline {
+  std::string roverName, roverCode;        // bytes as the export gave them
+  double dx, dy, dz;                       // geocentric, as handed to the grid
+  double antennaHeight, pdop;              // the rover's, as handed to the grid
+};
+
+struct Survey : SurveyHead {
   std::vector<SurveyBaseline> baselines;   // in the grid's order
-  std::string firstDate, firstTime, lastDate, lastTime;  // the time range of every row
-  bool noValidStamp = false;               // no line had one: the four texts above are no dates
   bool phaseCentre = false;                // the baselines end at the rovers' phase centres
 };
 
-// The survey of `rows`, an import's rows in the order handed over, whose baselines end at the
-// rovers' phase centres when `phaseCentre` is set, else at their ground marks.
-Survey SurveyOf(const std::vector<ImpGpsData>& rows, bool phaseCentre);
+// What the outputs of an import need of the survey beyond each row's baseline.
+struct SurveyNeeds {
+  bool ends = false;       // where each rover lies (Baseline::end)
+  bool baselines = false;  // every baseline kept until the import is over
+};
+
+// The survey made as the rows arrive, each row's baseline once for every output. Without
+// `needs.baselines` it keeps nothing per row, so that rows stream in bounded memory.
+class SurveyMaker {
+public:
+  explicit SurveyMaker(SurveyNeeds needs) : needs_(needs) {}
+
+  // Takes the next row (the head from the first) and gives its baseline.
+  const Baseline& Add(const ImpGpsData& row);
+  // The head, once the first row was taken; without a station before.
+  const SurveyHead& Head() const { return survey_; }
+  std::size_t Rows() const { return rows_; }
+  // The survey of every row taken; the maker is spent.
+  Survey Finish();
+
+private:
+  SurveyNeeds needs_;
+  Survey survey_;
+  std::optional<Origin> origin_;
+  Baseline last_{};
+  std::size_t rows_ = 0;
+};
+
+// The survey of `rows`, an import's rows in the order handed over, every baseline with its end.
+Survey SurveyOf(const std::vector<ImpGpsData>& rows);
+
+}  // namespace gpsimport::survey

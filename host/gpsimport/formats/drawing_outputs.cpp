@@ -1,0 +1,50 @@
+// The plan and the report as outputs: each drawn once the import is over, from every baseline,
+// and written whole to the file named for it.
+#include <memory>
+#include <string>
+
+#include "drawings/plan_svg.hpp"
+#include "drawings/report_html.hpp"
+#include "formats/makers.hpp"
+#include "io/output_file.hpp"
+
+namespace gpsimport::formats {
+namespace {
+
+// An output of a file drawn from the whole survey.
+class DrawingOutput : public Output {
+public:
+  explicit DrawingOutput(std::string path) : path_(std::move(path)) {}
+
+  survey::SurveyNeeds Needs() const override { return {.baselines = true}; }
+  void Begin(const survey::SurveyHead&) override {}
+  void Add(const ImpGpsData&, const survey::Baseline&) override {}
+
+protected:
+  std::string path_;
+};
+
+class PlanOutput : public DrawingOutput {
+public:
+  using DrawingOutput::DrawingOutput;
+  std::optional<std::string> End(const survey::Survey& survey, const ImportFacts&) override {
+    return WriteOutputFile(path_, drawings::PlanSvg(survey));
+  }
+};
+
+class ReportOutput : public DrawingOutput {
+public:
+  using DrawingOutput::DrawingOutput;
+  std::optional<std::string> End(const survey::Survey& survey, const ImportFacts& facts) override {
+    const drawings::ReportFacts told{facts.exportName, drawings::LocalTimeText(facts.importedAt), facts.previewRows,
+                                     facts.summary, facts.findings};
+    return WriteOutputFile(path_, drawings::ReportHtml(told, survey));
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Output> MakePlanOutput(const std::string& path) { return std::make_unique<PlanOutput>(path); }
+std::unique_ptr<Output> MakeReportOutput(const std::string& path) { return std::make_unique<ReportOutput>(path); }
+
+}  // namespace gpsimport::formats

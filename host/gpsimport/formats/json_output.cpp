@@ -1,0 +1,57 @@
+// The rows as JSON: one array of objects, each with every field of its row under the grid's own
+// column names, numbers in their shortest exact form and texts as shown.
+#include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "formats/makers.hpp"
+#include "formats/row_output.hpp"
+#include "io/json_text.hpp"
+
+namespace gpsimport::formats {
+namespace {
+
+class JsonOutput : public RowOutput {
+public:
+  explicit JsonOutput(std::ostream& out) : RowOutput(out), last_(GridColumns().size()) {}
+
+  void Begin(const survey::SurveyHead&) override { buffer_ += '['; }
+
+  void Add(const ImpGpsData& row, const survey::Baseline&) override {
+    buffer_ += rows_++ == 0 ? "\n  " : ",\n  ";
+    const char* separator = "";
+    buffer_ += '{';
+    const auto columns = GridColumns();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const GridColumn& c = columns[i];
+      buffer_.append(std::exchange(separator, ", ")).append(1, '"').append(c.name).append("\": ");
+      if (c.kind == GridColumn::Kind::Text) {
+        AppendJsonText(buffer_, Text(row, c));
+      } else if (const double v = Number(row, c); std::isfinite(v)) {
+        AppendShortest(buffer_, v, last_[i]);
+      } else {
+        buffer_ += "null";  // JSON has no infinities
+      }
+    }
+    buffer_ += '}';
+    FlushWhenFull();
+  }
+
+  std::optional<std::string> End(const survey::Survey&, const ImportFacts&) override {
+    buffer_ += rows_ == 0 ? "]\n" : "\n]\n";
+    Flush();
+    return std::nullopt;
+  }
+
+private:
+  std::size_t rows_ = 0;
+  std::vector<ShortestNumber> last_;  // the number each column last wrote
+};
+
+}  // namespace
+
+std::unique_ptr<Output> MakeJsonOutput(std::ostream& out) { return std::make_unique<JsonOutput>(out); }
+
+}  // namespace gpsimport::formats

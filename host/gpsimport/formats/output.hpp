@@ -1,0 +1,75 @@
+// One interface for every output of an import, and the run that drives them: the rows as they
+// arrive, each with its baseline reckoned once for all, then the survey once the import is over.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "export_check.hpp"
+#include "survey/survey.hpp"
+#include "tessera.hpp"
+
+namespace gpsimport::formats {
+
+// What an output may need of the import besides its survey.
+struct ImportFacts {
+  std::string exportName;                    // the export as messages name it, as bytes
+  std::time_t importedAt = 0;                // when the import completed
+  std::optional<std::uint32_t> previewRows;  // the lines a preview import read at most
+  CheckSummary summary;                      // the check of the whole export
+  FirstFindings findings;                    // and its first findings
+};
+
+// An output, driven in this order: Begin once, Add once per row, End once.
+class Output {
+public:
+  virtual ~Output() = default;
+
+  // What it needs of the survey beyond each row's baseline.
+  virtual survey::SurveyNeeds Needs() const { return {}; }
+  // Before the first row, with the head read from it; for an import without rows, before End,
+  // with a head without station.
+  virtual void Begin(const survey::SurveyHead& head) = 0;
+  virtual void Add(const ImpGpsData& row, const survey::Baseline& baseline) = 0;
+  // Once the import is over, with its survey (its baselines kept where Needs asked for them).
+  // Why the output could not be written, in one sentence; an output to a stream leaves its
+  // failure in the stream's state instead.
+  virtual std::optional<std::string> End(const survey::Survey& survey, const ImportFacts& facts) = 0;
+};
+
+// Where an output goes: the standard output, where the rows or one document are printed, or a
+// file of its own, written once the standard output has had everything.
+enum class Target { StandardOutput, File };
+
+// The outputs of one import, each row's baseline made once for all of them.
+class OutputRun {
+public:
+  void Take(std::unique_ptr<Output> output, Target target);
+
+  void Add(const ImpGpsData& row);
+  std::size_t Rows() const { return maker_ ? maker_->Rows() : 0; }
+  // Ends the outputs of `target`: first those of the standard output, then those to files.
+  // Why the first that could not be written could not, in one sentence; those after it are
+  // written all the same.
+  std::optional<std::string> End(Target target, const ImportFacts& facts);
+
+private:
+  survey::SurveyMaker& Maker();
+  void Begin();
+
+  struct Taken {
+    std::unique_ptr<Output> output;
+    Target target;
+  };
+  std::vector<Taken> outputs_;
+  std::optional<survey::SurveyMaker> maker_;
+  std::optional<survey::Survey> survey_;
+  bool begun_ = false;
+};
+
+}  // namespace gpsimport::formats

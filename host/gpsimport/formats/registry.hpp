@@ -1,0 +1,40 @@
+// Every output the program writes, listed once: its name, what it is, where it goes, whether
+// this build has it, and how it is made. The options, their help and the shell completion (read
+// from the help) are made from this list, which nothing else spells.
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "formats/output.hpp"
+
+namespace gpsimport::formats {
+
+struct OutputKind {
+  // The rows as they arrive, or the survey as one document, both printed (--format's values);
+  // or a file of its own, named by an option of this name.
+  enum class Shape { Rows, Document, File };
+
+  const char* name;  // --format's value, or the option's name without its dashes
+  const char* help;
+  Shape shape;
+  const char* fileType;  // a file's name, as its option's help shows it
+  const char* what;      // a file's, as a message names it: "the plan"
+  // How it is made: for the standard output, or for a file; neither where this build lacks it.
+  std::unique_ptr<Output> (*toStandardOutput)(std::ostream& out);
+  std::unique_ptr<Output> (*toFile)(const std::string& path);
+
+  bool Available() const { return toStandardOutput != nullptr || toFile != nullptr; }
+  Target Where() const { return shape == Shape::File ? Target::File : Target::StandardOutput; }
+};
+
+// In the order the help lists them.
+std::span<const OutputKind> OutputKinds();
+
+// The output of this name, or none.
+const OutputKind* FindOutput(std::string_view name);
+
+}  // namespace gpsimport::formats

@@ -1,0 +1,130 @@
+// The rows as an aligned table for a person: the station and the time range, then each rover's
+// baseline by its length and local components first, numbers and texts as a terminal shows them.
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "formats/makers.hpp"
+#include "formats/row_output.hpp"
+#include "shown_text.hpp"
+#include "survey/decimals.hpp"
+
+namespace gpsimport::formats {
+namespace {
+
+namespace decimals = survey::decimals;
+
+template <std::size_t N>
+std::string_view Text(const char (&field)[N]) {
+  return {field, strnlen(field, N)};
+}
+
+// `v` with `decimals` decimals, right-aligned in `width` columns; where that form would be
+// wider, in exponent form with as many significant digits as the width holds, so that a number
+// of any size keeps the layout and never loses its magnitude to a cut. Only a column narrower
+// than a number's shortest exponent form ("-2e+308") is overflowed, rather than the number cut.
+std::string Cell(double v, int width, int decimals) {
+  // The widest fixed form of a finite double: 309 digits, a sign, a point and the decimals.
+  char buffer[std::numeric_limits<double>::max_exponent10 + 32];
+  int length = std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, v);
+  constexpr int kExponentFrame = 7;  // the sign, the point and "e+308" around the digits after the first
+  for (int digits = std::max(width - kExponentFrame, 0); length > width && digits >= 0; --digits)
+    length = std::snprintf(buffer, sizeof buffer, "%*.*e", width, digits, v);
+  return {buffer, static_cast<std::size_t>(std::max(length, 0))};
+}
+
+// The head's numbers stand alone; real coordinates take 13 characters, and none takes more than this.
+constexpr int kHeadNumber = 20;
+
+std::string HeadNumber(double v, int decimals) {
+  std::string text = Cell(v, kHeadNumber, decimals);
+  return text.erase(0, text.find_first_not_of(' '));
+}
+
+// The table's columns: rover, code, the baseline's length and its up, east and north components
+// in the station's frame, the three geocentric deltas, antenna height, PDOP. A local column holds
+// 100 km either way in its fixed form.
+constexpr int kName = 15, kCode = 16, kLocal = 11, kDelta = 13, kHeight = 8, kPdop = 5;
+
+// `text` as a terminal shows it, padded with blanks to `width` characters: a character takes one
+// column however many bytes it has, and a control character is written as its visible escape.
+void AppendTerminalCell(std::string& out, std::string_view text, std::size_t width) {
+  const std::size_t start = out.size();
+  AppendTerminalText(out, text);
+  const std::size_t shown = CharacterCount(std::string_view(out).substr(start));
+  if (shown < width) out.append(width - shown, ' ');
+}
+
+class TableOutput : public RowOutput {
+public:
+  explicit TableOutput(std::ostream& out) : RowOutput(out) {}
+
+  void Begin(const survey::SurveyHead& head) override {
+    if (!head.station) return;
+    const survey::SurveyStation& s = *head.station;
+    buffer_.append("Station ");
+    AppendTerminalText(buffer_, s.name);
+    buffer_.append("  X ").append(HeadNumber(s.mark.x, decimals::kMetres));
+    buffer_.append("  Y ").append(HeadNumber(s.mark.y, decimals::kMetres));
+    buffer_.append("  Z ").append(HeadNumber(s.mark.z, decimals::kMetres));
+    buffer_.append("  antenna ").append(HeadNumber(s.antennaHeight, decimals::kAntennaHeight)).append(" m\n");
+    if (head.noValidStamp) {
+      buffer_.append("Measured: ").append(survey::kNoValidStamp);
+    } else {
+      buffer_.append("Measured from ");
+      AppendTerminalText(buffer_, head.firstDate);
+      buffer_ += ' ';
+      AppendTerminalText(buffer_, head.firstTime);
+      buffer_.append(" to ");
+      AppendTerminalText(buffer_, head.lastDate);
+      buffer_ += ' ';
+      AppendTerminalText(buffer_, head.lastTime);
+    }
+    buffer_.append("\n\n");
+    char line[256];
+    std::snprintf(line, sizeof line, "%-*s %-*s %*s %*s %*s %*s %*s %*s %*s %*s %*s\n", kName, "rover", kCode, "code",
+                  kLocal, "length (m)", kLocal, "dU (m)", kLocal, "dE (m)", kLocal, "dN (m)", kDelta, "dX (m)", kDelta,
+                  "dY (m)", kDelta, "dZ (m)", kHeight, "ant (m)", kPdop, "PDOP");
+    buffer_ += line;
+  }
+
+  // A person checks a baseline first by its length and its height step, which the geocentric
+  // deltas hide: they lead the row.
+  void Add(const ImpGpsData& row, const survey::Baseline& b) override {
+    constexpr int kMetres = decimals::kMetres;
+    AppendTerminalCell(buffer_, Text(row.roverName), kName);
+    buffer_ += ' ';
+    AppendTerminalCell(buffer_, Text(row.roverCode), kCode);
+    buffer_.append(" ").append(Cell(b.length, kLocal, kMetres));
+    buffer_.append(" ").append(Cell(b.up, kLocal, kMetres)).append(" ").append(Cell(b.east, kLocal, kMetres));
+    buffer_.append(" ").append(Cell(b.north, kLocal, kMetres));
+    buffer_.append(" ").append(Cell(row.deltaX, kDelta, kMetres)).append(" ").append(Cell(row.deltaY, kDelta, kMetres));
+    buffer_.append(" ").append(Cell(row.deltaZ, kDelta, kMetres));
+    buffer_.append(" ").append(Cell(row.roverAntennaHeight, kHeight, decimals::kAntennaHeight));
+    buffer_.append(" ").append(Cell(row.roverPdop, kPdop, decimals::kPdop)).append("\n");
+    ++rows_;
+    FlushWhenFull();
+  }
+
+  std::optional<std::string> End(const survey::Survey&, const ImportFacts&) override {
+    if (rows_ == 0) {
+      buffer_ += "No baselines: the station is the only point read.\n";
+    } else {
+      buffer_.append("\n").append(std::to_string(rows_)).append(rows_ == 1 ? " baseline\n" : " baselines\n");
+    }
+    Flush();
+    return std::nullopt;
+  }
+
+private:
+  std::size_t rows_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Output> MakeTableOutput(std::ostream& out) { return std::make_unique<TableOutput>(out); }
+
+}  // namespace gpsimport::formats
