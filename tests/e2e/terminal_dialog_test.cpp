@@ -186,6 +186,37 @@ TEST(TerminalDialog, ThirdNameAndPhaseCentreThenOk) {
   EXPECT_EQ(term.Errors(), "");
 }
 
+// What the deltas were made to is what every document says: "centro di fase" chosen in the
+// dialog gives the GeoJSON, the plan and the report of `--reference phase` in batch, byte for byte
+// but for the time of the import.
+TEST(TerminalDialog, DocumentsSayThePhaseCentreChosenInTheDialog) {
+  const fs::path dir = scratch::Path("documents");
+  fs::create_directory(dir);
+  const auto documents = [&](const std::string& run) {
+    return " --format geojson --plot " + Quote((dir / (run + ".svg")).string()) + " --report " +
+           Quote((dir / (run + ".html")).string());
+  };
+  Terminal term(Quote(kExport) + documents("dialog"), 80, 24);
+  ASSERT_TRUE(term.Shows("-- Impostazioni import --"));
+  term.Send("Tab Tab Tab Space");  // STAZ as it opened; OK, Annulla, then "centro di fase"
+  ASSERT_TRUE(term.Shows("(*) centro di fase"));
+  term.Send("Enter");
+  ASSERT_EQ(term.Status(), 0) << term.Errors();
+  const std::string batch = "'" + std::string(GPSIMPORT_BIN) + "' import " + Quote(kExport) +
+                            " --station STAZ --reference phase" + documents("batch") + " >" +
+                            Quote((dir / "batch.geojson").string());
+  ASSERT_EQ(std::system(batch.c_str()), 0);
+  EXPECT_NE(term.Output().find("\"reference\": \"phase\""), std::string::npos) << term.Output();
+  EXPECT_EQ(term.Output(), ReadWhole((dir / "batch.geojson").string()));
+  EXPECT_EQ(ReadWhole((dir / "dialog.svg").string()), ReadWhole((dir / "batch.svg").string()));
+  const std::regex importedAt("(Imported</th>\\s*<td>)[^<]*");
+  const auto report = [&](const std::string& run) {
+    return std::regex_replace(ReadWhole((dir / (run + ".html")).string()), importedAt, "$1");
+  };
+  EXPECT_NE(report("dialog").find("centro di fase"), std::string::npos);
+  EXPECT_EQ(report("dialog"), report("batch"));
+}
+
 TEST(TerminalDialog, TypingANameChoosesIt) {
   Terminal term(Quote(kExport) + " --format csv", 80, 24);
   ASSERT_TRUE(term.Shows("-- Impostazioni import --"));
