@@ -1,0 +1,33 @@
+# The rooms of gpsimport use only those below them, and nothing under src/ reaches into the host:
+# every include that names a folder of gpsimport is checked against what its own folder may use.
+# Run as `cmake -DSOURCE_DIR=<checkout> -P layers.cmake`.
+cmake_minimum_required(VERSION 3.25)
+set(may_use_app app dialog formats drawings survey io)
+set(may_use_dialog dialog)
+set(may_use_formats formats drawings survey io)
+set(may_use_drawings drawings survey io)
+set(may_use_survey survey io)
+set(may_use_io io)
+set(may_use_src)  # the plug-in's side knows nothing of the host
+set(rooms app dialog formats drawings survey io)
+
+set(faults "")
+foreach(room IN LISTS rooms ITEMS src)
+  if(room STREQUAL "src")
+    file(GLOB_RECURSE files "${SOURCE_DIR}/src/*.cpp" "${SOURCE_DIR}/src/*.hpp" "${SOURCE_DIR}/src/*.h")
+  else()
+    file(GLOB_RECURSE files "${SOURCE_DIR}/host/gpsimport/${room}/*.cpp" "${SOURCE_DIR}/host/gpsimport/${room}/*.hpp")
+  endif()
+  foreach(file IN LISTS files)
+    file(STRINGS "${file}" includes REGEX "^#include \"[a-z_]+/")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^#include \"([a-z_]+)/.*" "\\1" used "${line}")
+      if(used IN_LIST rooms AND NOT used IN_LIST may_use_${room})
+        string(APPEND faults "\n  ${file}: ${line} (${room} may use: ${may_use_${room}})")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(faults)
+  message(FATAL_ERROR "includes against the layers:${faults}")
+endif()
