@@ -24,12 +24,12 @@
 #include "dialog.hpp"
 #include "export_line.hpp"
 #include "formats/grid_rows.hpp"
+#include "host_grid.hpp"
 #include "import_dlg_ids.h"
 #include "import_view.hpp"
 #include "plugin_entry_points.hpp"
 #include "point_gps.hpp"
 #include "shown_text.hpp"
-#include "tessera.hpp"
 #include "phase_centre.hpp"
 #include "window.hpp"
 #include "require.hpp"
@@ -128,7 +128,7 @@ void AnswerDialog(TDialog& dialog, const Answer& answer, Outcome& outcome) {
 }
 
 // One import of the input through the plug-in's entry, into `grid`.
-Outcome Import(const std::uint8_t* data, std::size_t size, TBDEGrid& grid, const Answer& answer, bool preview,
+Outcome Import(const std::uint8_t* data, std::size_t size, HostGrid& grid, const Answer& answer, bool preview,
                std::uint32_t previewRows) {
   Outcome outcome;
   grid.OnRow([&outcome](const ImpGpsData& row) {
@@ -333,7 +333,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // A fresh grid per input, so that the record checks and the inserts run.
   const GridRemoval removal;
-  TBDEGrid grid(GridParent(), gridPath);
+  HostGrid grid(GridParent(), gridPath);
 
   // Annulla, after reading the names the list offers: those of the whole file.
   const Expected whole = ReadExport(data, size, kNoLimit);

@@ -24,7 +24,7 @@
 #include "app/messages.hpp"
 #include "io/output_file.hpp"
 #include "app/plugin_library.hpp"
-#include "tessera.hpp"
+#include "host_grid.hpp"
 #include "window.hpp"
 #if defined(GPSIMPORT_XML)
 #include <ctime>
@@ -172,7 +172,7 @@ int RunImportCommand(const ImportOptions& options) {
   try {
     PluginLibrary plugin(options.pluginPath.empty() ? PluginLibrary::DefaultPath() : options.pluginPath);
     TWindow mainWindow(nullptr, "gpsimport");
-    TBDEGrid grid(&mainWindow, options.gridPath);
+    HostGrid grid(&mainWindow, options.gridPath);
     // Rows are printed as they arrive; rows bound for a database wait until it has taken them,
     // so that what is printed is what the grid holds.
     std::ostringstream held;

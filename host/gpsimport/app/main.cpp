@@ -25,7 +25,7 @@
 #include "app/check_command.hpp"
 #include "dialog/dialog_host.hpp"
 #include "app/import_command.hpp"
-#include "tessera.hpp"
+#include "host_grid.hpp"
 
 namespace {
 

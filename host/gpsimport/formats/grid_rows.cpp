@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "date_time.hpp"
+#include "host_grid.hpp"
 #include "io/json_text.hpp"
 #include "shown_text.hpp"
 #include "survey/survey.hpp"
