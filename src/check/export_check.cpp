@@ -216,8 +216,12 @@ void Checker::CheckRepeat(const PointGps& record) {
   const NameTable::Found found = names_.Insert(record.name, {current_.line, record.x, record.y, record.z});
   if (const NameTable::Entry* same = found.same) {
     ++summary_.droppedRepeats;
-    Add(FindingCode::DuplicateName, "the name " + Quoted(record.name) + " was read on line " +
-                                        std::to_string(same->first.line) + " already, " + Distance(record, same->first) +
+    // Windows compares names by the user's locale, to which other bytes may be the same name.
+    const std::string earlier = std::strcmp(same->name, record.name) == 0
+                                    ? " was read on line " + std::to_string(same->first.line) + " already, "
+                                    : " is the same name to the import as " + Quoted(same->name) + ", read on line " +
+                                          std::to_string(same->first.line) + ", ";
+    Add(FindingCode::DuplicateName, "the name " + Quoted(record.name) + earlier + Distance(record, same->first) +
                                         " from this point: the import keeps that record and drops this one",
         same->first.line);
   } else if (const NameTable::Entry* other = found.lookAlike) {
