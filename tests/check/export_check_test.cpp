@@ -248,6 +248,21 @@ TEST(FarFromEllipsoid, TellsTheHeightInFullHoweverLarge) {
   }
 }
 
+// A number beyond the doubles is told as the infinity it is, never as the word "inf", which reads
+// as a number of its own: a PDOP the export wrote as 1e999, two points of one name further apart
+// than any double.
+TEST(Messages, ANumberBeyondTheDoublesIsShownAsInfinity) {
+  const ExportCheck pdop = Check(With(kRover, "|PDO\\2.5|", "|PDO\\1e999|") + "\n");
+  ASSERT_EQ(CodesOn(pdop, 1), Codes{F::PdopUnlikely});
+  EXPECT_EQ(pdop.lines[0].findings[0].message, "the PDOP \u221E lies outside 0 to 99");
+
+  const ExportCheck apart = Check(With(kRover, "4364352.00", "1e308") + "\n" + With(kRover, "4364352.00", "-1e308") + "\n");
+  ASSERT_EQ(CodesOn(apart, 2), (Codes{F::FarFromEllipsoid, F::DuplicateName}));
+  EXPECT_EQ(apart.lines[1].findings[1].message,
+            "the name \"R1\" was read on line 1 already, \u221E km from this point: the import keeps that record and "
+            "drops this one");
+}
+
 // Counts and columns are of characters as shown: valid UTF-8 a character a sequence, any other
 // byte a character of its own. The quoted texts stay the export's bytes, for the output to show.
 TEST(Messages, CountCharactersNotBytes) {
