@@ -52,6 +52,6 @@ public:
   struct Store;
 
 private:
-  friend TESSERA_API bool ImpGpsRec(TBDEGrid& grid, ImpGpsData& record, bool preview);
+  friend struct HostGridAccess;  // the library's own calls, ImpGpsRec among them
   std::unique_ptr<Store> store_;
 };

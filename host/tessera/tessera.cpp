@@ -88,6 +88,11 @@ struct HostGrid::Store {
   RowObserver observer;
 };
 
+struct HostGridAccess {
+  // Every grid is the host library's own: only it makes them.
+  static HostGrid::Store& StoreOf(TBDEGrid& grid) { return *static_cast<HostGrid&>(grid).store_; }
+};
+
 std::span<const GridColumn> GridColumns() { return kColumns; }
 
 void ImpGpsData::EmptyAll() { std::memset(this, 0, sizeof *this); }
@@ -115,8 +120,7 @@ unsigned long GetHCurCdp() { return currentCdp.load(); }
 
 bool ImpGpsRec(TBDEGrid& grid, ImpGpsData& record, bool preview) {
   RequireTerminatedTexts(record);
-  // Every grid is the host library's own: only it makes them.
-  HostGrid::Store& store = *static_cast<HostGrid&>(grid).store_;
+  HostGrid::Store& store = HostGridAccess::StoreOf(grid);
   if (store.observer) store.observer(record);
   if (preview || !store.database) return false;
   return store.database->StoreRow(record);

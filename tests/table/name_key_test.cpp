@@ -32,6 +32,15 @@ TEST(NameKey, KeysAreEqualExactlyWhenLstrcmpAFindsTheNamesEqual) {
   }
 }
 
+#ifdef _WIN32
+// The system's comparison finds different bytes equal (Wine's too): so must the keys.
+TEST(NameKey, OnWindowsASoftHyphenMakesNoOtherName) {
+  EXPECT_EQ(lstrcmpA("AB", "A\xAD" "B"), 0);
+  EXPECT_EQ(NameKey("AB"), NameKey("A\xAD" "B"));
+  EXPECT_EQ(NameKey("AB").Hash(), NameKey("A\xAD" "B").Hash());
+}
+#endif
+
 TEST(NameKey, IgnoringCaseNamesDifferingInTheCaseOfAToZMeet) {
   const struct {
     const char* a;
