@@ -28,7 +28,7 @@ Folded Fold(const char (&name)[NameTable::kNameMax + 1]) {
   return folded;
 }
 
-std::size_t ProbeStart(const char* name) { return NameKey::IgnoringCase(name).Hash(); }
+std::size_t ProbeStart(const char* name) { return NameKey::HashIgnoringCase(name); }
 
 bool IsFree(const NameTable::Entry& slot) { return slot.first.line == 0; }
 

@@ -10,6 +10,14 @@
 
 namespace {
 
+// FNV-1a over `bytes`, each first made what `transform` makes it.
+template <typename Transform>
+std::uint32_t Fnv1a(std::string_view bytes, Transform transform) {
+  std::uint32_t h = 0x811c9dc5u;
+  for (const char c : bytes) h = (h ^ transform(static_cast<unsigned char>(c))) * 0x01000193u;
+  return h;
+}
+
 #ifdef _WIN32
 // lstrcmpA compares as CompareStringA does in the user's locale with no flags; LCMapStringA's
 // sort key under the same locale and flags is equal for two texts exactly when that comparison
@@ -29,30 +37,20 @@ std::string SortKey(const char* name, DWORD flags) {
 
 }  // namespace
 
-NameKey::NameKey(const char* name)
 #ifdef _WIN32
-    : bytes_(SortKey(name, 0)) {
-}
+NameKey::NameKey(const char* name) : bytes_(SortKey(name, 0)) {}
 #else
-    : bytes_(name) {
-}
+NameKey::NameKey(const char* name) : bytes_(name) {}
 #endif
-
-NameKey NameKey::IgnoringCase(const char* name) {
-  NameKey key;
-#ifdef _WIN32
-  key.bytes_ = SortKey(name, NORM_IGNORECASE);
-#else
-  key.bytes_ = name;
-  for (char& c : key.bytes_) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-#endif
-  return key;
-}
 
 std::uint32_t NameKey::Hash() const {
-  std::uint32_t h = 0x811c9dc5u;
-  for (const char c : bytes_) h = (h ^ static_cast<unsigned char>(c)) * 0x01000193u;
-  return h;
+  return Fnv1a(bytes_, [](unsigned char c) { return c; });
+}
+
+std::uint32_t NameKey::HashIgnoringCase(const char* name) {
+#ifdef _WIN32
+  return Fnv1a(SortKey(name, NORM_IGNORECASE), [](unsigned char c) { return c; });
+#else
+  return Fnv1a(name, [](unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c; });
+#endif
 }

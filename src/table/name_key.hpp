@@ -14,21 +14,26 @@
 // Equal keys hash alike, so that names can be looked up in a hash table by their keys.
 class NameKey {
 public:
-  // The key of the zero-terminated `name`. Throws std::runtime_error when the system cannot
-  // make it: names would otherwise be merged or told apart by a rule the import does not use.
+  // The key of the zero-terminated `name`. Where the key is the name's bytes it refers to them,
+  // so that making it copies nothing: a key lives no longer than its name. Throws
+  // std::runtime_error when the system cannot make it: names would otherwise be merged or told
+  // apart by a rule the import does not use.
   explicit NameKey(const char* name);
 
-  // A key equal for any two names that are the same name, and for any two that differ only in
-  // the letter case of a to z (on Windows in any letter case that the user's locale knows):
-  // for hash tables in which names differing in letter case only are to meet.
-  static NameKey IgnoringCase(const char* name);
-
   std::string_view Bytes() const { return bytes_; }
-  bool operator==(const NameKey&) const = default;
+  bool operator==(const NameKey& other) const { return bytes_ == other.bytes_; }
   // FNV-1a over the key's bytes.
   std::uint32_t Hash() const;
 
+  // A hash equal for any two names that are the same name, and for any two that differ only in
+  // the letter case of a to z (on Windows in any letter case that the user's locale knows): for
+  // hash tables in which names differing in letter case only are to meet.
+  static std::uint32_t HashIgnoringCase(const char* name);
+
 private:
-  NameKey() = default;
+#ifdef _WIN32
   std::string bytes_;
+#else
+  std::string_view bytes_;
+#endif
 };

@@ -1,5 +1,6 @@
 // Point names' keys: equal exactly when lstrcmpA finds the names equal, on every platform, and
-// with letter case ignored equal for the same name and for names differing in case only.
+// their hashes with letter case ignored equal for the same name and for names differing in case
+// only.
 #include "name_key.hpp"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ TEST(NameKey, KeysAreEqualExactlyWhenLstrcmpAFindsTheNamesEqual) {
       EXPECT_EQ(keyA == keyB, lstrcmpA(a.c_str(), b.c_str()) == 0);
       if (keyA == keyB) {
         EXPECT_EQ(keyA.Hash(), keyB.Hash());
-        EXPECT_EQ(NameKey::IgnoringCase(a.c_str()), NameKey::IgnoringCase(b.c_str()));
+        EXPECT_EQ(NameKey::HashIgnoringCase(a.c_str()), NameKey::HashIgnoringCase(b.c_str()));
       }
     }
   }
@@ -41,7 +42,7 @@ TEST(NameKey, OnWindowsASoftHyphenMakesNoOtherName) {
 }
 #endif
 
-TEST(NameKey, IgnoringCaseNamesDifferingInTheCaseOfAToZMeet) {
+TEST(NameKey, HashedIgnoringCaseNamesDifferingInTheCaseOfAToZMeet) {
   const struct {
     const char* a;
     const char* b;
@@ -49,11 +50,10 @@ TEST(NameKey, IgnoringCaseNamesDifferingInTheCaseOfAToZMeet) {
   for (const auto& p : kPairs) {
     SCOPED_TRACE(std::string(p.a) + " and " + p.b);
     EXPECT_NE(NameKey(p.a), NameKey(p.b));
-    EXPECT_EQ(NameKey::IgnoringCase(p.a), NameKey::IgnoringCase(p.b));
-    EXPECT_EQ(NameKey::IgnoringCase(p.a).Hash(), NameKey::IgnoringCase(p.b).Hash());
+    EXPECT_EQ(NameKey::HashIgnoringCase(p.a), NameKey::HashIgnoringCase(p.b));
   }
   // Only letters have a case.
-  EXPECT_NE(NameKey::IgnoringCase("P-1"), NameKey::IgnoringCase("P_1"));
+  EXPECT_NE(NameKey::HashIgnoringCase("P-1"), NameKey::HashIgnoringCase("P_1"));
 }
 
 }  // namespace
