@@ -1,6 +1,7 @@
 // libFuzzer target for whole imports: arbitrary export bytes through the plug-in's entry, loaded
 // as a host loads it, the dialog answered with Annulla, with listed stations, and in a preview;
-// the rows handed over are finite numbers and print as valid UTF-8 in every format.
+// the rows handed over are finite numbers and print as valid UTF-8 in every format, and the check
+// of the same bytes keeps as many names as the import.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include "controls.hpp"
 #include "date_time.hpp"
 #include "dialog.hpp"
+#include "export_check.hpp"
 #include "export_line.hpp"
 #include "formats/grid_rows.hpp"
 #include "host_grid.hpp"
@@ -214,6 +216,16 @@ bool Baseline(const PointGps& s, const PointGps& rover, bool phaseCentre, double
   return AllFinite({delta[0], delta[1], delta[2]});
 }
 
+// How many baselines from entry `station` lie beyond the doubles, which an import leaves out.
+std::size_t BaselinesLeftOut(const Expected& expected, std::size_t station, bool phaseCentre) {
+  std::size_t leftOut = 0;
+  for (std::size_t k = 0; k < expected.records.size(); ++k) {
+    double delta[3];
+    leftOut += k != station && !Baseline(expected.records[station], expected.records[k], phaseCentre, delta);
+  }
+  return leftOut;
+}
+
 // Every text the rows are printed as is valid UTF-8, in each format.
 void CheckPrintedRows(const std::vector<ImpGpsData>& rows) {
   for (const RowFormat format : {RowFormat::Table, RowFormat::Csv, RowFormat::Json}) {
@@ -271,6 +283,16 @@ void CheckCompleted(const Outcome& outcome, const Expected& expected, std::size_
       REQUIRE(Same(row.deltaX, rover.x - s.x) && Same(row.deltaY, rover.y - s.y) && Same(row.deltaZ, rover.z - s.z));
     }
   }
+}
+
+// The names the check of the input keeps, the first of each: it must find the same name where
+// the import does, so that what it says of the repeats it drops holds for the import.
+std::size_t NamesKeptByCheck(const std::uint8_t* data, std::size_t size) {
+  MemoryBuffer buffer(data, size);
+  std::istream input(&buffer);
+  const CheckSummary summary = CheckExport(input, [](const LineFindings&) {});
+  REQUIRE(!input.bad());
+  return summary.stations + summary.rovers - summary.droppedRepeats;
 }
 
 // The entries of the list to choose: all of a short list, else the first ones and the last.
@@ -343,11 +365,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   grid.Rollback();
 
   // Each station to try, with the baselines ending at the ground point and at the phase centre.
+  // A completed import hands over a row for every name the check keeps but the station's, save
+  // the baselines beyond the doubles, which it leaves out.
+  const std::size_t namesKept = NamesKeptByCheck(data, size);
   for (std::size_t station : StationsToTry(whole.names.size())) {
     for (bool phaseCentre : {false, true}) {
       const Outcome outcome =
           Import(data, size, grid, {Answer::Kind::Choose, static_cast<int>(station), phaseCentre}, false, 0);
       CheckCompleted(outcome, whole, station, phaseCentre);
+      REQUIRE(namesKept == outcome.rows.size() + 1 + BaselinesLeftOut(whole, station, phaseCentre));
       grid.Commit();
     }
   }
