@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "formats/registry.hpp"
+#include "host_grid.hpp"
 #include "shown_text.hpp"
 
 namespace {

@@ -1,6 +1,7 @@
 // libFuzzer target for whole imports: arbitrary export bytes through the plug-in's entry, loaded
 // as a host loads it, the dialog answered with Annulla, with listed stations, and in a preview;
-// the rows handed over are finite numbers and print as valid UTF-8 in every format.
+// the rows handed over are finite numbers and print as valid UTF-8 in every format, and the check
+// of the same bytes keeps as many names as the import.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -22,14 +23,15 @@
 #include "controls.hpp"
 #include "date_time.hpp"
 #include "dialog.hpp"
+#include "export_check.hpp"
 #include "export_line.hpp"
 #include "formats/registry.hpp"
+#include "host_grid.hpp"
 #include "import_dlg_ids.h"
 #include "import_view.hpp"
 #include "plugin_entry_points.hpp"
 #include "point_gps.hpp"
 #include "shown_text.hpp"
-#include "tessera.hpp"
 #include "phase_centre.hpp"
 #include "window.hpp"
 #include "require.hpp"
@@ -128,7 +130,7 @@ void AnswerDialog(TDialog& dialog, const Answer& answer, Outcome& outcome) {
 }
 
 // One import of the input through the plug-in's entry, into `grid`.
-Outcome Import(const std::uint8_t* data, std::size_t size, TBDEGrid& grid, const Answer& answer, bool preview,
+Outcome Import(const std::uint8_t* data, std::size_t size, HostGrid& grid, const Answer& answer, bool preview,
                std::uint32_t previewRows) {
   Outcome outcome;
   grid.OnRow([&outcome](const ImpGpsData& row) {
@@ -214,6 +216,16 @@ bool Baseline(const PointGps& s, const PointGps& rover, bool phaseCentre, double
   return AllFinite({delta[0], delta[1], delta[2]});
 }
 
+// How many baselines from entry `station` lie beyond the doubles, which an import leaves out.
+std::size_t BaselinesLeftOut(const Expected& expected, std::size_t station, bool phaseCentre) {
+  std::size_t leftOut = 0;
+  for (std::size_t k = 0; k < expected.records.size(); ++k) {
+    double delta[3];
+    leftOut += k != station && !Baseline(expected.records[station], expected.records[k], phaseCentre, delta);
+  }
+  return leftOut;
+}
+
 // Every text the rows are printed as is valid UTF-8, in each format.
 void CheckPrintedRows(const std::vector<ImpGpsData>& rows) {
   using namespace gpsimport::formats;
@@ -276,6 +288,16 @@ void CheckCompleted(const Outcome& outcome, const Expected& expected, std::size_
   }
 }
 
+// The names the check of the input keeps, the first of each: it must find the same name where
+// the import does, so that what it says of the repeats it drops holds for the import.
+std::size_t NamesKeptByCheck(const std::uint8_t* data, std::size_t size) {
+  MemoryBuffer buffer(data, size);
+  std::istream input(&buffer);
+  const CheckSummary summary = CheckExport(input, [](const LineFindings&) {});
+  REQUIRE(!input.bad());
+  return summary.stations + summary.rovers - summary.droppedRepeats;
+}
+
 // The entries of the list to choose: all of a short list, else the first ones and the last.
 std::vector<std::size_t> StationsToTry(std::size_t count) {
   std::vector<std::size_t> picks;
@@ -336,7 +358,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // A fresh grid per input, so that the record checks and the inserts run.
   const GridRemoval removal;
-  TBDEGrid grid(GridParent(), gridPath);
+  HostGrid grid(GridParent(), gridPath);
 
   // Annulla, after reading the names the list offers: those of the whole file.
   const Expected whole = ReadExport(data, size, kNoLimit);
@@ -346,11 +368,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   grid.Rollback();
 
   // Each station to try, with the baselines ending at the ground point and at the phase centre.
+  // A completed import hands over a row for every name the check keeps but the station's, save
+  // the baselines beyond the doubles, which it leaves out.
+  const std::size_t namesKept = NamesKeptByCheck(data, size);
   for (std::size_t station : StationsToTry(whole.names.size())) {
     for (bool phaseCentre : {false, true}) {
       const Outcome outcome =
           Import(data, size, grid, {Answer::Kind::Choose, static_cast<int>(station), phaseCentre}, false, 0);
       CheckCompleted(outcome, whole, station, phaseCentre);
+      REQUIRE(namesKept == outcome.rows.size() + 1 + BaselinesLeftOut(whole, station, phaseCentre));
       grid.Commit();
     }
   }

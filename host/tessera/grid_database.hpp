@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "tessera.hpp"
+#include "host_grid.hpp"
 
 class GridDatabase {
 public:

@@ -1,6 +1,6 @@
 // The host's import library: clears the host record, keeps the host's current data page and
 // turns each import's records into rows of the grid, kept in its database when it has one.
-#include "tessera.hpp"
+#include "host_grid.hpp"
 
 #include <atomic>
 #include <cstddef>
@@ -83,29 +83,34 @@ std::atomic<unsigned long> currentCdp{0};
 
 }  // namespace
 
-struct TBDEGrid::Store {
+struct HostGrid::Store {
   std::unique_ptr<GridDatabase> database;  // none when the grid only shows its rows
   RowObserver observer;
+};
+
+struct HostGridAccess {
+  // Every grid is the host library's own: only it makes them.
+  static HostGrid::Store& StoreOf(TBDEGrid& grid) { return *static_cast<HostGrid&>(grid).store_; }
 };
 
 std::span<const GridColumn> GridColumns() { return kColumns; }
 
 void ImpGpsData::EmptyAll() { std::memset(this, 0, sizeof *this); }
 
-TBDEGrid::TBDEGrid(TWindow* parentWindow, const std::string& databasePath)
-    : ParentWindow(parentWindow), store_(std::make_unique<Store>()) {
+HostGrid::HostGrid(TWindow* parentWindow, const std::string& databasePath)
+    : TBDEGrid(parentWindow), store_(std::make_unique<Store>()) {
   if (!databasePath.empty()) store_->database = OpenGridDatabase(databasePath);
 }
 
-TBDEGrid::~TBDEGrid() { Rollback(); }
+HostGrid::~HostGrid() { Rollback(); }
 
-void TBDEGrid::OnRow(RowObserver observer) { store_->observer = std::move(observer); }
+void HostGrid::OnRow(RowObserver observer) { store_->observer = std::move(observer); }
 
-void TBDEGrid::Commit() {
+void HostGrid::Commit() {
   if (store_->database) store_->database->Commit();
 }
 
-void TBDEGrid::Rollback() {
+void HostGrid::Rollback() {
   if (store_->database) store_->database->Rollback();
 }
 
@@ -115,7 +120,7 @@ unsigned long GetHCurCdp() { return currentCdp.load(); }
 
 bool ImpGpsRec(TBDEGrid& grid, ImpGpsData& record, bool preview) {
   RequireTerminatedTexts(record);
-  TBDEGrid::Store& store = *grid.store_;
+  HostGrid::Store& store = HostGridAccess::StoreOf(grid);
   if (store.observer) store.observer(record);
   if (preview || !store.database) return false;
   return store.database->StoreRow(record);

@@ -3,7 +3,6 @@
 #include "export_check.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <istream>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "date_time.hpp"
+#include "decimal_text.hpp"
 #include "name_table.hpp"
 #include "number_text.hpp"
 #include "point_gps.hpp"
@@ -79,18 +79,6 @@ std::string Quoted(std::string_view text) {
   return quoted.append(1, '"').append(text).append(1, '"');
 }
 
-std::string Shortest(double v) {
-  char buffer[32];
-  return {buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr};
-}
-
-// `v` with `decimals` digits after the point, in full however large: a finite double has at
-// most 309 digits before the point.
-std::string Fixed(double v, int decimals) {
-  char buffer[std::numeric_limits<double>::max_exponent10 + 32];
-  return {buffer, std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals).ptr};
-}
-
 // What a byte of white space other than the blank is called.
 const char* WhiteSpaceName(char c) {
   switch (c) {
@@ -105,11 +93,15 @@ const char* WhiteSpaceName(char c) {
 // How far apart two points lie, in the unit that tells a repeated shot (millimetres or
 // centimetres) from another point (metres, kilometres).
 std::string Distance(const PointGps& record, const FirstRecord& first) {
-  const double d = std::hypot(record.x - first.x, record.y - first.y, record.z - first.z);
-  if (d < 0.01) return Fixed(d * 1000, 1) + " mm";
-  if (d < 1) return Fixed(d * 100, 1) + " cm";
-  if (d < 1000) return Fixed(d, 2) + " m";
-  return Fixed(d / 1000, 3) + " km";
+  const double dx = record.x - first.x, dy = record.y - first.y, dz = record.z - first.z;
+  // Points further apart than any double lie infinitely far apart, which the hypot of three
+  // values in GCC 12's library makes NaN.
+  const double d = std::isinf(dx) || std::isinf(dy) || std::isinf(dz) ? std::numeric_limits<double>::infinity()
+                                                                       : std::hypot(dx, dy, dz);
+  if (d < 0.01) return FixedText(d * 1000, 1) + " mm";
+  if (d < 1) return FixedText(d * 100, 1) + " cm";
+  if (d < 1000) return FixedText(d, 2) + " m";
+  return FixedText(d / 1000, 3) + " km";
 }
 
 class Checker {
@@ -216,8 +208,12 @@ void Checker::CheckRepeat(const PointGps& record) {
   const NameTable::Found found = names_.Insert(record.name, {current_.line, record.x, record.y, record.z});
   if (const NameTable::Entry* same = found.same) {
     ++summary_.droppedRepeats;
-    Add(FindingCode::DuplicateName, "the name " + Quoted(record.name) + " was read on line " +
-                                        std::to_string(same->first.line) + " already, " + Distance(record, same->first) +
+    // Windows compares names by the user's locale, to which other bytes may be the same name.
+    const std::string earlier = std::strcmp(same->name, record.name) == 0
+                                    ? " was read on line " + std::to_string(same->first.line) + " already, "
+                                    : " is the same name to the import as " + Quoted(same->name) + ", read on line " +
+                                          std::to_string(same->first.line) + ", ";
+    Add(FindingCode::DuplicateName, "the name " + Quoted(record.name) + earlier + Distance(record, same->first) +
                                         " from this point: the import keeps that record and drops this one",
         same->first.line);
   } else if (const NameTable::Entry* other = found.lookAlike) {
@@ -324,8 +320,8 @@ void Checker::CheckCoordinates(const ExportLine& line, const LineReport& report,
   }
   CheckNumber("antenna height", line, report.antennaHeight, record.antennaHeight);
   if (record.antennaHeight < 0 || record.antennaHeight > kHighestAntenna) {
-    Add(FindingCode::AntennaHeightUnlikely, "the antenna height " + Shortest(record.antennaHeight) +
-                                                " m lies outside 0 to " + Shortest(kHighestAntenna) + " m");
+    Add(FindingCode::AntennaHeightUnlikely, "the antenna height " + ShortestText(record.antennaHeight) +
+                                                " m lies outside 0 to " + ShortestText(kHighestAntenna) + " m");
   }
   CheckNumber("X", line, report.x, record.x);
   CheckNumber("Y", line, report.y, record.y);
@@ -333,7 +329,7 @@ void Checker::CheckCoordinates(const ExportLine& line, const LineReport& report,
 
   const double height = EllipsoidalHeight(record.x, record.y, record.z);
   if (std::fabs(height) > kFarFromSurface) {
-    Add(FindingCode::FarFromEllipsoid, "the point lies " + Fixed(std::fabs(height) / 1000, 1) + " km " +
+    Add(FindingCode::FarFromEllipsoid, "the point lies " + FixedText(std::fabs(height) / 1000, 1) + " km " +
                                            (height > 0 ? "above" : "below") +
                                            " the WGS84 ellipsoid, more than " +
                                            std::to_string(static_cast<int>(kFarFromSurface / 1000)) +
@@ -354,11 +350,11 @@ void Checker::CheckNumber(const char* field, const ExportLine& line, const LineR
   if (unusual != number) {
     Add(FindingCode::UnusualWhiteSpace, std::string("the ") + field + " text " + Quoted(text) + " holds " +
                                             WhiteSpaceName(*unusual) + " before its number, where the export has "
-                                            "blanks: the import skips it and reads " + Shortest(read));
+                                            "blanks: the import skips it and reads " + ShortestText(read));
   }
   if (!std::all_of(line.text + value.numberEnd, line.text + value.text.end, IsWhiteSpace)) {
     Add(FindingCode::TextAfterNumber, std::string("the ") + field + " text " + Quoted(text) +
-                                          " goes on after its number: the import reads " + Shortest(read));
+                                          " goes on after its number: the import reads " + ShortestText(read));
   }
 }
 
@@ -438,7 +434,7 @@ void Checker::CheckPdop(const ExportLine& line, const LineReport& report, const 
   CheckNumber("PDOP", line, report.pdop, record.pdop);
   if (record.pdop < 0 || record.pdop > kHighestPdop) {
     Add(FindingCode::PdopUnlikely,
-        "the PDOP " + Shortest(record.pdop) + " lies outside 0 to " + Shortest(kHighestPdop));
+        "the PDOP " + ShortestText(record.pdop) + " lies outside 0 to " + ShortestText(kHighestPdop));
   }
 }
 

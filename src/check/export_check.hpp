@@ -35,7 +35,7 @@ enum class FindingCode : std::uint8_t {
   StampMissing,        // no "DAS\" or no "|ORS\": neither date nor time is read
   DateNotDigits,
   DateInvalid,         // no such month or day
-  DateOutOfRange,      // a year outside 1970 to 2099
+  DateOutOfRange,      // a year outside kFirstStampYear to kLastStampYear
   TimeNotDigits,
   TimeInvalid,         // no such hour or minute
   CodeMissing,

@@ -1,8 +1,11 @@
-// The name table: names probed from a hash of their case-folded bytes, so that one walk over a
-// run of used slots meets the name itself and every name differing from it in letter case only.
+// The name table: names probed from the hash of their keys with letter case ignored, so that one
+// walk over a run of used slots meets the same name and every name differing from it in letter
+// case only.
 #include "name_table.hpp"
 
 #include <cstring>
+
+#include "name_key.hpp"
 
 namespace {
 
@@ -25,15 +28,7 @@ Folded Fold(const char (&name)[NameTable::kNameMax + 1]) {
   return folded;
 }
 
-std::size_t Hash(const Folded& key) {
-  // Both words folded into one by a multiplication, then its high bits spread over the low
-  // ones that choose the slot (the finaliser of splitmix64).
-  std::uint64_t h = key.word[0] * 0x9E3779B97F4A7C15u + key.word[1];
-  h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9u;
-  h = (h ^ (h >> 27)) * 0x94D049BB133111EBu;
-  h ^= h >> 31;
-  return static_cast<std::size_t>(h);
-}
+std::size_t ProbeStart(const char* name) { return NameKey::HashIgnoringCase(name); }
 
 bool IsFree(const NameTable::Entry& slot) { return slot.first.line == 0; }
 
@@ -47,7 +42,7 @@ void NameTable::Grow() {
   const std::size_t mask = slots_.size() - 1;
   for (const Entry& entry : old) {
     if (IsFree(entry)) continue;
-    std::size_t i = Hash(Fold(entry.name)) & mask;
+    std::size_t i = ProbeStart(entry.name) & mask;
     while (!IsFree(slots_[i])) i = (i + 1) & mask;
     slots_[i] = entry;
   }
@@ -59,13 +54,14 @@ NameTable::Found NameTable::Insert(const char* name, const FirstRecord& first) {
   Entry entry{};
   std::memcpy(entry.name, name, strnlen(name, kNameMax));
   entry.first = first;
+  const NameKey key(entry.name);
   const Folded folded = Fold(entry.name);
   Found found{nullptr, nullptr};
   const std::size_t mask = slots_.size() - 1;
-  std::size_t i = Hash(folded) & mask;
+  std::size_t i = ProbeStart(entry.name) & mask;
   for (; !IsFree(slots_[i]); i = (i + 1) & mask) {
     const Entry& held = slots_[i];
-    if (std::memcmp(held.name, entry.name, sizeof entry.name) == 0) return {&held, nullptr};
+    if (NameKey(held.name) == key) return {&held, nullptr};
     if (Fold(held.name) == folded && (!found.lookAlike || held.first.line < found.lookAlike->first.line)) {
       found.lookAlike = &held;
     }

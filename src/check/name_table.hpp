@@ -1,5 +1,6 @@
 // The distinct point names of an export, each with the first record that bore it, in one flat
-// array; names that differ only in letter case are found by the same lookup.
+// array; names are the same name as the import finds them (name_key.hpp), and names that differ
+// only in letter case are found by the same lookup.
 #pragma once
 
 #include <cstddef>
@@ -26,22 +27,23 @@ public:
 
   // What a name's lookup met, valid up to the next Insert.
   struct Found {
-    const Entry* same;       // the name itself, when the table held it already
+    const Entry* same;       // the same name, when the table held it already
     const Entry* lookAlike;  // otherwise the earliest held name that differs from it in letter case only
   };
 
   NameTable();
 
   // Looks up the bytes of `name` up to its first zero byte, at most 15 of them, and adds the
-  // name with `first` unless the table held it already.
+  // name with `first` unless the table held the same name already.
   Found Insert(const char* name, const FirstRecord& first);
 
 private:
   void Grow();
 
   // Open addressing with linear probing over a power-of-two number of slots, at most half used.
-  // A name's probe starts from the hash of its letters folded to one case, so that names
-  // differing in case only lie in one run of used slots. A slot whose line is 0 is free.
+  // A name's probe starts from the hash of its key with letter case ignored, so that the same
+  // name and names differing in case only lie in one run of used slots. A slot whose line is 0
+  // is free.
   std::vector<Entry> slots_;
   std::size_t used_ = 0;
 };

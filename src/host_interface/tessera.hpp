@@ -1,13 +1,9 @@
-// The host's import library: the GPS record an import hands over, the grid that receives it
-// as a row, and the calls through which an import plug-in reaches them.
+// The host's import library as an import plug-in sees it: the GPS record an import hands over,
+// the grid that receives it as a row, and the calls through which the plug-in reaches them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <memory>
-#include <span>
-#include <string>
 #include <type_traits>
 
 #if defined(_WIN32)
@@ -71,54 +67,21 @@ static_assert(offsetof(ImpGpsData, roverCode) == 0x0C3 && offsetof(ImpGpsData, r
 static_assert(offsetof(ImpGpsData, roverPdopLabel) == 0x124 && offsetof(ImpGpsData, roverPdop) == 0x129);
 static_assert(sizeof(ImpGpsData) == 0x131);
 
-// One column of a grid row: its name and the bytes of the record that fill it. Texts are
-// read up to their zero byte; doubles by their bytes, the record being packed.
-struct GridColumn {
-  enum class Kind { Text, Real };
-  const char* name;
-  Kind kind;
-  std::size_t offset;
-  std::size_t width;
-};
-
-// The 29 columns of a grid row, in the record's order.
-TESSERA_API std::span<const GridColumn> GridColumns();
-
-// Whether this build of the library can keep a grid in a database: not where SQLite is not to
-// be had for the platform.
-TESSERA_API bool GridDatabasesAvailable();
-
-// A host grid: the rows that imports hand over, shown under a parent window and kept, when
-// the grid has a database, in an SQLite file. Each import's rows reach the file in one
-// transaction, made permanent by Commit; a preview import's rows never reach it.
-class TESSERA_API TBDEGrid {
+// A host grid, as an import plug-in sees it: the rows an import hands over through ImpGpsRec go
+// into it, and the dialogs opened for it have its parent window. Only the host library makes
+// grids (host/tessera: its own grid, derived from this one, is what a plug-in is handed); a
+// plug-in only receives one, and neither makes nor destroys it.
+class TBDEGrid {
 public:
-  using RowObserver = std::function<void(const ImpGpsData&)>;
-
-  // A grid under `parentWindow`, kept in the SQLite database at `databasePath` (created when
-  // missing), or only shown when the path is empty. Throws std::runtime_error when the
-  // database cannot be opened or prepared, or GridDatabasesAvailable is false.
-  explicit TBDEGrid(TWindow* parentWindow, const std::string& databasePath = {});
-  ~TBDEGrid();
   TBDEGrid(const TBDEGrid&) = delete;
   TBDEGrid& operator=(const TBDEGrid&) = delete;
 
   // The window that parents the dialogs opened for this grid.
   TWindow* ParentWindow;
 
-  // Called with every row the grid receives, preview rows included, in the order received.
-  void OnRow(RowObserver observer);
-  // Makes the rows received since the last Commit or Rollback permanent. Throws
-  // std::runtime_error, with the rows left out, when the database refuses them.
-  void Commit();
-  // Drops the rows received since the last Commit or Rollback.
-  void Rollback();
-
-  struct Store;
-
-private:
-  friend TESSERA_API bool ImpGpsRec(TBDEGrid& grid, ImpGpsData& record, bool preview);
-  std::unique_ptr<Store> store_;
+protected:
+  explicit TBDEGrid(TWindow* parentWindow) : ParentWindow(parentWindow) {}
+  ~TBDEGrid() = default;
 };
 
 // Tells the library which data page of the host the next import belongs to.

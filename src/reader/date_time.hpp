@@ -23,8 +23,9 @@ struct TimeRange {
   std::uint64_t startKey = kNoKey, endKey = kNoKey;
 };
 
-// Before the first line: the start is the latest stamp of the years 1970 to 2099 and the
-// end the earliest, so that the first stamp within those years replaces both.
+// Before the first line: the start is the latest stamp there can be, the last minute of
+// kLastStampYear, and the end a stamp earlier than any there can be (of 1970, before the stamps
+// of kFirstStampYear and later that count), so that the first stamp counted replaces both.
 inline constexpr TimeRange kTimeRangeStart = {"31-12-2099", "23:59", "01-01-1970", "00:00", 209912312359, 197001010000};
 
 // Whether a time range, given by its texts as the host's records carry it, is still the start

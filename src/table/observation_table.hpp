@@ -1,11 +1,13 @@
 // The observation table: the first record of every point name, in the order in which the
-// names first appear, and the list of those names that the station choice offers.
+// names first appear, and the list of those names that the station choice offers. Names are
+// the same name by their keys (name_key.hpp), as the check counts them.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "combo_box_data.hpp"
+#include "name_key.hpp"
 #include "point_gps.hpp"
 #include "t_array.hpp"
 
@@ -23,30 +25,24 @@ private:
 
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
-  // FindPoint, for a name, whether lstrcmpA compares it by its bytes, and then its hash.
-  const PointGps* Find(const char* name, bool comparesAsBytes, std::uint32_t hash) const;
-  // The position of the stored name byte-equal to `name`, among the names compared as bytes.
-  std::uint32_t IndexedPosition(const char* name, std::uint32_t hash) const;
+  // The position of the stored name whose key is `key`, of hash `hash`; kNone when none is.
+  std::uint32_t IndexedPosition(const NameKey& key, std::uint32_t hash) const;
   // Adds a stored position to the index, growing it first when it would pass half load.
   void Index(std::uint32_t position);
   void Insert(std::uint32_t position);
 
   TArray<PointGps> records_;
-  // Open addressing over the positions whose names lstrcmpA compares as bytes, with a
-  // power-of-two number of slots, at most half of them used. A probe reads only the one-byte
-  // tags (zero for an empty slot, else seven bits of the name's hash), small enough to stay
-  // in cache when the rest does not; a slot's position, and then the record, are read only
-  // when its tag matches. The hash of every position's name is kept for rehashing.
+  // Open addressing over the positions by the hashes of their names' keys, with a power-of-two
+  // number of slots, at most half of them used. A probe reads only the one-byte tags (zero for
+  // an empty slot, else seven bits of the hash), small enough to stay in cache when the rest
+  // does not; a slot's position, and then the record, are read only when its tag matches. The
+  // hash of every position's name is kept for rehashing.
   std::vector<std::uint8_t> tags_;
   std::vector<std::uint32_t> positions_;
   std::vector<std::uint32_t> hashes_;
-  std::uint32_t indexed_ = 0;
-  // The positions, in order, of the names that the platform may compare otherwise: by the
-  // user's locale, not by their bytes.
-  std::vector<std::uint32_t> comparedByLocale_;
 };
 
-// True when lstrcmpA finds the record's name equal to `name`; letter case counts.
+// True when the record's name and `name` are the same name (name_key.hpp); letter case counts.
 bool NameMatches(const PointGps& record, const char* name);
 
 // The first stored record, in insertion order, whose name matches `name`; none when no

@@ -3,6 +3,7 @@
 #include "export_check.hpp"
 
 #include "name_table.hpp"
+#include "observation_table.hpp"
 
 #include <gtest/gtest.h>
 
@@ -247,6 +248,21 @@ TEST(FarFromEllipsoid, TellsTheHeightInFullHoweverLarge) {
   }
 }
 
+// A number beyond the doubles is told as the infinity it is, never as the word "inf", which reads
+// as a number of its own: a PDOP the export wrote as 1e999, two points of one name further apart
+// than any double.
+TEST(Messages, ANumberBeyondTheDoublesIsShownAsInfinity) {
+  const ExportCheck pdop = Check(With(kRover, "|PDO\\2.5|", "|PDO\\1e999|") + "\n");
+  ASSERT_EQ(CodesOn(pdop, 1), Codes{F::PdopUnlikely});
+  EXPECT_EQ(pdop.lines[0].findings[0].message, "the PDOP \u221E lies outside 0 to 99");
+
+  const ExportCheck apart = Check(With(kRover, "4364352.00", "1e308") + "\n" + With(kRover, "4364352.00", "-1e308") + "\n");
+  ASSERT_EQ(CodesOn(apart, 2), (Codes{F::FarFromEllipsoid, F::DuplicateName}));
+  EXPECT_EQ(apart.lines[1].findings[1].message,
+            "the name \"R1\" was read on line 1 already, \u221E km from this point: the import keeps that record and "
+            "drops this one");
+}
+
 // Counts and columns are of characters as shown: valid UTF-8 a character a sequence, any other
 // byte a character of its own. The quoted texts stay the export's bytes, for the output to show.
 TEST(Messages, CountCharactersNotBytes) {
@@ -433,8 +449,9 @@ TEST(File, LinesEndingWithACarriageReturnAloneAreToldOnce) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Names across lines: the import keeps the first record of a name, and tells names apart by
-// their bytes, letter case included.
+// Names across lines: the import keeps the first record of a name, and tells names apart as
+// lstrcmpA does (name_key.hpp): by their bytes, letter case included, but on Windows by the
+// user's locale.
 
 struct Refers {
   std::uint32_t line;
@@ -492,6 +509,40 @@ TEST(Names, NamesDifferingOnlyInCaseAreToldAgainstTheFirstOfThem) {
                                  {6, F::DuplicateName, 4}}));
   // Only letters have a case.
   EXPECT_EQ(NameFindings({RoverNamed("P-1"), RoverNamed("P_1")}), std::vector<Refers>{});
+}
+
+// The check's count of names kept and the repeats it tells are the import's own, whatever the
+// platform finds the same name: on Windows a soft hyphen or an accent may make no difference.
+TEST(Names, TheNamesKeptAreThoseTheImportsTableKeeps) {
+  const std::vector<std::string> names = {"AB",   "A\xAD" "B", "ab",   "A\xAD\xAD" "B", "co\xF6p", "CO\xD6P",
+                                          "\xE6r", "aer",      "\xC6R", "\xE9t",        "et",       "e\x01t",
+                                          "A\x85", "AB",       "P-1",  "P_1",           "\xAD" "AB"};
+  std::string text;
+  ObservationTable table;
+  TComboBoxData list;
+  std::vector<std::uint32_t> firstLine;  // of each name the table keeps
+  std::vector<Refers> repeats;           // as the table finds them
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const auto line = static_cast<std::uint32_t>(i + 1);
+    text += RoverNamed(names[i]) + "\n";
+    PointGps record{};
+    names[i].copy(record.name, sizeof record.name - 1);
+    if (const PointGps* kept = FindPoint(table, record.name)) {
+      repeats.push_back({line, F::DuplicateName, firstLine[static_cast<std::size_t>(kept - &table[0])]});
+    } else {
+      AddPointIfNew(record, table, list);
+      firstLine.push_back(line);
+    }
+  }
+  const ExportCheck check = Check(text);
+  EXPECT_EQ(check.summary.rovers - check.summary.droppedRepeats, table.Count());
+  std::vector<Refers> told;
+  for (const LineFindings& l : check.lines) {
+    for (const Finding& f : l.findings) {
+      if (f.code == F::DuplicateName) told.push_back({l.line, f.code, f.otherLine});
+    }
+  }
+  EXPECT_EQ(told, repeats);
 }
 
 TEST(Names, ALineThatIsPassedOverGivesNoName) {

@@ -1,7 +1,7 @@
 // The host's import library: the record's clearing, the data page, and the grid's rows as its
 // SQLite file keeps them, and any SQLite reader reads them, when an import is committed, rolled
 // back, previewed or refused.
-#include "tessera.hpp"
+#include "host_grid.hpp"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -229,7 +229,7 @@ std::vector<StoredRow> StoredRows(const fs::path& path) {
 }
 
 // Hands `records` to the grid as one import; true for each that went into the database.
-std::vector<bool> Import(TBDEGrid& grid, std::vector<ImpGpsData> records, bool preview = false) {
+std::vector<bool> Import(HostGrid& grid, std::vector<ImpGpsData> records, bool preview = false) {
   std::vector<bool> stored;
   for (ImpGpsData& record : records) stored.push_back(ImpGpsRec(grid, record, preview));
   return stored;
@@ -277,7 +277,7 @@ protected:
 TEST_F(Grid, CommittedRowsKeepEveryNumberExactlyAndEveryTextAsShown) {
   const fs::path path = folder_ / "grid.sqlite";
   const std::vector<ImpGpsData> records = {Baseline("ROVER-A", 0.0), Baseline("ROVER-B-0123456", 0.5)};
-  TBDEGrid grid(nullptr, path.string());
+  HostGrid grid(nullptr, path.string());
   EXPECT_EQ(Import(grid, records), std::vector<bool>(records.size(), true));
   grid.Commit();
   EXPECT_EQ(StoredRows(path), StoredAs(records));
@@ -297,7 +297,7 @@ TEST_F(Grid, RowsReachTheObserverAlwaysAndTheDatabaseOnlyOutsidePreview) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     const fs::path path = folder_ / (std::string(c.name) + ".sqlite");
-    TBDEGrid grid(nullptr, c.withDatabase ? path.string() : std::string());
+    HostGrid grid(nullptr, c.withDatabase ? path.string() : std::string());
     std::vector<ImpGpsData> observed;
     grid.OnRow([&observed](const ImpGpsData& row) { observed.push_back(row); });
 
@@ -317,10 +317,10 @@ TEST_F(Grid, RowsReachTheObserverAlwaysAndTheDatabaseOnlyOutsidePreview) {
 TEST_F(Grid, AnImportNotCommittedLeavesTheDatabaseAsItWas) {
   const struct {
     const char* name;
-    std::function<void(std::unique_ptr<TBDEGrid>&)> end;
+    std::function<void(std::unique_ptr<HostGrid>&)> end;
   } kCases[] = {
-      {"rolled back", [](std::unique_ptr<TBDEGrid>& grid) { grid->Rollback(); }},
-      {"grid destroyed", [](std::unique_ptr<TBDEGrid>& grid) { grid.reset(); }},
+      {"rolled back", [](std::unique_ptr<HostGrid>& grid) { grid->Rollback(); }},
+      {"grid destroyed", [](std::unique_ptr<HostGrid>& grid) { grid.reset(); }},
   };
   const ImpGpsData earlier = Baseline("EARLIER", 0.0);
   const ImpGpsData later = Baseline("LATER", 3.0);
@@ -328,18 +328,18 @@ TEST_F(Grid, AnImportNotCommittedLeavesTheDatabaseAsItWas) {
     SCOPED_TRACE(c.name);
     const fs::path path = folder_ / (std::string(c.name) + ".sqlite");
     {
-      TBDEGrid grid(nullptr, path.string());
+      HostGrid grid(nullptr, path.string());
       Import(grid, {earlier});
       grid.Commit();
     }
 
-    auto grid = std::make_unique<TBDEGrid>(nullptr, path.string());
+    auto grid = std::make_unique<HostGrid>(nullptr, path.string());
     EXPECT_EQ(Import(*grid, {Baseline("DROPPED-1", 1.0), Baseline("DROPPED-2", 2.0)}), std::vector<bool>(2, true));
     c.end(grid);
     EXPECT_EQ(StoredRows(path), StoredAs({earlier}));
 
     // The next import starts afresh, in a transaction of its own.
-    if (!grid) grid = std::make_unique<TBDEGrid>(nullptr, path.string());
+    if (!grid) grid = std::make_unique<HostGrid>(nullptr, path.string());
     Import(*grid, {later});
     grid->Commit();
     EXPECT_EQ(StoredRows(path), StoredAs({earlier, later}));
@@ -348,7 +348,7 @@ TEST_F(Grid, AnImportNotCommittedLeavesTheDatabaseAsItWas) {
 
 TEST_F(Grid, AnUnterminatedTextAddsNothing) {
   const fs::path path = folder_ / "grid.sqlite";
-  TBDEGrid grid(nullptr, path.string());
+  HostGrid grid(nullptr, path.string());
   int observed = 0;
   grid.OnRow([&observed](const ImpGpsData&) { ++observed; });
   for (const Field& field : kFields) {
@@ -459,7 +459,7 @@ TEST_F(Grid, APathThatHoldsNoGridDatabaseGivesAnErrorNamingIt) {
     SCOPED_TRACE(c.name);
     const fs::path path = c.make(folder_ / c.name);
     const std::vector<fs::path> before = Entries(folder_);
-    const std::string message = MessageOf<std::runtime_error>([&] { TBDEGrid grid(nullptr, path.string()); });
+    const std::string message = MessageOf<std::runtime_error>([&] { HostGrid grid(nullptr, path.string()); });
     EXPECT_NE(message.find(path.string()), std::string::npos) << message;
     EXPECT_EQ(Entries(folder_), before);
   }
@@ -472,16 +472,16 @@ TEST_F(Grid, AFileIsLeftOnlyWhereRowsWereKept) {
     const char* name;
     std::function<void(const fs::path&)> make;  // what is at the grid's path before the import
     bool withRow;
-    std::function<void(std::unique_ptr<TBDEGrid>&)> end;
+    std::function<void(std::unique_ptr<HostGrid>&)> end;
   } kCases[] = {
-      {"new, no row", [](const fs::path&) {}, false, [](std::unique_ptr<TBDEGrid>& grid) { grid->Commit(); }},
-      {"new, rolled back", [](const fs::path&) {}, true, [](std::unique_ptr<TBDEGrid>& grid) { grid->Rollback(); }},
-      {"new, grid destroyed", [](const fs::path&) {}, true, [](std::unique_ptr<TBDEGrid>& grid) { grid.reset(); }},
+      {"new, no row", [](const fs::path&) {}, false, [](std::unique_ptr<HostGrid>& grid) { grid->Commit(); }},
+      {"new, rolled back", [](const fs::path&) {}, true, [](std::unique_ptr<HostGrid>& grid) { grid->Rollback(); }},
+      {"new, grid destroyed", [](const fs::path&) {}, true, [](std::unique_ptr<HostGrid>& grid) { grid.reset(); }},
       {"empty file, rolled back", [](const fs::path& path) { std::ofstream{path}; }, true,
-       [](std::unique_ptr<TBDEGrid>& grid) { grid->Rollback(); }},
+       [](std::unique_ptr<HostGrid>& grid) { grid->Rollback(); }},
       {"database of other tables, grid destroyed",
        [](const fs::path& path) { RunSql(path, "CREATE TABLE notes (t)"); }, true,
-       [](std::unique_ptr<TBDEGrid>& grid) { grid.reset(); }},
+       [](std::unique_ptr<HostGrid>& grid) { grid.reset(); }},
   };
   const ImpGpsData row = Baseline("KEPT", 1.0);
   for (const auto& c : kCases) {
@@ -493,7 +493,7 @@ TEST_F(Grid, AFileIsLeftOnlyWhereRowsWereKept) {
     const std::vector<fs::path> before = Entries(place);
     const std::string bytes = child::ReadWhole(path);
 
-    auto grid = std::make_unique<TBDEGrid>(nullptr, path.string());
+    auto grid = std::make_unique<HostGrid>(nullptr, path.string());
     if (c.withRow) {
       EXPECT_EQ(Import(*grid, {Baseline("DROPPED", 0.0)}), std::vector<bool>{true});
     }
@@ -502,7 +502,7 @@ TEST_F(Grid, AFileIsLeftOnlyWhereRowsWereKept) {
     EXPECT_EQ(child::ReadWhole(path), bytes);
 
     // The next import keeps its row, in a file made anew where none was left.
-    if (!grid) grid = std::make_unique<TBDEGrid>(nullptr, path.string());
+    if (!grid) grid = std::make_unique<HostGrid>(nullptr, path.string());
     EXPECT_EQ(Import(*grid, {row}), std::vector<bool>{true});
     grid->Commit();
     EXPECT_EQ(StoredRows(path), StoredAs({row}));
@@ -513,9 +513,9 @@ TEST_F(Grid, AFileIsLeftOnlyWhereRowsWereKept) {
 // the second had opened meanwhile. The second's rows are refused, never written into the lost file.
 TEST_F(Grid, RowsForAFileRemovedMeanwhileAreRefusedNotLost) {
   const fs::path path = folder_ / "grid.sqlite";
-  TBDEGrid first(nullptr, path.string());
+  HostGrid first(nullptr, path.string());
   EXPECT_EQ(Import(first, {Baseline("DROPPED", 0.0)}), std::vector<bool>{true});
-  TBDEGrid second(nullptr, path.string());
+  HostGrid second(nullptr, path.string());
   first.Rollback();
   EXPECT_FALSE(fs::exists(path));
 
@@ -529,7 +529,7 @@ TEST_F(Grid, ARowTheDatabaseRefusesKeepsTheWholeImportOut) {
   const ImpGpsData earlier = Baseline("EARLIER", 0.0);
   const ImpGpsData later = Baseline("LATER", 4.0);
   {
-    TBDEGrid grid(nullptr, path.string());
+    HostGrid grid(nullptr, path.string());
     Import(grid, {earlier});
     grid.Commit();
   }
@@ -537,7 +537,7 @@ TEST_F(Grid, ARowTheDatabaseRefusesKeepsTheWholeImportOut) {
          "CREATE TRIGGER refuse BEFORE INSERT ON grid_rows WHEN NEW.roverName = 'REFUSED' "
          "BEGIN SELECT RAISE(ABORT, 'this rover is refused'); END");
 
-  TBDEGrid grid(nullptr, path.string());
+  HostGrid grid(nullptr, path.string());
   EXPECT_EQ(Import(grid, {Baseline("BEFORE", 1.0), Baseline("REFUSED", 2.0), Baseline("AFTER", 3.0)}),
             (std::vector<bool>{true, false, false}));
   const std::string message = MessageOf<std::runtime_error>([&] { grid.Commit(); });
@@ -566,7 +566,7 @@ TEST_F(Grid, EveryReaderDecodesTheTexts) {
       {"A\x1B[2J\x85", R"("A\u001b[2J\u0085")"},                    // control bytes, C0 and C1
   };
   const fs::path path = folder_ / "grid.sqlite";
-  TBDEGrid grid(nullptr, path.string());
+  HostGrid grid(nullptr, path.string());
   std::string expected;
   for (const auto& c : kCases) {
     // Every text column that has room for the case's bytes holds them; the others stay empty.

@@ -21,7 +21,7 @@
 #include "import_view.hpp"
 #include "plugin_entry_points.hpp"
 #include "scratch.hpp"
-#include "tessera.hpp"
+#include "host_grid.hpp"
 
 #if defined(_WIN32)
 #include "dialog/window_classes.hpp"
@@ -133,7 +133,7 @@ protected:
   InsertRecsFromGpsFn insert_ = nullptr;
   GetHelpFileNameFn help_ = nullptr;
   TWindow parent_{nullptr, "grid"};
-  TBDEGrid grid_{&parent_};
+  HostGrid grid_{&parent_};
   View view;
   std::vector<ImpGpsData> rows;
 };

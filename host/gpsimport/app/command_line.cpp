@@ -14,7 +14,7 @@
 
 #include "dialog/dialog_host.hpp"
 #include "formats/registry.hpp"
-#include "tessera.hpp"
+#include "host_grid.hpp"
 
 namespace gpsimport::app {
 

@@ -25,7 +25,7 @@
 #include "app/messages.hpp"
 #include "io/output_file.hpp"
 #include "app/plugin_library.hpp"
-#include "tessera.hpp"
+#include "host_grid.hpp"
 #include "window.hpp"
 
 namespace gpsimport::app {
@@ -259,7 +259,7 @@ private:
   Interruption& interruption_;
   PluginLibrary plugin_;
   TWindow mainWindow_{nullptr, "gpsimport"};
-  TBDEGrid grid_;
+  HostGrid grid_;
   std::ostringstream held_;
   formats::OutputRun outputs_;
   BatchAnswer answer_;

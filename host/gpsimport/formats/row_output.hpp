@@ -10,6 +10,7 @@
 
 #include "decimal_text.hpp"
 #include "formats/output.hpp"
+#include "host_grid.hpp"
 
 namespace gpsimport::formats {
 

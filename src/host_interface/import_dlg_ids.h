@@ -1,5 +1,5 @@
-/* Resource ids of the import settings dialog, shared by its resource script and its code. */
-/* Kept to preprocessor definitions: the resource compilers read this file too. */
+/* Resource ids of the import settings dialog: its resource script, its code and the hosts that */
+/* answer it speak of it by these. Preprocessor definitions only: the resource compilers read it. */
 #ifndef IMPORT_DLG_IDS_H
 #define IMPORT_DLG_IDS_H
 
