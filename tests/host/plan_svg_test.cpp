@@ -59,6 +59,17 @@ TEST(PlanSvg, IsXmlThatHoldsTheNamesAsShownAndTheReference) {
   EXPECT_NE(title[0].text.find("\"centro di fase\""), std::string::npos) << title[0].text;
 }
 
+// An import without rows made no delta: its plan states no reference.
+TEST(PlanSvg, OfAStationAloneStatesNoReference) {
+  Survey survey;
+  survey.phaseCentre = true;
+  const xml::Document plan(PlanSvg(survey));
+  ASSERT_TRUE(plan) << plan.Errors();
+  const std::vector<xml::Element> title = plan.Find("/s:svg/s:title", {{"s", kSvg}});
+  ASSERT_EQ(title.size(), 1u);
+  EXPECT_EQ(title[0].text, "Station alone \u2014 no rover");
+}
+
 TEST(PlanSvg, NamesOfTenThousandRoversNeitherOverlapNorCoverAPoint) {
   // Most rovers in a cluster round the station, some far out, a few hundred on one spot.
   std::mt19937 random(5);

@@ -96,9 +96,11 @@ TEST(Report, WithoutBaselinesOrFindingsSaysSo) {
   EXPECT_TRUE(Find(report, "//h:table[@class='station'] | //h:table[@class='baselines'] | //h:table[@class='findings']")
                   .empty());
   const std::string body = Find(report, "/h:html/h:body")[0].text;
-  for (const char* said : {"\"centro di fase\"", "Time range", "none", "The check found nothing to note."}) {
+  for (const char* said : {"none: no baseline was handed over", "Time range", "The check found nothing to note."}) {
     EXPECT_NE(body.find(said), std::string::npos) << said;
   }
+  // No row made a delta: neither reference is stated, whatever was asked of the dialog.
+  for (const char* unsaid : {"centro di fase", "punto a terra"}) EXPECT_EQ(body.find(unsaid), std::string::npos);
 }
 
 TEST(Report, TellsHowManyFindingsAreLeftOut) {

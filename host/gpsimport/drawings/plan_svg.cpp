@@ -46,9 +46,10 @@ const char* AnchorName(TextAnchor anchor) {
   return nullptr;  // start is SVG's own default
 }
 
+// An import without rows made no delta: it has no reference to state.
 std::string Title(const Survey& survey) {
+  if (!survey.station) return "Station alone \u2014 no rover";
   const std::string reference = std::string(", deltas to \"") + ReferenceName(survey.phaseCentre) + "\"";
-  if (!survey.station) return "Station alone \u2014 no rover" + reference;
   const std::size_t n = survey.baselines.size();
   return "Station " + MarkupText(survey.station->name) + " \u2014 " + std::to_string(n) + (n == 1 ? " rover" : " rovers") +
          reference;

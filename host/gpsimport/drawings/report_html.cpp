@@ -103,9 +103,11 @@ void HeadRow(XmlWriter& w, std::initializer_list<std::pair<const char*, bool>> c
   w.EndWithTag();
 }
 
-std::string ReferenceText(bool phaseCentre) {
-  return std::string("\"") + ReferenceName(phaseCentre) + "\": the baselines end at the rovers' " +
-         (phaseCentre ? "antenna phase centres" : "ground marks");
+// What the rows were made to; an import without rows made no delta, and says so.
+std::string ReferenceText(const Survey& survey) {
+  if (!survey.station) return "none: no baseline was handed over";
+  return std::string("\"") + ReferenceName(survey.phaseCentre) + "\": the baselines end at the rovers' " +
+         (survey.phaseCentre ? "antenna phase centres" : "ground marks");
 }
 
 void WriteImport(XmlWriter& w, const ReportFacts& facts, const Survey& survey) {
@@ -117,7 +119,7 @@ void WriteImport(XmlWriter& w, const ReportFacts& facts, const Survey& survey) {
     const std::uint32_t lines = facts.summary.lines, read = std::min(*facts.previewRows, lines);
     table.Row("Preview", "read " + std::to_string(read) + " of the " + std::to_string(lines) + " lines; nothing stored");
   }
-  table.Row("Reference", ReferenceText(survey.phaseCentre));
+  table.Row("Reference", ReferenceText(survey));
   table.Row("Time range", survey.noValidStamp       ? std::string(survey::kNoValidStamp)
                           : survey.firstDate.empty() ? std::string("none")
                                                      : MarkupText(survey.firstDate + " " + survey.firstTime) + " \u2013 " +
