@@ -94,29 +94,32 @@ mask_import_time() {
   perl -0pi -e 's{(<th scope="row">Imported</th>\s*<td>)[^<]*(</td>)}{$1(time of import)$2}' "$@"
 }
 
+# The first lines of a unified diff of two texts, under a line naming what differs; diff's own
+# status, 1 for texts that differ, is no failure here.
+short_diff() {
+  echo "  $1 differs:"
+  diff -a -u --label "old $1" --label "new $1" "$2" "$3" | tail -n +3 | head -n "$DIFF_LINES" || true
+}
+
 # What differs between the runs in OLD and NEW, each with a short diff; nothing when they agree.
 differences() {
   local old=$1 new=$2 item path
   for item in status stdout stderr; do
     if ! cmp -s "$old/$item" "$new/$item"; then
-      echo "  $item differs:"
-      diff -a -u --label "old $item" --label "new $item" "$old/$item" "$new/$item" | tail -n +3 | head -n "$DIFF_LINES"
+      short_diff "$item" "$old/$item" "$new/$item"
     fi
   done
   local old_files new_files
   old_files=$(cd "$old/files" && find . -mindepth 1 -printf '%P %y\n' | sort)
   new_files=$(cd "$new/files" && find . -mindepth 1 -printf '%P %y\n' | sort)
   if [ "$old_files" != "$new_files" ]; then
-    echo "  files written differ:"
-    diff -u --label old --label new <(echo "$old_files") <(echo "$new_files") | tail -n +3 | head -n "$DIFF_LINES"
+    short_diff "list of files written" <(echo "$old_files") <(echo "$new_files")
   fi
   while read -r path; do
     [ -f "$new/files/$path" ] || continue
     cmp -s "$old/files/$path" "$new/files/$path" && continue
     if ! cmp -s <(comparable "$old/files/$path") <(comparable "$new/files/$path"); then
-      echo "  $path differs:"
-      diff -a -u --label "old $path" --label "new $path" <(comparable "$old/files/$path") \
-        <(comparable "$new/files/$path") | tail -n +3 | head -n "$DIFF_LINES"
+      short_diff "$path" <(comparable "$old/files/$path") <(comparable "$new/files/$path")
     fi
   done < <(cd "$old/files" && find . -type f -printf '%P\n' | sort)
 }
@@ -173,7 +176,7 @@ compare_input() {
   echo "$number" >"$SCRATCH/results/$index.count"
   rm -rf "$work"
 }
-export -f first_station run comparable mask_import_time differences input_label compare_input
+export -f first_station run comparable mask_import_time short_diff differences input_label compare_input
 
 {
   find "$repository/tests/fixtures" "$repository/examples" -type f | sort
