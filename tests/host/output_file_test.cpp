@@ -18,6 +18,8 @@
 
 #include "scratch.hpp"
 
+namespace io = gpsimport::io;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -34,8 +36,8 @@ TEST(OutputFile, ReplacesTheTargetWholeAndLeavesNothingBeside) {
   fs::create_directory(folder);
   const fs::path target = folder / "plan.svg";
   std::ofstream(target) << "old";
-  EXPECT_FALSE(OutputFileProblem(target.string()));
-  EXPECT_FALSE(WriteOutputFile(target.string(), "new contents"));
+  EXPECT_FALSE(io::OutputFileProblem(target.string()));
+  EXPECT_FALSE(io::WriteOutputFile(target.string(), "new contents"));
   EXPECT_EQ(Contents(target), "new contents");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
@@ -52,11 +54,11 @@ TEST(OutputFile, APathThatCannotTakeAFileIsToldAndLeftAsItWas) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.string());
-    const auto problem = OutputFileProblem(c.path.string());
+    const auto problem = io::OutputFileProblem(c.path.string());
     ASSERT_TRUE(problem);
     EXPECT_NE(problem->find("cannot write " + c.path.string() + ": "), std::string::npos) << *problem;
     EXPECT_NE(problem->find(c.says), std::string::npos) << *problem;
-    EXPECT_TRUE(WriteOutputFile(c.path.string(), "text"));
+    EXPECT_TRUE(io::WriteOutputFile(c.path.string(), "text"));
   }
   EXPECT_TRUE(fs::is_empty(folder));
 }
@@ -108,8 +110,8 @@ TEST(OutputFile, AFileOrALinkIsReplacedWhereItEnds) {
     std::map<fs::path, fs::file_type> expected = Listing(folder);
     expected[c.written] = fs::file_type::regular;
     const std::string target = (folder / c.target).string();
-    EXPECT_FALSE(OutputFileProblem(target));
-    EXPECT_FALSE(WriteOutputFile(target, "new contents"));
+    EXPECT_FALSE(io::OutputFileProblem(target));
+    EXPECT_FALSE(io::WriteOutputFile(target, "new contents"));
     EXPECT_EQ(Contents(folder / c.written), "new contents");
     EXPECT_EQ(Listing(folder), expected);
   }
@@ -141,8 +143,8 @@ TEST(OutputFile, NamesTakenBesideTheTargetAreLeftAlone) {
     expected["plan.svg"] = fs::file_type::regular;
 
     const std::string target = (folder / "plan.svg").string();
-    EXPECT_FALSE(OutputFileProblem(target));
-    EXPECT_FALSE(WriteOutputFile(target, "the plan"));
+    EXPECT_FALSE(io::OutputFileProblem(target));
+    EXPECT_FALSE(io::WriteOutputFile(target, "the plan"));
     EXPECT_EQ(Contents(folder / "plan.svg"), "the plan");
     EXPECT_EQ(Contents(folder / "victim"), "KEEP");
     for (const std::string& file : c.files) EXPECT_EQ(Contents(folder / file), "another's");
@@ -157,10 +159,10 @@ TEST(OutputFile, AFifoIsWrittenIntoAndCheckedWithoutOpeningIt) {
   fs::create_directory(folder);
   const fs::path fifo = folder / "plan.svg";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
-  EXPECT_FALSE(OutputFileProblem(fifo.string()));
+  EXPECT_FALSE(io::OutputFileProblem(fifo.string()));
   std::string read;
   std::thread reader([&] { read = Contents(fifo); });
-  EXPECT_FALSE(WriteOutputFile(fifo.string(), "through the fifo"));
+  EXPECT_FALSE(io::WriteOutputFile(fifo.string(), "through the fifo"));
   reader.join();
   EXPECT_EQ(read, "through the fifo");
   EXPECT_EQ(Listing(folder), (std::map<fs::path, fs::file_type>{{"plan.svg", fs::file_type::fifo}}));
@@ -195,7 +197,7 @@ TEST(OutputFile, WhatIsNoFileDeviceOrFifoIsRefused) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    for (const auto& problem : {OutputFileProblem(c.path), WriteOutputFile(c.path, "text")}) {
+    for (const auto& problem : {io::OutputFileProblem(c.path), io::WriteOutputFile(c.path, "text")}) {
       ASSERT_TRUE(problem);
       EXPECT_EQ(problem->rfind(c.says, 0), 0u) << *problem;
       EXPECT_EQ(problem->find('\n'), std::string::npos) << *problem;
@@ -213,8 +215,8 @@ TEST(OutputFile, ANameAsLongAsTheFolderTakesIsWritten) {
   const long longest = pathconf(folder.c_str(), _PC_NAME_MAX);
   ASSERT_GT(longest, 0);
   const std::string name(static_cast<std::size_t>(longest), 'p');
-  EXPECT_FALSE(OutputFileProblem((folder / name).string()));
-  EXPECT_FALSE(WriteOutputFile((folder / name).string(), "long"));
+  EXPECT_FALSE(io::OutputFileProblem((folder / name).string()));
+  EXPECT_FALSE(io::WriteOutputFile((folder / name).string(), "long"));
   EXPECT_EQ(Contents(folder / name), "long");
   EXPECT_EQ(Listing(folder), (std::map<fs::path, fs::file_type>{{name, fs::file_type::regular}}));
 }

@@ -111,14 +111,14 @@ public:
     entry_ = first_ ? "\n    " : ",\n    ";
     first_ = false;
     entry_ += "{\"line\": " + (l.line == 0 ? std::string("null") : std::to_string(l.line)) + ", \"kind\": ";
-    AppendJsonText(entry_, KindName(l));
+    io::AppendJsonText(entry_, KindName(l));
     entry_ += ", \"findings\": [";
     for (std::size_t j = 0; j < l.findings.size(); ++j) {
       const Finding& f = l.findings[j];
       entry_ += j ? ", {\"code\": " : "{\"code\": ";
-      AppendJsonText(entry_, CodeName(f.code));
+      io::AppendJsonText(entry_, CodeName(f.code));
       entry_ += IsWarning(f.code) ? ", \"warning\": true, \"message\": " : ", \"warning\": false, \"message\": ";
-      AppendJsonText(entry_, f.message);
+      io::AppendJsonText(entry_, f.message);
       if (f.otherLine != 0) entry_ += ", \"otherLine\": " + std::to_string(f.otherLine);
       entry_ += '}';
     }
@@ -147,7 +147,7 @@ private:
 }  // namespace
 
 Outcome RunCheckCommand(const std::string& exportFile, CheckFormat format) {
-  ExportInput source(exportFile);
+  io::ExportInput source(exportFile);
   if (source.Problem()) return Failed(*source.Problem());
   std::istream input(&source);
   std::unique_ptr<FindingsOutput> output;
@@ -162,7 +162,7 @@ Outcome RunCheckCommand(const std::string& exportFile, CheckFormat format) {
   return Outcome(summary.warnings == 0 ? Outcome::Kind::Checked : Outcome::Kind::CheckWarned);
 }
 
-std::optional<std::string> CheckNotice(const CheckSummary& summary, const ExportInput& source) {
+std::optional<std::string> CheckNotice(const CheckSummary& summary, const io::ExportInput& source) {
   if (summary.warnings == 0) return std::nullopt;
   // A pipe's bytes are gone once read: the check is told to read the same export again.
   const std::string command = source.IsRegularFile() ? "`gpsimport check " + ShellQuoted(source.Name()) + "`"

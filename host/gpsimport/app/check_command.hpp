@@ -20,6 +20,6 @@ Outcome RunCheckCommand(const std::string& exportFile, CheckFormat format);
 
 // For the import: the check's `summary` of `source`, pointing to `gpsimport check`, when it
 // found a warning; nothing when it found none.
-std::optional<std::string> CheckNotice(const CheckSummary& summary, const ExportInput& source);
+std::optional<std::string> CheckNotice(const CheckSummary& summary, const io::ExportInput& source);
 
 }  // namespace gpsimport::app

@@ -75,7 +75,7 @@ constexpr std::size_t kBlocksAhead = 16;
 // is read once, and the notice and the report speak of the very bytes imported.
 class FollowingCheck {
 public:
-  explicit FollowingCheck(ExportInput& source) : source_(source), stream_(queue_) {
+  explicit FollowingCheck(io::ExportInput& source) : source_(source), stream_(queue_) {
     source.Follow(queue_);
     summary_ = std::async(std::launch::async, [this] {
       LeaveSignalsToImport();
@@ -98,9 +98,9 @@ public:
   FirstFindings& Findings() { return findings_; }
 
 private:
-  ExportInput& source_;
-  BlockQueue queue_{kBlocksAhead};
-  QueuedInput stream_;
+  io::ExportInput& source_;
+  io::BlockQueue queue_{kBlocksAhead};
+  io::QueuedInput stream_;
   FirstFindings findings_;
   std::future<CheckSummary> summary_;
 };
@@ -108,8 +108,8 @@ private:
 // Whether the two paths name one file, whether or not it exists yet.
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code aError, bError;
-  const std::filesystem::path aFile = std::filesystem::weakly_canonical(FilePath(a), aError);
-  const std::filesystem::path bFile = std::filesystem::weakly_canonical(FilePath(b), bError);
+  const std::filesystem::path aFile = std::filesystem::weakly_canonical(io::FilePath(a), aError);
+  const std::filesystem::path bFile = std::filesystem::weakly_canonical(io::FilePath(b), bError);
   return !aError && !bError && aFile == bFile;
 }
 
@@ -117,7 +117,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 // file, or the file of the export, of the grid or of an output named before it, which it would
 // destroy.
 std::optional<std::string> DocumentProblem(const OutputFile& target, const ImportOptions& options) {
-  if (auto why = OutputFileProblem(target.path)) return why;
+  if (auto why = io::OutputFileProblem(target.path)) return why;
   std::vector<std::pair<const std::string*, const char*>> others{{&options.exportFile, "the export"},
                                                                  {&options.gridPath, "the grid"}};
   for (const OutputFile& file : options.files) {
@@ -125,7 +125,7 @@ std::optional<std::string> DocumentProblem(const OutputFile& target, const Impor
     others.emplace_back(&file.path, file.kind->what);
   }
   for (const auto& [path, what] : others) {
-    if (path->empty() || *path == kStandardInputName) continue;
+    if (path->empty() || *path == io::kStandardInputName) continue;
     if (SameFile(target.path, *path)) return "cannot write " + target.path + ": it is " + what;
   }
   return std::nullopt;
@@ -133,7 +133,7 @@ std::optional<std::string> DocumentProblem(const OutputFile& target, const Impor
 
 // Why the import cannot begin, found before the dialog asks anything of a person: the export
 // cannot be read, a document cannot be written where it is asked for, or no one can answer.
-std::optional<std::string> StartProblem(const ImportOptions& options, const ExportInput& source) {
+std::optional<std::string> StartProblem(const ImportOptions& options, const io::ExportInput& source) {
   if (source.Problem()) return source.Problem();
   for (const OutputFile& file : options.files) {
     if (auto why = DocumentProblem(file, options)) return why;
@@ -146,7 +146,7 @@ std::optional<std::string> StartProblem(const ImportOptions& options, const Expo
 // One import under way, and what its stages share.
 class Import {
 public:
-  Import(const ImportOptions& options, ExportInput& source, Interruption& interruption)
+  Import(const ImportOptions& options, io::ExportInput& source, Interruption& interruption)
       : options_(options),
         source_(source),
         interruption_(interruption),
@@ -255,7 +255,7 @@ private:
   }
 
   const ImportOptions& options_;
-  ExportInput& source_;
+  io::ExportInput& source_;
   Interruption& interruption_;
   PluginLibrary plugin_;
   TWindow mainWindow_{nullptr, "gpsimport"};
@@ -271,7 +271,7 @@ private:
 }  // namespace
 
 Outcome RunImportCommand(const ImportOptions& options, Interruption& interruption) {
-  ExportInput source(options.exportFile);
+  io::ExportInput source(options.exportFile);
   if (auto why = StartProblem(options, source)) return Failed(std::move(*why));
   std::optional<Import> import;
   try {

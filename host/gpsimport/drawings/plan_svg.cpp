@@ -28,7 +28,7 @@ constexpr double kScaleBarY = kFrameBottom + 54, kScaleBarEnds = 6;
 
 std::string Point(double x, double y) { return FixedText(x, 1) + " " + FixedText(y, 1); }
 
-void TextAt(XmlWriter& w, double x, double y, std::string_view text, const char* anchor = nullptr) {
+void TextAt(io::XmlWriter& w, double x, double y, std::string_view text, const char* anchor = nullptr) {
   w.Start("text");
   w.Attribute("x", x);
   w.Attribute("y", y);
@@ -66,7 +66,7 @@ std::string Subtitle(const Survey& survey) {
   return text + "\u0394E, \u0394N: metres east and north of the station, in its local frame";
 }
 
-void WriteAxes(XmlWriter& w, const PlanLayout& plan) {
+void WriteAxes(io::XmlWriter& w, const PlanLayout& plan) {
   std::string grid;
   for (const PlanTick& t : plan.eastTicks) grid += "M" + Point(t.at, kFrameTop) + "V" + FixedText(kFrameBottom, 1);
   for (const PlanTick& t : plan.northTicks) grid += "M" + Point(kFrameLeft, t.at) + "H" + FixedText(kFrameRight, 1);
@@ -110,7 +110,7 @@ void WriteAxes(XmlWriter& w, const PlanLayout& plan) {
   w.End();
 }
 
-void WritePoints(XmlWriter& w, const PlanLayout& plan) {
+void WritePoints(io::XmlWriter& w, const PlanLayout& plan) {
   std::string lines;
   const std::string station = "M" + Point(plan.station.x, plan.station.y) + "L";
   for (const PlanPoint& p : plan.rovers) lines += station + Point(p.x, p.y);
@@ -149,7 +149,7 @@ void WritePoints(XmlWriter& w, const PlanLayout& plan) {
   w.End();
 }
 
-void WriteLabels(XmlWriter& w, const PlanLayout& plan) {
+void WriteLabels(io::XmlWriter& w, const PlanLayout& plan) {
   w.Start("g");
   w.Attribute("class", "labels");
   w.Attribute("font-family", kLabelFont);
@@ -171,7 +171,7 @@ void WriteLabels(XmlWriter& w, const PlanLayout& plan) {
   w.End();
 }
 
-void WriteScaleAndNorth(XmlWriter& w, const PlanLayout& plan) {
+void WriteScaleAndNorth(io::XmlWriter& w, const PlanLayout& plan) {
   w.Start("g");
   w.Attribute("class", "scale");
   w.Attribute("font-size", "11");
@@ -214,7 +214,7 @@ void WriteScaleAndNorth(XmlWriter& w, const PlanLayout& plan) {
 
 const char* ReferenceName(bool phaseCentre) { return phaseCentre ? "centro di fase" : "punto a terra"; }
 
-void WritePlan(XmlWriter& w, const Survey& survey) {
+void WritePlan(io::XmlWriter& w, const Survey& survey) {
   const PlanLayout plan = LayOutPlan(survey);
   const std::string width = FixedText(kPlanWidth, 0), height = FixedText(kPlanHeight, 0);
   w.Start("svg");
@@ -260,7 +260,7 @@ void WritePlan(XmlWriter& w, const Survey& survey) {
 }
 
 std::string PlanSvg(const Survey& survey) {
-  XmlWriter w;
+  io::XmlWriter w;
   w.Declaration();
   WritePlan(w, survey);
   return w.Finish();

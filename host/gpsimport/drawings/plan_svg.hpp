@@ -15,7 +15,7 @@ using survey::Survey;
 const char* ReferenceName(bool phaseCentre);
 
 // Writes the plan's <svg> element.
-void WritePlan(XmlWriter& writer, const Survey& survey);
+void WritePlan(io::XmlWriter& writer, const Survey& survey);
 
 // The plan as an SVG document of its own.
 std::string PlanSvg(const Survey& survey);

@@ -49,21 +49,21 @@ tr.note td { color: #777; }
 constexpr int kMetres = survey::decimals::kMetres, kDegrees = survey::decimals::kReportDegrees;
 
 // An element of text alone, closed with its end tag.
-void Element(XmlWriter& w, const char* name, std::string_view text, const char* className = nullptr) {
+void Element(io::XmlWriter& w, const char* name, std::string_view text, const char* className = nullptr) {
   w.Start(name);
   if (className) w.Attribute("class", className);
   w.Text(text);
   w.EndWithTag();
 }
 
-void Cell(XmlWriter& w, std::string_view text) { Element(w, "td", text); }
-void NumberCell(XmlWriter& w, std::string_view text) { Element(w, "td", text, "number"); }
-void NameCell(XmlWriter& w, const std::string& bytes) { Element(w, "td", MarkupText(bytes), "name"); }
+void Cell(io::XmlWriter& w, std::string_view text) { Element(w, "td", text); }
+void NumberCell(io::XmlWriter& w, std::string_view text) { Element(w, "td", text, "number"); }
+void NameCell(io::XmlWriter& w, const std::string& bytes) { Element(w, "td", MarkupText(bytes), "name"); }
 
 // A two-column table: what, and its value.
 class FactTable {
 public:
-  explicit FactTable(XmlWriter& w, const char* className) : w_(w) {
+  explicit FactTable(io::XmlWriter& w, const char* className) : w_(w) {
     w_.Start("table");
     w_.Attribute("class", className);
     w_.Start("tbody");
@@ -87,10 +87,10 @@ public:
   }
 
 private:
-  XmlWriter& w_;
+  io::XmlWriter& w_;
 };
 
-void HeadRow(XmlWriter& w, std::initializer_list<std::pair<const char*, bool>> columns) {
+void HeadRow(io::XmlWriter& w, std::initializer_list<std::pair<const char*, bool>> columns) {
   w.Start("thead");
   w.Start("tr");
   for (const auto& [title, number] : columns) {
@@ -110,7 +110,7 @@ std::string ReferenceText(const Survey& survey) {
          (survey.phaseCentre ? "antenna phase centres" : "ground marks");
 }
 
-void WriteImport(XmlWriter& w, const ReportFacts& facts, const Survey& survey) {
+void WriteImport(io::XmlWriter& w, const ReportFacts& facts, const Survey& survey) {
   FactTable table(w, "import");
   table.Row("Export file", MarkupText(facts.exportName));
   table.Row("Imported", facts.importedAt);
@@ -126,7 +126,7 @@ void WriteImport(XmlWriter& w, const ReportFacts& facts, const Survey& survey) {
                                                            MarkupText(survey.lastDate + " " + survey.lastTime));
 }
 
-void WriteStation(XmlWriter& w, const Survey& survey) {
+void WriteStation(io::XmlWriter& w, const Survey& survey) {
   Element(w, "h2", "Station");
   if (!survey.station) {
     Element(w, "p", "None: the station comes with the baselines, and the import gave no baseline.");
@@ -145,7 +145,7 @@ void WriteStation(XmlWriter& w, const Survey& survey) {
   table.Row("Antenna height (m)", ShortestText(s.antennaHeight), true);
 }
 
-void WriteCheck(XmlWriter& w, const ReportFacts& facts) {
+void WriteCheck(io::XmlWriter& w, const ReportFacts& facts) {
   Element(w, "h2", "The export, line by line");
   const CheckSummary& s = facts.summary;
   w.Start("table");
@@ -189,7 +189,7 @@ void WriteCheck(XmlWriter& w, const ReportFacts& facts) {
   }
 }
 
-void WriteBaselines(XmlWriter& w, const Survey& survey) {
+void WriteBaselines(io::XmlWriter& w, const Survey& survey) {
   Element(w, "h2", "Baselines (" + std::to_string(survey.baselines.size()) + ")");
   if (survey.baselines.empty()) {
     Element(w, "p", "None.");
@@ -227,7 +227,7 @@ std::string LocalTimeText(std::time_t t) {
 }
 
 std::string ReportHtml(const ReportFacts& facts, const Survey& survey) {
-  XmlWriter w;
+  io::XmlWriter w;
   w.Doctype("html");
   w.Start("html");
   w.Attribute("xmlns", kXhtmlNamespace);

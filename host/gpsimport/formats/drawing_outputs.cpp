@@ -28,7 +28,7 @@ class PlanOutput : public DrawingOutput {
 public:
   using DrawingOutput::DrawingOutput;
   std::optional<std::string> End(const survey::Survey& survey, const ImportFacts&) override {
-    return WriteOutputFile(path_, drawings::PlanSvg(survey));
+    return io::WriteOutputFile(path_, drawings::PlanSvg(survey));
   }
 };
 
@@ -38,7 +38,7 @@ public:
   std::optional<std::string> End(const survey::Survey& survey, const ImportFacts& facts) override {
     const drawings::ReportFacts told{facts.exportName, drawings::LocalTimeText(facts.importedAt), facts.previewRows,
                                      facts.summary, facts.findings};
-    return WriteOutputFile(path_, drawings::ReportHtml(told, survey));
+    return io::WriteOutputFile(path_, drawings::ReportHtml(told, survey));
   }
 };
 

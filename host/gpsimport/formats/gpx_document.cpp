@@ -17,7 +17,7 @@ std::string GpxLongitude(double longitude) {
   return text.starts_with("180.") ? FixedText(longitude - 360, survey::decimals::kDegrees) : text;
 }
 
-void Waypoint(XmlWriter& xml, std::string_view name, std::string_view code, const Place& at, const char* type) {
+void Waypoint(io::XmlWriter& xml, std::string_view name, std::string_view code, const Place& at, const char* type) {
   xml.Start("wpt");
   xml.Attribute("lat", FixedText(at.latitude, survey::decimals::kDegrees));
   xml.Attribute("lon", GpxLongitude(at.longitude));
@@ -31,7 +31,7 @@ void Waypoint(XmlWriter& xml, std::string_view name, std::string_view code, cons
 }  // namespace
 
 void WriteGpx(std::ostream& out, const Survey& survey) {
-  XmlWriter xml;
+  io::XmlWriter xml;
   xml.Declaration();
   xml.Start("gpx");
   xml.Attribute("version", "1.1");

@@ -28,7 +28,7 @@ public:
       const GridColumn& c = columns[i];
       buffer_.append(std::exchange(separator, ", ")).append(1, '"').append(c.name).append("\": ");
       if (c.kind == GridColumn::Kind::Text) {
-        AppendJsonText(buffer_, Text(row, c));
+        io::AppendJsonText(buffer_, Text(row, c));
       } else if (const double v = Number(row, c); std::isfinite(v)) {
         AppendShortest(buffer_, v, last_[i]);
       } else {

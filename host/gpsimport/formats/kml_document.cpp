@@ -20,7 +20,7 @@ std::string Coordinates(const Place& p) {
   return FixedText(p.longitude, survey::decimals::kDegrees) + "," + FixedText(p.latitude, survey::decimals::kDegrees);
 }
 
-void Styles(XmlWriter& xml) {
+void Styles(io::XmlWriter& xml) {
   xml.Start("Style");
   xml.Attribute("id", "station");
   xml.Start("IconStyle");
@@ -39,7 +39,7 @@ void Styles(XmlWriter& xml) {
 
 // The Placemark's head: its name, what its height is, its style, and its properties. Texts of the
 // export stay out of the description, which Google Earth reads as HTML.
-void Head(XmlWriter& xml, std::string_view name, const Place* point, const char* style,
+void Head(io::XmlWriter& xml, std::string_view name, const Place* point, const char* style,
           const std::vector<SurveyProperty>& properties) {
   xml.Element("name", MarkupText(name));
   if (point) xml.Element("description", HeightNote(point->height));
@@ -56,7 +56,7 @@ void Head(XmlWriter& xml, std::string_view name, const Place* point, const char*
   xml.End();
 }
 
-void PointPlacemark(XmlWriter& xml, std::string_view name, const Place& at, const char* style,
+void PointPlacemark(io::XmlWriter& xml, std::string_view name, const Place& at, const char* style,
                     const std::vector<SurveyProperty>& properties) {
   xml.Start("Placemark");
   Head(xml, name, &at, style, properties);
@@ -67,7 +67,7 @@ void PointPlacemark(XmlWriter& xml, std::string_view name, const Place& at, cons
   xml.End();
 }
 
-void LinePlacemark(XmlWriter& xml, std::string_view name, const Place& from, const Place& to,
+void LinePlacemark(io::XmlWriter& xml, std::string_view name, const Place& from, const Place& to,
                    const std::vector<SurveyProperty>& properties) {
   xml.Start("Placemark");
   Head(xml, name, nullptr, "#baseline", properties);
@@ -82,7 +82,7 @@ void LinePlacemark(XmlWriter& xml, std::string_view name, const Place& from, con
 }  // namespace
 
 void WriteKml(std::ostream& out, const Survey& survey) {
-  XmlWriter xml;
+  io::XmlWriter xml;
   xml.Declaration();
   xml.Start("kml");
   xml.Attribute("xmlns", "http://www.opengis.net/kml/2.2");

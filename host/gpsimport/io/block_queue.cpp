@@ -2,6 +2,8 @@
 // follower's stream over it.
 #include "io/block_queue.hpp"
 
+namespace gpsimport::io {
+
 void BlockQueue::Push(InputBlock block) {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return blocks_.size() < capacity_ || closed_; });
@@ -35,3 +37,5 @@ QueuedInput::int_type QueuedInput::underflow() {
   setg(begin, begin, begin + current_->size());
   return traits_type::to_int_type(*begin);
 }
+
+}  // namespace gpsimport::io

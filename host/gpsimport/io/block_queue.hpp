@@ -10,6 +10,8 @@
 #include <streambuf>
 #include <string>
 
+namespace gpsimport::io {
+
 using InputBlock = std::shared_ptr<const std::string>;
 
 class BlockQueue {
@@ -45,3 +47,5 @@ private:
   BlockQueue& queue_;
   InputBlock current_;
 };
+
+}  // namespace gpsimport::io

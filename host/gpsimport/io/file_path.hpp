@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace gpsimport::io {
+
 // The file that `text` names. On Windows the UTF-8 text becomes the system's UTF-16, which every
 // stream and file system call of the standard library then opens through the wide API; on
 // POSIX systems the bytes are taken unchanged.
@@ -18,3 +20,5 @@ inline std::string PathText(const std::filesystem::path& path) {
   const std::u8string text = path.u8string();
   return std::string(text.begin(), text.end());
 }
+
+}  // namespace gpsimport::io

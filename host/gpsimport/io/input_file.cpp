@@ -16,6 +16,8 @@
 #include "io/file_path.hpp"
 #include "number_text.hpp"
 
+namespace gpsimport::io {
+
 namespace {
 
 // Bytes read at a time: enough that the cost of a read vanishes, few enough that the blocks
@@ -130,3 +132,5 @@ void ExportInput::FinishFollower() {
   while (underflow() != traits_type::eof()) setg(eback(), egptr(), egptr());
   follower_->Close();
 }
+
+}  // namespace gpsimport::io

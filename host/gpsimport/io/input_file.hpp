@@ -10,6 +10,8 @@
 
 #include "io/block_queue.hpp"
 
+namespace gpsimport::io {
+
 // The name that stands for the standard input on the command line.
 inline constexpr char kStandardInputName[] = "-";
 
@@ -52,3 +54,5 @@ private:
   bool firstGiven_ = false;  // the first block, read on opening, has been handed out
   BlockQueue* follower_ = nullptr;
 };
+
+}  // namespace gpsimport::io

@@ -6,6 +6,8 @@
 
 #include "shown_text.hpp"
 
+namespace gpsimport::io {
+
 void AppendJsonText(std::string& out, std::string_view text) {
   out += '"';
   while (!text.empty()) {
@@ -23,3 +25,5 @@ void AppendJsonText(std::string& out, std::string_view text) {
   }
   out += '"';
 }
+
+}  // namespace gpsimport::io

@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+namespace gpsimport::io {
+
 // Appends `text` as a quoted JSON string. Bytes that are not UTF-8 are taken as Latin-1, so that
 // the output is always valid JSON.
 void AppendJsonText(std::string& out, std::string_view text);
+
+}  // namespace gpsimport::io

@@ -25,6 +25,8 @@
 
 #include "io/file_path.hpp"
 
+namespace gpsimport::io {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -275,3 +277,5 @@ std::optional<std::string> WriteOutputFile(const std::string& path, std::string_
   if (why.empty()) return std::nullopt;
   return Cannot(path, why);
 }
+
+}  // namespace gpsimport::io

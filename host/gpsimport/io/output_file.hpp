@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace gpsimport::io {
+
 // Why `path` cannot be written, in one sentence: no name, a folder, a socket or a block device,
 // a missing folder, one this process may not add a file to, a device or FIFO it may not write.
 // Nothing when it can. Leaves nothing behind, and opens no device or FIFO.
@@ -19,3 +21,5 @@ std::optional<std::string> OutputFileProblem(const std::string& path);
 // standard output goes to is written through it, after what was printed. Why it could not be,
 // in one sentence.
 std::optional<std::string> WriteOutputFile(const std::string& path, std::string_view text);
+
+}  // namespace gpsimport::io

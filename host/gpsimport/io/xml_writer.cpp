@@ -8,6 +8,8 @@
 
 #include "decimal_text.hpp"
 
+namespace gpsimport::io {
+
 namespace {
 
 const xmlChar* Chars(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
@@ -75,3 +77,5 @@ std::string XmlWriter::Finish() {
   return {reinterpret_cast<const char*>(xmlBufferContent(state_->buffer)),
           static_cast<std::size_t>(xmlBufferLength(state_->buffer))};
 }
+
+}  // namespace gpsimport::io

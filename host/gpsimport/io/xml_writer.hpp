@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace gpsimport::io {
+
 // Texts handed to it are UTF-8 that XML can hold: an export's texts are given as MarkupText
 // shows them. Throws std::runtime_error when libxml2 fails, which it does for want of memory.
 class XmlWriter {
@@ -38,3 +40,5 @@ private:
   struct State;
   std::unique_ptr<State> state_;
 };
+
+}  // namespace gpsimport::io

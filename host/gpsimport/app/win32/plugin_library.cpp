@@ -52,8 +52,8 @@ std::optional<std::string> ModuleName(const std::filesystem::path& file) {
 }  // namespace
 
 PluginLibrary::PluginLibrary(const std::string& path) {
-  const std::filesystem::path file = std::filesystem::absolute(FilePath(path));
-  const std::string shown = PathText(file);
+  const std::filesystem::path file = std::filesystem::absolute(io::FilePath(path));
+  const std::string shown = io::PathText(file);
   handle_ = LoadLibraryW(file.c_str());
   if (handle_ == nullptr) {
     const int error = static_cast<int>(GetLastError());
@@ -83,7 +83,7 @@ std::string PluginLibrary::DefaultPath() {
   wchar_t self[MAX_PATH];
   const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
   if (length == 0 || length == MAX_PATH) return kPluginFileName;
-  return PathText(std::filesystem::path(self).parent_path() / kPluginFileName);
+  return io::PathText(std::filesystem::path(self).parent_path() / kPluginFileName);
 }
 
 }  // namespace gpsimport::app
