@@ -131,3 +131,10 @@ std::size_t CharacterCount(std::string_view bytes) {
   for (; !bytes.empty(); ++n) bytes.remove_prefix(NextCharacter(bytes).bytes);
   return n;
 }
+
+void AppendTerminalCell(std::string& out, std::string_view bytes, std::size_t width) {
+  const std::size_t start = out.size();
+  AppendTerminalText(out, bytes);
+  const std::size_t shown = CharacterCount(std::string_view(out).substr(start));
+  if (shown < width) out.append(width - shown, ' ');
+}

@@ -51,3 +51,7 @@ std::string MarkupText(std::string_view bytes);
 
 // How many characters the text shows, which is what a message counts and a column is padded by.
 std::size_t CharacterCount(std::string_view bytes);
+
+// A terminal's column: `bytes` as a terminal shows them, padded with blanks to `width`
+// characters, a character taking one column however many bytes it has.
+void AppendTerminalCell(std::string& out, std::string_view bytes, std::size_t width);

@@ -89,8 +89,8 @@ private:
   // A message quotes the export's texts, shown as a terminal must get them.
   void Row(std::string_view line, std::string_view kind, std::string_view code, std::string_view message) {
     row_.assign(kLineWidth - std::min(kLineWidth, line.size()), ' ').append(line).append(2, ' ');
-    row_.append(kind).append(kKindWidth - kind.size() + 2, ' ');
-    row_.append(code).append(codeWidth_ - code.size() + 2, ' ');
+    AppendTerminalCell(row_, kind, kKindWidth + 2);
+    AppendTerminalCell(row_, code, codeWidth_ + 2);
     AppendTerminalText(row_, message);
     row_ += '\n';
     out_ << row_;

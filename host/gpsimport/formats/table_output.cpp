@@ -49,15 +49,6 @@ std::string HeadNumber(double v, int decimals) {
 // 100 km either way in its fixed form.
 constexpr int kName = 15, kCode = 16, kLocal = 11, kDelta = 13, kHeight = 8, kPdop = 5;
 
-// `text` as a terminal shows it, padded with blanks to `width` characters: a character takes one
-// column however many bytes it has, and a control character is written as its visible escape.
-void AppendTerminalCell(std::string& out, std::string_view text, std::size_t width) {
-  const std::size_t start = out.size();
-  AppendTerminalText(out, text);
-  const std::size_t shown = CharacterCount(std::string_view(out).substr(start));
-  if (shown < width) out.append(width - shown, ' ');
-}
-
 class TableOutput : public RowOutput {
 public:
   explicit TableOutput(std::ostream& out) : RowOutput(out) {}
