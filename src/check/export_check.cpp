@@ -208,14 +208,18 @@ void Checker::CheckRepeat(const PointGps& record) {
   const NameTable::Found found = names_.Insert(record.name, {current_.line, record.x, record.y, record.z});
   if (const NameTable::Entry* same = found.same) {
     ++summary_.droppedRepeats;
+    // One string grown in place: with a few names repeated, nearly every line has this message.
+    std::string message = "the name " + Quoted(record.name);
     // Windows compares names by the user's locale, to which other bytes may be the same name.
-    const std::string earlier = std::strcmp(same->name, record.name) == 0
-                                    ? " was read on line " + std::to_string(same->first.line) + " already, "
-                                    : " is the same name to the import as " + Quoted(same->name) + ", read on line " +
-                                          std::to_string(same->first.line) + ", ";
-    Add(FindingCode::DuplicateName, "the name " + Quoted(record.name) + earlier + Distance(record, same->first) +
-                                        " from this point: the import keeps that record and drops this one",
-        same->first.line);
+    if (std::strcmp(same->name, record.name) == 0) {
+      message.append(" was read on line ").append(std::to_string(same->first.line)).append(" already, ");
+    } else {
+      message.append(" is the same name to the import as ").append(Quoted(same->name)).append(", read on line ");
+      message.append(std::to_string(same->first.line)).append(", ");
+    }
+    message.append(Distance(record, same->first));
+    message.append(" from this point: the import keeps that record and drops this one");
+    Add(FindingCode::DuplicateName, std::move(message), same->first.line);
   } else if (const NameTable::Entry* other = found.lookAlike) {
     Add(FindingCode::CaseOnlyDifference,
         "the name " + Quoted(record.name) + " differs only in letter case from " + Quoted(other->name) +
