@@ -45,7 +45,7 @@ std::vector<ImpGpsData> Rows(std::size_t n) {
 
 constexpr std::size_t kRows = 10000;
 
-void BM_RowWriterJson(benchmark::State& state) {
+void BM_JsonOutput(benchmark::State& state) {
   const std::vector<ImpGpsData> rows = Rows(kRows);
   Discard nowhere;
   std::ostream out(&nowhere);
@@ -58,7 +58,7 @@ void BM_RowWriterJson(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kRows));
 }
-BENCHMARK(BM_RowWriterJson);
+BENCHMARK(BM_JsonOutput);
 
 // The same document through RapidJSON: texts as shown, numbers in its shortest form.
 void BM_RapidJsonRows(benchmark::State& state) {

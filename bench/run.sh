@@ -80,7 +80,7 @@ printf '   their check, nearly every line a repeat found and written as JSON: pe
 
 echo "== 5. JSON rows: our writer beside RapidJSON's Writer (kept while ours is faster)"
 bench json_rows_bench
-ours=$(median "$data/json_rows_bench.json" BM_RowWriterJson)
+ours=$(median "$data/json_rows_bench.json" BM_JsonOutput)
 rapid=$(median "$data/json_rows_bench.json" BM_RapidJsonRows)
 printf '   10 000 rows: ours %.2f ms, RapidJSON %.2f ms: RapidJSON takes %s of our time\n' \
   "$(ratio "$ours" 1e6)" "$(ratio "$rapid" 1e6)" "$(ratio "$rapid" "$ours")"
