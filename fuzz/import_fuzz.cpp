@@ -226,11 +226,12 @@ std::size_t BaselinesLeftOut(const Expected& expected, std::size_t station, bool
   return leftOut;
 }
 
-// Every text the rows are printed as is valid UTF-8, in each format.
+// Every text the rows are printed as is valid UTF-8, in each format of rows (the documents are
+// documents_fuzz's, which parses them back).
 void CheckPrintedRows(const std::vector<ImpGpsData>& rows) {
   using namespace gpsimport::formats;
   for (const OutputKind& kind : OutputKinds()) {
-    if (!kind.toStandardOutput) continue;
+    if (kind.shape != OutputKind::Shape::Rows) continue;
     std::ostringstream out;
     OutputRun run;
     run.Take(kind.toStandardOutput(out), Target::StandardOutput);
