@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <variant>
 #include <vector>
 
 #include "dialog/batch_answer.hpp"
@@ -146,12 +147,14 @@ std::optional<std::string> StartProblem(const ImportOptions& options, const io::
 // One import under way, and what its stages share.
 class Import {
 public:
-  Import(const ImportOptions& options, io::ExportInput& source, Interruption& interruption)
+  Import(const ImportOptions& options, io::ExportInput& source, Interruption& interruption,
+         survey::Coordinates& coordinates)
       : options_(options),
         source_(source),
         interruption_(interruption),
         plugin_(options.pluginPath.empty() ? PluginLibrary::DefaultPath() : options.pluginPath),
-        grid_(&mainWindow_, options.gridPath) {
+        grid_(&mainWindow_, options.gridPath),
+        outputs_(&coordinates) {
     // Each output keeps of the rows what it needs: a document, the plan and the report every
     // baseline, until the import is over.
     outputs_.Take(options.format->toStandardOutput(Out()), formats::Target::StandardOutput);
@@ -273,9 +276,11 @@ private:
 Outcome RunImportCommand(const ImportOptions& options, Interruption& interruption) {
   io::ExportInput source(options.exportFile);
   if (auto why = StartProblem(options, source)) return Failed(std::move(*why));
+  auto coordinates = survey::Coordinates::Open(options.coordinates);
+  if (auto* why = std::get_if<std::string>(&coordinates)) return Failed(std::move(*why));
   std::optional<Import> import;
   try {
-    import.emplace(options, source, interruption);
+    import.emplace(options, source, interruption, *std::get<std::unique_ptr<survey::Coordinates>>(coordinates));
     import->RunPlugin();
     if (auto unkept = import->Unkept()) return std::move(*unkept);
     import->Keep();

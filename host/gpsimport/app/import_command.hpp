@@ -9,6 +9,7 @@
 #include "app/interruption.hpp"
 #include "app/outcome.hpp"
 #include "formats/registry.hpp"
+#include "survey/coordinates.hpp"
 
 namespace gpsimport::app {
 
@@ -29,6 +30,7 @@ struct ImportOptions {
   const formats::OutputKind* format = formats::FindOutput("table");
   std::string pluginPath;              // empty: the plug-in beside the program
   std::vector<OutputFile> files;       // the plan, the report: each written to its file
+  survey::CoordinateOptions coordinates;  // the national grid and the geoid the points are taken into
 };
 
 // Runs the import in its stages: the targets checked before the dialog; the plug-in run with

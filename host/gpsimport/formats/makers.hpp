@@ -12,6 +12,7 @@ namespace gpsimport::formats {
 
 std::unique_ptr<Output> MakeTableOutput(std::ostream& out);
 std::unique_ptr<Output> MakeCsvOutput(std::ostream& out);
+std::unique_ptr<Output> MakePointsOutput(std::ostream& out);
 std::unique_ptr<Output> MakeJsonOutput(std::ostream& out);
 std::unique_ptr<Output> MakeGeoJsonOutput(std::ostream& out);
 // Through libxml2, which builds for Windows lack.

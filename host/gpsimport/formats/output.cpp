@@ -15,8 +15,9 @@ survey::SurveyMaker& OutputRun::Maker() {
       const survey::SurveyNeeds its = t.output->Needs();
       needs.ends = needs.ends || its.ends;
       needs.baselines = needs.baselines || its.baselines;
+      needs.marks = needs.marks || its.marks;
     }
-    maker_.emplace(needs);
+    maker_.emplace(needs, coordinates_);
   }
   return *maker_;
 }

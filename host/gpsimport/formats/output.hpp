@@ -49,6 +49,9 @@ enum class Target { StandardOutput, File };
 // The outputs of one import, each row's baseline made once for all of them.
 class OutputRun {
 public:
+  // The marks taken into `coordinates` where an output lists them; they outlive the run.
+  explicit OutputRun(survey::Coordinates* coordinates = nullptr) : coordinates_(coordinates) {}
+
   void Take(std::unique_ptr<Output> output, Target target);
 
   void Add(const ImpGpsData& row);
@@ -66,6 +69,7 @@ private:
     std::unique_ptr<Output> output;
     Target target;
   };
+  survey::Coordinates* coordinates_;
   std::vector<Taken> outputs_;
   std::optional<survey::SurveyMaker> maker_;
   std::optional<survey::Survey> survey_;

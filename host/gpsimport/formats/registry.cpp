@@ -28,6 +28,10 @@ const OutputKind kOutputs[] = {
      MakeTableOutput, nullptr},
     {"csv", "a header and every field of every row, numbers in their shortest exact form", Shape::Rows, nullptr, nullptr,
      MakeCsvOutput, nullptr},
+    {"points",
+     "every point as CSV, the station first: its ground mark's latitude, longitude and ellipsoidal height, its "
+     "easting and northing with --crs, its geoid undulation and orthometric height with --geoid",
+     Shape::Rows, nullptr, nullptr, MakePointsOutput, nullptr},
     {"json", "every field of every row, as an array of objects", Shape::Rows, nullptr, nullptr, MakeJsonOutput, nullptr},
     {"geojson", "the station, the rovers and the baselines for GIS tools (RFC 7946)", Shape::Document, nullptr, nullptr,
      MakeGeoJsonOutput, nullptr},

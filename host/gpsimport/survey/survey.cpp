@@ -13,12 +13,6 @@ namespace {
 
 constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 
-// A text field of the record: its bytes up to the terminator, which lies within the field.
-template <std::size_t N>
-std::string Text(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
-}
-
 }  // namespace
 
 Place PlaceOf(double x, double y, double z) {
@@ -29,16 +23,25 @@ Place PlaceOf(double x, double y, double z) {
   return p;
 }
 
+Place Lowered(const Place& place, double height) {
+  // Along the normal the longitude and latitude stay as they are: only the height changes.
+  Place lowered = place;
+  lowered.height -= height;
+  GeodeticToXyz(lowered.longitude / kDegreesPerRadian, lowered.latitude / kDegreesPerRadian, lowered.height,
+                lowered.x, lowered.y, lowered.z);
+  return lowered;
+}
+
 SurveyHead HeadOf(const ImpGpsData& first) {
   // Every row repeats the station's values; its name comes with the first only.
   SurveyHead head;
-  head.station = SurveyStation{Text(first.stationName), Text(first.stationCode),
+  head.station = SurveyStation{std::string(FieldText(first.stationName)), std::string(FieldText(first.stationCode)),
                                PlaceOf(first.stationX, first.stationY, first.stationZ), first.stationAntennaHeight,
                                first.stationPdop};
-  head.firstDate = Text(first.firstDate);
-  head.firstTime = Text(first.firstTime);
-  head.lastDate = Text(first.lastDate);
-  head.lastTime = Text(first.lastTime);
+  head.firstDate = std::string(FieldText(first.firstDate));
+  head.firstTime = std::string(FieldText(first.firstTime));
+  head.lastDate = std::string(FieldText(first.lastDate));
+  head.lastTime = std::string(FieldText(first.lastTime));
   head.noValidStamp = NoStampRead(head.firstDate, head.firstTime, head.lastDate, head.lastTime);
   return head;
 }
@@ -54,10 +57,21 @@ Baseline BaselineOf(const Origin& origin, const ImpGpsData& row, bool withEnd) {
   return b;
 }
 
+void SurveyMaker::TellAsked() {
+  survey_.inGrid = coordinates_ && coordinates_->Projected();
+  survey_.aboveGeoid = coordinates_ && coordinates_->Geoid();
+}
+
 const Baseline& SurveyMaker::Add(const ImpGpsData& row) {
   if (rows_ == 0) {
     static_cast<SurveyHead&>(survey_) = HeadOf(row);
+    TellAsked();
     origin_.emplace(*survey_.station);
+    if (coordinates_) {
+      coordinates_->ChooseFor(survey_.station->mark);
+      survey_.operation = coordinates_->Statement();
+      if (needs_.marks) survey_.station->markGrid = coordinates_->Of(survey_.station->mark);
+    }
   }
   ++rows_;
   // The record tells where its deltas end by the rover's antenna height: 0 when they end at the
@@ -65,12 +79,17 @@ const Baseline& SurveyMaker::Add(const ImpGpsData& row) {
   // every rover's antenna height is 0 its phase centre is its ground mark, and both names say
   // the same points: such an import is said to end at the ground.
   if (row.roverAntennaHeight != 0.0) survey_.phaseCentre = true;
-  last_ = BaselineOf(*origin_, row, needs_.ends);
+  last_ = BaselineOf(*origin_, row, needs_.ends || needs_.marks);
+  if (needs_.marks) {
+    // The antenna stands over the mark: 0 where the deltas end at the ground already.
+    last_.mark = Lowered(last_.end, row.roverAntennaHeight);
+    if (coordinates_) last_.markGrid = coordinates_->Of(last_.mark);
+  }
   if (needs_.baselines) {
     SurveyBaseline& kept = survey_.baselines.emplace_back();
     static_cast<Baseline&>(kept) = last_;
-    kept.roverName = Text(row.roverName);
-    kept.roverCode = Text(row.roverCode);
+    kept.roverName = std::string(FieldText(row.roverName));
+    kept.roverCode = std::string(FieldText(row.roverCode));
     kept.dx = row.deltaX, kept.dy = row.deltaY, kept.dz = row.deltaZ;
     kept.antennaHeight = row.roverAntennaHeight;
     kept.pdop = row.roverPdop;

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "survey/coordinates.hpp"
 #include "tessera.hpp"
 #include "wgs84.hpp"
 
@@ -18,12 +21,21 @@ struct Place {
   double longitude, latitude, height;   // degrees east and north; metres above the ellipsoid
 };
 
+// A text field of the record: its bytes up to the terminator, which lies within the field.
+template <std::size_t N>
+std::string_view FieldText(const char (&field)[N]) {
+  return std::string_view(field, strnlen(field, N));
+}
+
 Place PlaceOf(double x, double y, double z);
+// The point `height` metres below `place` along the ellipsoid normal through it.
+Place Lowered(const Place& place, double height);
 
 struct SurveyStation {
   std::string name, code;  // bytes as the export gave them
   Place mark;              // its ground mark, the start of every baseline
   double antennaHeight, pdop;
+  GridPosition markGrid{};  // the mark in the grid and above the geoid, where asked (SurveyNeeds::marks)
 };
 
 // What an output that shows the time range says in its place when no line had a valid stamp:
@@ -36,6 +48,9 @@ struct SurveyHead {
   std::optional<SurveyStation> station;
   std::string firstDate, firstTime, lastDate, lastTime;
   bool noValidStamp = false;  // no line had one: the four texts above are no dates
+  // The coordinates asked for the marks (their GridPosition's easting and northing, their
+  // undulation and orthometric height), known before the first row.
+  bool inGrid = false, aboveGeoid = false;
 };
 
 SurveyHead HeadOf(const ImpGpsData& first);
@@ -47,6 +62,11 @@ struct Baseline {
   // The rover's ground mark or phase centre. A geodetic conversion, the dearest part of a
   // baseline: made only where an output places the rovers (BaselineOf's `withEnd`).
   Place end;
+  // The rover's ground mark, the point surveyed, even where the deltas end at its phase centre;
+  // and where it lies in the grid and above the geoid. Made only where an output lists the
+  // points (SurveyNeeds::marks).
+  Place mark;
+  GridPosition markGrid;
 };
 
 // The station's mark and its local frame, found once: what every baseline is reckoned from.
@@ -69,19 +89,26 @@ struct SurveyBaseline : Baseline {
 struct Survey : SurveyHead {
   std::vector<SurveyBaseline> baselines;   // in the grid's order
   bool phaseCentre = false;                // the baselines end at the rovers' phase centres
+  // Into which grid the marks were taken, and how: where a CRS was asked and an operation found.
+  std::optional<OperationStatement> operation;
 };
 
 // What the outputs of an import need of the survey beyond each row's baseline.
 struct SurveyNeeds {
   bool ends = false;       // where each rover lies (Baseline::end)
   bool baselines = false;  // every baseline kept until the import is over
+  bool marks = false;      // every ground mark, and where coordinates are asked its grid position
 };
 
 // The survey made as the rows arrive, each row's baseline once for every output. Without
 // `needs.baselines` it keeps nothing per row, so that rows stream in bounded memory.
 class SurveyMaker {
 public:
-  explicit SurveyMaker(SurveyNeeds needs) : needs_(needs) {}
+  // The marks are taken into `coordinates`, where given, which outlive the maker.
+  explicit SurveyMaker(SurveyNeeds needs, Coordinates* coordinates = nullptr)
+      : needs_(needs), coordinates_(coordinates) {
+    TellAsked();
+  }
 
   // Takes the next row (the head from the first) and gives its baseline.
   const Baseline& Add(const ImpGpsData& row);
@@ -92,7 +119,10 @@ public:
   Survey Finish();
 
 private:
+  void TellAsked();
+
   SurveyNeeds needs_;
+  Coordinates* coordinates_;
   Survey survey_;
   std::optional<Origin> origin_;
   Baseline last_{};

@@ -1,0 +1,66 @@
+// The survey's points in a national grid and above the geoid: a projected CRS and a geoid grid
+// that PROJ opens, and the operation PROJ finds best from WGS84 where the station lies.
+#pragma once
+
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace gpsimport::survey {
+
+struct Place;
+
+// What the command line asks: a projected CRS in metres ("EPSG:6707"), a vertical grid file.
+struct CoordinateOptions {
+  std::optional<std::string> crs;
+  std::optional<std::string> geoid;
+};
+
+// A point in the grid and above the geoid; NaN where not asked, or where PROJ has no value for
+// the point (outside the grid's extent, or the projection's): never a zero that looks right.
+struct GridPosition {
+  double easting = NAN, northing = NAN;                     // metres, in the CRS
+  double undulation = NAN, orthometricHeight = NAN;         // N and H = h - N, metres
+};
+
+// The transformation as a surveyor must hear it: into which CRS, by which operation, and how
+// accurate PROJ says that is. A datum shift taken as null (WGS84 to ETRF2000 is one: the two
+// drift apart by centimetres a year) may hide half a metre, which a surveyor must hear.
+struct OperationStatement {
+  std::string crs;                  // as given, and PROJ's name for it: "EPSG:6707 (RDN2008 / UTM zone 32N)"
+  std::string operation;            // PROJ's name of the operation chosen
+  std::optional<double> accuracy;   // metres; none where PROJ knows none
+  bool nullShift = false;           // a datum shift of zero parameters, or PROJ's ballpark
+};
+
+// A CRS and a geoid, opened once from the options; the operation chosen for the station's area.
+class Coordinates {
+public:
+  // The coordinates the options ask for, or why they cannot be had, in one sentence.
+  static std::variant<std::unique_ptr<Coordinates>, std::string> Open(const CoordinateOptions& options);
+  ~Coordinates();
+  Coordinates(const Coordinates&) = delete;
+  Coordinates& operator=(const Coordinates&) = delete;
+
+  bool Projected() const;
+  bool Geoid() const;
+  // Chooses the operation best where `station` lies; before any point is asked for.
+  void ChooseFor(const Place& station);
+  // The point in the grid and above the geoid, each where asked.
+  GridPosition Of(const Place& point) const;
+  // The operation chosen, once ChooseFor was called with a CRS asked.
+  const std::optional<OperationStatement>& Statement() const { return statement_; }
+
+private:
+  struct Proj;
+  explicit Coordinates(std::unique_ptr<Proj> proj);
+  std::unique_ptr<Proj> proj_;
+  std::optional<OperationStatement> statement_;
+};
+
+// "accuracy 1 m", "accuracy unknown", with a word on a null datum shift: the statement's end.
+std::string AccuracyText(const OperationStatement& statement);
+
+}  // namespace gpsimport::survey
