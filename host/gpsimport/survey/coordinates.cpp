@@ -4,7 +4,7 @@
 
 #include <proj.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <numbers>
 
 #include "decimal_text.hpp"
@@ -126,7 +126,9 @@ void Coordinates::ChooseFor(const Place& station) {
   if (!Projected()) return;
   PJ_CONTEXT* context = proj_->context.get();
   // The area PROJ weighs the operations in; west beyond east where it spans the antimeridian.
-  auto wrapped = [](double longitude) { return longitude < -180 ? longitude + 360 : longitude > 180 ? longitude - 360 : longitude; };
+  auto wrapped = [](double longitude) {
+    return longitude < -180 ? longitude + 360 : longitude > 180 ? longitude - 360 : longitude;
+  };
   const double west = wrapped(station.longitude - kAreaHalfSide), east = wrapped(station.longitude + kAreaHalfSide);
   const double south = std::max(-90.0, station.latitude - kAreaHalfSide);
   const double north = std::min(90.0, station.latitude + kAreaHalfSide);
@@ -138,21 +140,22 @@ void Coordinates::ChooseFor(const Place& station) {
   proj_operation_factory_context_set_grid_availability_use(context, factory.get(),
                                                            PROJ_GRID_AVAILABILITY_DISCARD_OPERATION_IF_MISSING_GRID);
   PJ_OBJ_LIST* found = proj_create_operations(context, proj_->geocentric.get(), proj_->crs.get(), factory.get());
-  // The list comes best first; the coordinates are taken easting first, whatever the CRS's order.
-  for (int i = 0, n = found ? proj_list_get_count(found) : 0; i < n && !proj_->operation; ++i) {
-    const Pj candidate(proj_list_get(context, found, i));
-    if (candidate && proj_coordoperation_is_instantiable(context, candidate.get())) {
-      proj_->operation.reset(proj_normalize_for_visualization(context, candidate.get()));
-    }
+  // The list comes best first; the coordinates are taken easting first, whatever the CRS's
+  // order, by the operation normalised, which is stated as PROJ found it.
+  Pj chosen;
+  for (int i = 0, n = found ? proj_list_get_count(found) : 0; i < n && !chosen; ++i) {
+    Pj candidate(proj_list_get(context, found, i));
+    if (candidate && proj_coordoperation_is_instantiable(context, candidate.get())) chosen = std::move(candidate);
   }
   proj_list_destroy(found);
-  if (!proj_->operation) return;
+  if (!chosen) return;
+  proj_->operation.reset(proj_normalize_for_visualization(context, chosen.get()));
   OperationStatement statement;
   statement.crs = proj_->crsGiven + " (" + proj_get_name(proj_->crs.get()) + ")";
-  statement.operation = proj_get_name(proj_->operation.get());
-  const double accuracy = proj_coordoperation_get_accuracy(context, proj_->operation.get());
+  statement.operation = proj_get_name(chosen.get());
+  const double accuracy = proj_coordoperation_get_accuracy(context, chosen.get());
   if (accuracy >= 0) statement.accuracy = accuracy;
-  statement.nullShift = ShiftsByNothing(context, proj_->operation.get());
+  statement.nullShift = ShiftsByNothing(context, chosen.get());
   statement_ = statement;
 }
 
