@@ -84,3 +84,17 @@ ours=$(median "$data/json_rows_bench.json" BM_JsonOutput)
 rapid=$(median "$data/json_rows_bench.json" BM_RapidJsonRows)
 printf '   10 000 rows: ours %.2f ms, RapidJSON %.2f ms: RapidJSON takes %s of our time\n' \
   "$(ratio "$ours" 1e6)" "$(ratio "$rapid" 1e6)" "$(ratio "$rapid" "$ours")"
+
+echo "== 6. 1 000 000 points into a national grid and above the geoid (target: faster than cct doing the same)"
+# The same transformation both ways: WGS84 geocentric to RDN2008 / UTM zone 32N (a null datum
+# shift) and EGM96's undulation at each point; gpsimport reads the export and writes every point.
+geoid=/usr/share/proj/egm96_15.gtx
+for _ in 1 2 3 4 5; do
+  measure "$bin/gpsimport" import "$data/distinct.txt" --station BASE --format points --crs EPSG:6707 \
+    --geoid "$geoid" >>"$data/points.times"
+  measure sh -c "cct +proj=pipeline +step +inv +proj=cart +ellps=WGS84 +step +proj=vgridshift +grids=$geoid \
+    +multiplier=1 +step +proj=utm +zone=32 +ellps=GRS80 < '$data/distinct.xyz'" >>"$data/cct.times"
+done
+read -r tg _ < <(middle points)
+read -r tp _ < <(middle cct)
+printf '   gpsimport --format points %ss, cct %ss: %s of cct\n' "$tg" "$tp" "$(ratio "$tg" "$tp")"

@@ -17,6 +17,9 @@ packages=(
   rapidjson-dev libxml2-dev gdal-bin gpsbabel libxml2-utils nlohmann-json3-dev
   # The performance figures: the peers measured beside the import, and a timer of processes.
   libproj-dev geographiclib-tools proj-bin time
+  # The points in a national grid and above the geoid, through libproj and EGM96's grid; the tests
+  # hold them against cct and pyproj (Debian's python3).
+  libproj-dev proj-data proj-bin python3-pyproj
   # The Windows builds: MinGW-w64 cross compilers, GoogleTest's sources, and Wine on a virtual
   # screen to run them (32-bit programs need Wine's i386 half), with Wine's fonts, whose symbols
   # draw the caption buttons; NSIS for their installers.

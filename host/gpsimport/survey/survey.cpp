@@ -25,6 +25,7 @@ Place PlaceOf(double x, double y, double z) {
 
 Place Lowered(const Place& place, double height) {
   // Along the normal the longitude and latitude stay as they are: only the height changes.
+  if (height == 0) return place;
   Place lowered = place;
   lowered.height -= height;
   GeodeticToXyz(lowered.longitude / kDegreesPerRadian, lowered.latitude / kDegreesPerRadian, lowered.height,
