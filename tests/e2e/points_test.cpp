@@ -248,6 +248,9 @@ TEST(e2ePointsRefused, ACrsOrGridThatCannotServe) {
       {{"--crs", "Amersfoort"}, "--crs Amersfoort: a CRS is named by its authority and code, as EPSG:6707"},
       {{"--geoid", scratch::Path("missing.gtx").string()}, "PROJ cannot open it as a vertical grid"},
       {{"--geoid", Fixture("station_and_two_rovers.txt")}, "PROJ cannot open it as a vertical grid"},
+      // PROJ would take these for a list of grids, the second optional: a missing grid read as N = 0.
+      {{"--geoid", "@missing.gtx"}, "a comma or a leading @"},
+      {{"--geoid", std::string(kGeoid) + ",@missing.gtx"}, "a comma or a leading @"},
   };
   for (const Refused& c : cases) {
     SCOPED_TRACE(c.told);

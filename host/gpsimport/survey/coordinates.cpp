@@ -111,6 +111,12 @@ std::variant<std::unique_ptr<Coordinates>, std::string> Coordinates::Open(const 
     if (!proj->geocentric) return std::string("PROJ's database lacks ") + kSourceCrs + ", WGS84 geocentric";
   }
   if (options.geoid) {
+    // PROJ reads +grids as a list, each grid optional where an @ leads it: a grid missing then
+    // shifts by nothing, and the undulation would read 0 where none is known.
+    if (options.geoid->find(',') != std::string::npos || options.geoid->starts_with('@')) {
+      return "--geoid " + *options.geoid + ": PROJ would read a comma or a leading @ as a list of grids; "
+             "name one file (./@NAME for a name that begins with @)";
+    }
     // Forward, the grid's undulation is added to the height given: from 0, N itself.
     const std::string pipeline = "+proj=vgridshift +grids=" + Quoted(*options.geoid) + " +multiplier=1";
     proj->geoid.reset(proj_create(context, pipeline.c_str()));
