@@ -235,7 +235,7 @@ TEST(e2ePointsColumns, FollowTheOptionsGiven) {
   }
 }
 
-// A CRS or a grid that cannot serve: one sentence on stderr, exit 2, nothing printed.
+// A CRS or a grid that cannot serve: one sentence on stderr, exit 2, nothing printed or written.
 TEST(e2ePointsRefused, ACrsOrGridThatCannotServe) {
   struct Refused {
     std::vector<std::string> options;
@@ -254,12 +254,14 @@ TEST(e2ePointsRefused, ACrsOrGridThatCannotServe) {
   };
   for (const Refused& c : cases) {
     SCOPED_TRACE(c.told);
+    const fs::path plan = scratch::Path("plan.svg");
     std::vector<std::string> args{"import", Fixture("station_and_two_rovers.txt"), "--station", "STAZ", "--format",
-                                  "points"};
+                                  "points", "--plot", plan.string()};
     args.insert(args.end(), c.options.begin(), c.options.end());
     const Outcome outcome = RunGpsimport(args);
     ASSERT_TRUE(EndedWith(outcome, 2));
     EXPECT_EQ(outcome.out, "");
+    EXPECT_FALSE(fs::exists(plan));
     EXPECT_NE(outcome.err.find(c.told), std::string::npos) << outcome.err;
     EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
   }
