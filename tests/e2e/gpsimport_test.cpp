@@ -447,7 +447,15 @@ const CommandScenario kCommandScenarios[] = {
      {"gpsimport: EXPORT_FILE is required; see gpsimport import --help\n"}, true},
     // The project's one version, in the help as in --version.
     {"Help", {"--help"}, 0, false, {"gpsimport " GPSIMPORT_VERSION " imports", "import"}, {}, false},
-    {"ImportHelp", {"import", "--help"}, 0, false, {"--station", "--reference", "--preview", "--grid"}, {}, false},
+    // The table's help tells the height step from the up component.
+    {"ImportHelp",
+     {"import", "--help"},
+     0,
+     false,
+     {"--station", "--reference", "--preview", "--grid", "dh is the ground marks' difference of ellipsoidal heights",
+      "dU is the end's height above the station's horizon plane"},
+     {},
+     false},
     {"Version", {"--version"}, 0, false, {"gpsimport " GPSIMPORT_VERSION "\n"}, {}, false},
 };
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ std::string Fixture(const std::string& name) { return std::string(FIXTURES_DIR) 
 
 // Degrees as GDAL and GPSBabel read them back; metres as ours and GeographicLib's conversions agree.
 constexpr double kDegrees = 1e-9, kMetres = 1e-6;
+constexpr double kDegreesPerRadian = 180 / std::numbers::pi;
+// A distance that shows as 0 with four decimals.
+constexpr double kLeastShownMetres = 0.5e-4;
 // What the XML documents give in place of heights above sea level, with four decimals.
 constexpr const char* kHeightNote = "ellipsoidal height (WGS84), not above sea level: ";
 
@@ -207,6 +211,20 @@ void CheckGeoJson(const fs::path& file, const std::vector<Point>& points, const 
     EXPECT_EQ(properties["deltaX"], p.delta[0]);
     EXPECT_EQ(properties["deltaY"], p.delta[1]);
     EXPECT_EQ(properties["deltaZ"], p.delta[2]);
+    // The horizontal distance and azimuth in the same frame; none straight above the station.
+    const double horizontal = std::hypot(east, north);
+    EXPECT_NEAR(properties["horizontalDistance"], horizontal, kMetres);
+    if (horizontal < kLeastShownMetres) {
+      EXPECT_TRUE(properties["azimuth"].is_null()) << properties["azimuth"];
+    } else {
+      // Within the angle that the metres' agreement makes at the rover's distance.
+      EXPECT_NEAR(properties["azimuth"], std::fmod(std::atan2(east, north) * kDegreesPerRadian + 360, 360),
+                  kMetres / horizontal * kDegreesPerRadian);
+    }
+    // Where the baselines end at the ground marks, the height step is that of their ends.
+    if (import.reference == "ground") {
+      EXPECT_NEAR(properties["deltaH"], p.height - station->height, kMetres);
+    }
   }
 
   std::vector<OgrFeature> read;
@@ -363,6 +381,87 @@ TEST(e2eSurveyDocument, EveryByteOfANameOrCodeKeepsTheDocumentsValid) {
     points[i].xmlName = kShown[i].xmlName, points[i].xmlCode = kShown[i].xmlCode;
   }
   for (const char* format : kFormats) CheckFormat(format, import, points);
+}
+
+// The height step is of the ground marks: the same whether the baselines end at the rovers'
+// ground marks or at their phase centres, where the up component rises by the antenna height.
+// The table shows it alike under both.
+TEST(e2eSurveyDocument, TheHeightStepIsTheGroundMarksUnderEitherReference) {
+  const std::string example = std::string(EXAMPLES_DIR) + "/cantiere_nord.txt";
+  std::map<std::string, nlohmann::json> rovers[2];
+  std::string tables[2];
+  const char* const kReferences[] = {"ground", "phase"};
+  for (int r = 0; r < 2; ++r) {
+    const Import import{example, "BASE_NORD", kReferences[r]};
+    const Outcome outcome = RunImport(import, "geojson");
+    ASSERT_TRUE(EndedWith(outcome, 0));
+    const nlohmann::json document = nlohmann::json::parse(outcome.out);
+    for (const nlohmann::json& feature : document["features"]) {
+      if (feature["properties"]["role"] == "rover") rovers[r][feature["properties"]["name"]] = feature["properties"];
+    }
+    const Outcome table = RunImport(import, "table");
+    ASSERT_TRUE(EndedWith(table, 0));
+    tables[r] = table.out;
+  }
+  ASSERT_GT(rovers[0].size(), 30u);
+  ASSERT_EQ(rovers[0].size(), rovers[1].size());
+  std::size_t raised = 0;
+  for (const auto& [name, ground] : rovers[0]) {
+    SCOPED_TRACE(name);
+    const nlohmann::json& phase = rovers[1].at(name);
+    const double antenna = phase["antennaHeight"];
+    raised += antenna != 0;
+    EXPECT_NEAR(phase["deltaH"], ground["deltaH"], kMetres);
+    EXPECT_NEAR(static_cast<double>(phase["deltaU"]) - static_cast<double>(ground["deltaU"]), antenna, 1e-4);
+    // The phase centre is raised along the rover's own normal, which leans from the station's by
+    // the distance over the earth's radius (6357 km at least): the raise moves it so much across.
+    const double lean = static_cast<double>(ground["horizontalDistance"]) / 6357e3;
+    EXPECT_NEAR(phase["horizontalDistance"], ground["horizontalDistance"], std::fabs(antenna) * lean + kMetres);
+  }
+  EXPECT_GT(raised, 0u);
+  // Both tables' rows, cut after the height step (rover, code, length, horizontal distance, dh):
+  // the lengths differ, the height steps not.
+  const auto steps = [](const std::string& table) {
+    std::vector<std::string> shown;
+    std::istringstream lines(table.substr(table.find("\nrover ") + 1));
+    std::string line;
+    std::getline(lines, line);  // the columns' names
+    while (std::getline(lines, line) && !line.empty()) {
+      std::istringstream cells(line.substr(33));
+      std::string length, horizontal, deltaH;
+      cells >> length >> horizontal >> deltaH;
+      shown.push_back(deltaH);
+    }
+    return shown;
+  };
+  EXPECT_EQ(steps(tables[0]), steps(tables[1]));
+  EXPECT_EQ(steps(tables[0]).size(), rovers[0].size());
+}
+
+// A rover straight above the station (the deltas end at its phase centre, right over the
+// station's mark) has no azimuth: null for programs, "none" where a person reads it.
+TEST(e2eSurveyDocument, NoAzimuthStraightAboveTheStation) {
+  const Import import{Fixture("rovers_at_the_station.txt"), "STAZ", "phase"};
+  const Outcome geojson = RunImport(import, "geojson");
+  ASSERT_TRUE(EndedWith(geojson, 0));
+  std::size_t roversAndBaselines = 0;
+  const nlohmann::json document = nlohmann::json::parse(geojson.out);
+  for (const nlohmann::json& feature : document["features"]) {
+    const nlohmann::json& properties = feature["properties"];
+    if (properties["role"] == "station") continue;
+    ++roversAndBaselines;
+    EXPECT_TRUE(properties["azimuth"].is_null()) << properties;
+    EXPECT_NEAR(properties["horizontalDistance"], 0.0, kMetres);
+    EXPECT_NEAR(properties["deltaH"], 0.0, kMetres);
+    EXPECT_NEAR(properties["deltaU"], 1.8, kMetres);
+  }
+  EXPECT_EQ(roversAndBaselines, 4u);
+  fs::path kml;
+  ASSERT_TRUE(Document(import, "kml", kml));
+  std::vector<OgrFeature> read;
+  ASSERT_TRUE(ReadWithOgr(kml, read));
+  ASSERT_EQ(read.size(), 5u);
+  for (std::size_t i = 1; i < read.size(); ++i) EXPECT_EQ(read[i].Field("azimuth"), "none");
 }
 
 // An export with the station alone gives no rows: a valid document without features.

@@ -157,13 +157,14 @@ TEST(GridRowsTable, NumbersOfAnySizeKeepTheLayout) {
     ASSERT_TRUE(std::getline(lines, line));
     SCOPED_TRACE(line);
     EXPECT_EQ(line.size(), columns.size());
-    // The length and local components, the three deltas, antenna height and PDOP, in their columns.
-    // (strtod, as a rounded "-2e+308" lies beyond the doubles, which a stream refuses.)
+    // The length, horizontal distance, height step, azimuth and local components, the three
+    // deltas, antenna height and PDOP, in their columns. (strtod, as a rounded "-2e+308" lies
+    // beyond the doubles, which a stream refuses.)
     std::istringstream cells(line.substr(33));
-    std::string cell[9];
+    std::string cell[12];
     for (std::string& c : cell) ASSERT_TRUE(cells >> c);
     const auto number = [&](int i) { return std::strtod(cell[i].c_str(), nullptr); };
-    const double dx = number(4), dy = number(5), dz = number(6), antenna = number(7), pdop = number(8);
+    const double dx = number(7), dy = number(8), dz = number(9), antenna = number(10), pdop = number(11);
     for (const auto& [read, written] : {std::pair{dx, v}, std::pair{dy, -v}, std::pair{dz, v / 3}}) {
       EXPECT_NEAR(read, written, std::max(std::fabs(written) * 1e-5, 5e-5));
     }
@@ -178,8 +179,10 @@ TEST(GridRowsTable, NumbersOfAnySizeKeepTheLayout) {
   EXPECT_NE(first.find("X -1.797693134862e+308  Y"), std::string::npos) << first;
 }
 
-// A baseline is read first by its length and its components in the station's frame, each right
-// under its heading. On the equator at 90 degrees east, up is +Y, east -X and north +Z.
+// A baseline is read first by its length, horizontal distance, height step and azimuth, then its
+// components in the station's frame, each right under its heading. On the equator at 90 degrees
+// east, up is +Y, east -X and north +Z; the rover's height above the ellipsoid is its up and the
+// curve's 6.7 m squared over twice the earth's radius, 3.5 micrometres.
 TEST(GridRowsTable, BaselinesLeadWithTheirLengthAndLocalComponents) {
   ImpGpsData row = Row("PALO", 3.0);
   row.stationY = 6378137.0;
@@ -189,8 +192,9 @@ TEST(GridRowsTable, BaselinesLeadWithTheirLengthAndLocalComponents) {
   std::getline(lines, head), std::getline(lines, range), std::getline(lines, blank), std::getline(lines, columns);
   std::getline(lines, line);
   const std::pair<std::string, std::string> kCells[] = {
-      {"length (m)", "7.0000"}, {"dU (m)", "2.0000"}, {"dE (m)", "-3.0000"}, {"dN (m)", "6.0000"},
-      {"dX (m)", "3.0000"},     {"dY (m)", "2.0000"}, {"dZ (m)", "6.0000"}};
+      {"length (m)", "7.0000"}, {"horiz (m)", "6.7082"}, {"dh (m)", "2.0000"}, {"az (deg)", "333.43495"},
+      {"dU (m)", "2.0000"},     {"dE (m)", "-3.0000"},  {"dN (m)", "6.0000"}, {"dX (m)", "3.0000"},
+      {"dY (m)", "2.0000"},     {"dZ (m)", "6.0000"}};
   std::size_t after = 0;
   for (const auto& [heading, value] : kCells) {
     const std::size_t end = columns.find(heading) + heading.size();
@@ -198,6 +202,48 @@ TEST(GridRowsTable, BaselinesLeadWithTheirLengthAndLocalComponents) {
     after = end;
     EXPECT_EQ(line.substr(end - value.size() - 1, value.size() + 2), " " + value + " ")
         << heading << "\n" << columns << "\n" << line;
+  }
+}
+
+// A rover straight above or below the station has no azimuth, and the table says so, never a 0
+// that would point north; a horizontal distance that shows has its direction, within [0, 360).
+// The height step is of the ground marks: a rover raised by its antenna height along the normal
+// has none, and shows no sign. On the equator at 90 degrees east, up is +Y, east -X and north +Z;
+// 1 km north the ellipsoid lies 1 km squared over twice the meridian's radius there below the
+// station's horizon.
+TEST(GridRowsTable, AzimuthOnlyWhereThereIsADirection) {
+  const struct {
+    const char* what;
+    double dx, dy, dz, antennaHeight;
+    const char *horizontal, *deltaH, *azimuth;
+  } kCases[] = {
+      {"at the station", 0, 0, 0, 0, "0.0000", "0.0000", "none"},
+      {"a phase centre straight above the station's mark", 0, 1.8, 0, 1.8, "0.0000", "0.0000", "none"},
+      {"a ground mark straight below", 0, -2, 0, 0, "0.0000", "-2.0000", "none"},
+      {"off the normal by less than the metres show", -0.00004, 1, 0, 0, "0.0000", "1.0000", "none"},
+      {"off the normal by a tenth of a millimetre east", -0.0001, 1, 0, 0, "0.0001", "1.0000", "90.00000"},
+      {"due south", 0, 0, -5, 0, "5.0000", "0.0000", "180.00000"},
+      {"a hair west of north, shown as north", 1e-7, 0, 1000, 0, "1000.0000", "0.0789", "0.00000"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ImpGpsData row = Row("PALO", c.dx);
+    row.stationY = 6378137.0;
+    row.deltaY = c.dy, row.deltaZ = c.dz, row.roverAntennaHeight = c.antennaHeight;
+    const std::string table = Write("table", {row});
+    std::istringstream lines(table);
+    std::string line;
+    for (int i = 0; i < 5; ++i) std::getline(lines, line);
+    std::istringstream cells(line.substr(33));
+    std::string length, horizontal, deltaH, azimuth;
+    cells >> length >> horizontal >> deltaH >> azimuth;
+    EXPECT_EQ(horizontal, c.horizontal) << table;
+    EXPECT_EQ(deltaH, c.deltaH) << table;
+    EXPECT_EQ(azimuth, c.azimuth) << table;
+    // Below the rows, what "none" means, and how dU and dh differ.
+    EXPECT_NE(table.find("\n  none where the rover is straight above or below the station"), std::string::npos);
+    EXPECT_NE(table.find("\ndh: "), std::string::npos);
+    EXPECT_NE(table.find("\ndU: "), std::string::npos);
   }
 }
 

@@ -30,6 +30,7 @@ Survey TwoBaselines() {
   survey.firstDate = "16-05-2024", survey.firstTime = "07:38", survey.lastDate = "17-05-2024", survey.lastTime = "08:33";
   SurveyBaseline a{};
   a.roverName = "P<1>&\x1b", a.roverCode = "PALO", a.dx = 57.8734, a.length = 57.8734, a.pdop = 2.5;
+  a.horizontal = 57.87, a.deltaH = -0.45271, a.azimuth = 123.456789;
   SurveyBaseline b{};
   b.roverName = "CITT\xC0", b.roverCode = "SPIGOLO FABBR", b.dy = -0.00001, b.antennaHeight = 1.8;
   survey.baselines = {a, b};
@@ -58,10 +59,17 @@ TEST(Report, IsXhtmlWithTheExportsTextsAndOneRowPerBaseline) {
   const std::vector<xml::Element> first = Find(report, "//h:table[@class='baselines']/h:tbody/h:tr[1]/h:td");
   std::vector<std::string> cells;
   for (const xml::Element& c : first) cells.push_back(c.text);
-  EXPECT_EQ(cells, (std::vector<std::string>{"P<1>&\\x1b", "PALO", "57.8734", "0.0000", "0.0000", "57.8734", "0.0000",
-                                             "0.0000", "0.0000", "0", "2.5"}));
-  // A value that rounds to zero shows no sign.
+  EXPECT_EQ(cells, (std::vector<std::string>{"P<1>&\\x1b", "PALO", "57.8734", "0.0000", "0.0000", "57.8734", "57.8700",
+                                             "-0.4527", "123.45679", "0.0000", "0.0000", "0.0000", "0", "2.5"}));
+  // A value that rounds to zero shows no sign; a rover straight above the station no azimuth.
   EXPECT_EQ(Find(report, "//h:table[@class='baselines']/h:tbody/h:tr[2]/h:td[4]")[0].text, "0.0000");
+  EXPECT_EQ(Find(report, "//h:table[@class='baselines']/h:tbody/h:tr[2]/h:td[9]")[0].text, "none");
+  // The caption tells the height step from the up component, where a surveyor reads them.
+  const std::string caption = Find(report, "//h:table[@class='baselines']/h:caption")[0].text;
+  for (const char* said : {"\u0394h: the rover's ground mark above the station's", "\u0394U: the baseline's end",
+                           "none where the rover is straight above or below the station"}) {
+    EXPECT_NE(caption.find(said), std::string::npos) << said;
+  }
 
   const std::string station = Find(report, "//h:table[@class='station']")[0].text;
   for (const char* shown : {"BASE", "4364341.7178", "45.9013", "11.0231", "1.534"}) {

@@ -1,8 +1,11 @@
 // The survey of an import's rows: the station from the first row, each baseline's length, local
-// components and end, the reference the rows were made to, and nothing made up for an import
-// without rows.
+// components, end, height step, horizontal distance and azimuth (held against GeographicLib's),
+// the reference the rows were made to, and nothing made up for an import without rows.
 #include "survey/survey.hpp"
 
+#include <GeographicLib/Geocentric.hpp>
+#include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/LocalCartesian.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -77,8 +80,8 @@ TEST(Survey, TheReferenceIsTheOneTheRowsWereMadeTo) {
   }
 }
 
-// Each row's baseline is the same made alone or among others, kept or streamed; its end only
-// where asked for.
+// Each row's baseline is the same made alone or among others, kept or streamed; its end and
+// height step only where asked for.
 TEST(Survey, EachBaselineOnceForEveryOutput) {
   const std::vector<ImpGpsData> rows{Row("R1", 10.25, -10.25, 0.5), Row("R2", -21.5, 35.75, 8.25)};
   const Survey kept = SurveyOf(rows);
@@ -89,9 +92,107 @@ TEST(Survey, EachBaselineOnceForEveryOutput) {
     EXPECT_EQ(b.east, kept.baselines[i].east);
     EXPECT_EQ(b.north, kept.baselines[i].north);
     EXPECT_EQ(b.up, kept.baselines[i].up);
+    EXPECT_EQ(b.horizontal, kept.baselines[i].horizontal);
+    EXPECT_EQ(b.azimuth, kept.baselines[i].azimuth);
     EXPECT_EQ(b.end.height, 0.0);
+    // The height step comes with the end: unknown, never a level baseline, where it was not asked for.
+    EXPECT_TRUE(std::isnan(b.deltaH));
+    EXPECT_FALSE(std::isnan(kept.baselines[i].deltaH));
   }
   EXPECT_TRUE(streamed.Finish().baselines.empty());
+}
+
+// GeographicLib's WGS84 with the product's eccentricity, so that heights agree to the micrometre.
+const GeographicLib::Geocentric& Earth() {
+  static const GeographicLib::Geocentric earth(wgs84::kA, 1 - std::sqrt(1 - wgs84::kE2));
+  return earth;
+}
+
+struct Geocentric {
+  double x, y, z;
+};
+
+Geocentric At(double latitude, double longitude, double height) {
+  Geocentric p{};
+  Earth().Forward(latitude, longitude, height, p.x, p.y, p.z);
+  return p;
+}
+
+// Rovers placed by the geodesic from the station, at heights of their own and, under the phase
+// reference, raised by their antenna heights along their normals: the height step is that of the
+// ground marks, whatever the deltas end at; the horizontal distance and azimuth are those of
+// GeographicLib's local frame at the station. The up component is no height step: at 3.5 km it
+// lies below it by the earth's curve, about a metre.
+TEST(Survey, HeightStepHorizontalDistanceAndAzimuthAgainstGeographicLib) {
+  constexpr double kLatitude = 45.9013, kLongitude = 11.0231, kHeight = 251.372;
+  const GeographicLib::Geodesic& geodesic = GeographicLib::Geodesic::WGS84();
+  const Geocentric station = At(kLatitude, kLongitude, kHeight);
+  const GeographicLib::LocalCartesian horizon(kLatitude, kLongitude, kHeight, Earth());
+  const struct {
+    double distance, azimuth, height, antennaHeight;
+  } kRovers[] = {
+      {10, 0, 251.372, 0},       {25.5, 45, 260.1, 1.8},      {300, 90, 240.25, 0},   {1000, 135.5, 300, 2.0},
+      {3500, 180, 251.372, 0},   {3500, 225.25, 270, 1.5},    {3500, 270, 200, 0},   {8000, 315, 251.372, -0.25},
+      {50, 359.99, 251.4, 0},    {2, 0.01, 255, 1.8},
+  };
+  for (const auto& r : kRovers) {
+    SCOPED_TRACE(testing::Message() << r.distance << " m at " << r.azimuth << " degrees, antenna " << r.antennaHeight);
+    double latitude = 0, longitude = 0;
+    geodesic.Direct(kLatitude, kLongitude, r.azimuth, r.distance, latitude, longitude);
+    const Geocentric end = At(latitude, longitude, r.height + r.antennaHeight);
+    ImpGpsData row = Row("R", end.x - station.x, end.y - station.y, end.z - station.z);
+    row.stationX = station.x, row.stationY = station.y, row.stationZ = station.z;
+    row.roverAntennaHeight = r.antennaHeight;
+    const Survey survey = SurveyOf({row});
+    const SurveyBaseline& b = survey.baselines.at(0);
+
+    EXPECT_NEAR(b.deltaH, r.height - kHeight, 1e-6);
+    double east = 0, north = 0, up = 0;
+    horizon.Forward(latitude, longitude, r.height + r.antennaHeight, east, north, up);
+    EXPECT_NEAR(b.horizontal, std::hypot(east, north), 1e-6);
+    ASSERT_TRUE(b.azimuth);
+    double expected = std::atan2(east, north) * 180 / std::numbers::pi;
+    if (expected < 0) expected += 360;
+    EXPECT_NEAR(*b.azimuth, expected, 1e-9);
+    EXPECT_GE(*b.azimuth, 0.0);
+    EXPECT_LT(*b.azimuth, 360.0);
+    // Within a few kilometres the horizon's azimuth is the geodesic's to far less than it shows.
+    EXPECT_NEAR(std::remainder(*b.azimuth - r.azimuth, 360.0), 0.0, 1e-4);
+    // The up component drops below the height step as the square of the distance over the
+    // earth's diameter (its radius here about 6378 km), and ends where the deltas end.
+    const double curve = r.distance * r.distance / (2 * 6378e3);
+    EXPECT_NEAR(b.deltaH + r.antennaHeight - b.up, curve, 0.01 * curve + 1e-6);
+  }
+}
+
+// Straight above or below the station, or within what the metres show of it, a rover has no
+// direction: no azimuth, never a 0 that points north. Just beyond, it has one.
+TEST(Survey, NoAzimuthStraightAboveOrBelowTheStation) {
+  const Geocentric station = At(45.9013, 11.0231, 251.372);
+  const struct {
+    const char* what;
+    double up, east;  // metres along the station's normal and due east
+    bool azimuth;
+  } kCases[] = {
+      {"at the station", 0, 0, false},         {"an antenna straight above", 1.8, 0, false},
+      {"a mark 20 m below", -20, 0, false},    {"0.04 mm off the normal", 5, 0.00004, false},
+      {"0.1 mm off the normal", 5, 0.0001, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const Geocentric to = At(45.9013, 11.0231, 251.372 + c.up);
+    const double eastX = -std::sin(11.0231 * std::numbers::pi / 180), eastY = std::cos(11.0231 * std::numbers::pi / 180);
+    ImpGpsData row = Row("R", to.x - station.x + c.east * eastX, to.y - station.y + c.east * eastY, to.z - station.z);
+    row.stationX = station.x, row.stationY = station.y, row.stationZ = station.z;
+    const Survey survey = SurveyOf({row});
+    const SurveyBaseline& b = survey.baselines.at(0);
+    EXPECT_NEAR(b.horizontal, c.east, 1e-9);
+    EXPECT_EQ(b.azimuth.has_value(), c.azimuth);
+    if (b.azimuth) {
+      EXPECT_NEAR(*b.azimuth, 90.0, 0.1);
+    }
+    EXPECT_NEAR(b.deltaH, c.up, 1e-6);
+  }
 }
 
 TEST(Survey, NoRowsNoStation) {

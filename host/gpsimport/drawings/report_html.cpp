@@ -28,6 +28,7 @@ h1 { font-size: 1.45em; margin-bottom: 0.2em; }
 h2 { font-size: 1.15em; margin-top: 1.6em; border-bottom: 1px solid #bbb; }
 table { border-collapse: collapse; margin: 0.4em 0; }
 table.baselines { font-size: 9pt; }
+caption { caption-side: bottom; text-align: left; color: #555; padding-top: 0.3em; }
 th, td { padding: 0.12em 0.6em; border-bottom: 1px solid #e6e6e6; text-align: left; vertical-align: top; }
 thead th { border-bottom: 1px solid #888; }
 .number { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
@@ -47,6 +48,14 @@ tr.note td { color: #777; }
 
 // Geocentric and local metres, and degrees for a person (survey/decimals.hpp).
 constexpr int kMetres = survey::decimals::kMetres, kDegrees = survey::decimals::kReportDegrees;
+
+// What the baselines' columns a surveyor could take for one another are.
+constexpr char kBaselinesCaption[] =
+    "Horizontal: the distance in the station's horizon; azimuth: its direction in degrees clockwise from north, "
+    "none where the rover is straight above or below the station. "
+    "\u0394h: the rover's ground mark above the station's, the difference of their ellipsoidal heights. "
+    "\u0394U: the baseline's end above the plane of the station's horizon, from which the curved earth falls away "
+    "(\u0394U is about 1 m below \u0394h at 3.5 km); it ends at the phase centre where the baselines do.";
 
 // An element of text alone, closed with its end tag.
 void Element(io::XmlWriter& w, const char* name, std::string_view text, const char* className = nullptr) {
@@ -197,15 +206,19 @@ void WriteBaselines(io::XmlWriter& w, const Survey& survey) {
   }
   w.Start("table");
   w.Attribute("class", "baselines");
+  Element(w, "caption", kBaselinesCaption);
   HeadRow(w, {{"Rover", false}, {"Code", false}, {"\u0394X (m)", true}, {"\u0394Y (m)", true}, {"\u0394Z (m)", true},
-              {"Length (m)", true}, {"\u0394E (m)", true}, {"\u0394N (m)", true}, {"\u0394U (m)", true},
-              {"Antenna (m)", true}, {"PDOP", true}});
+              {"Length (m)", true}, {"Horizontal (m)", true}, {"\u0394h (m)", true}, {"Azimuth (\u00B0)", true},
+              {"\u0394E (m)", true}, {"\u0394N (m)", true}, {"\u0394U (m)", true}, {"Antenna (m)", true},
+              {"PDOP", true}});
   w.Start("tbody");
   for (const survey::SurveyBaseline& b : survey.baselines) {
     w.Start("tr");
     NameCell(w, b.roverName);
     NameCell(w, b.roverCode);
-    for (const double v : {b.dx, b.dy, b.dz, b.length, b.east, b.north, b.up}) NumberCell(w, FixedText(v, kMetres));
+    for (const double v : {b.dx, b.dy, b.dz, b.length, b.horizontal, b.deltaH}) NumberCell(w, FixedText(v, kMetres));
+    NumberCell(w, b.azimuth ? FixedText(*b.azimuth, survey::decimals::kAzimuth) : survey::kNoAzimuth);
+    for (const double v : {b.east, b.north, b.up}) NumberCell(w, FixedText(v, kMetres));
     NumberCell(w, ShortestText(b.antennaHeight));
     NumberCell(w, ShortestText(b.pdop));
     w.EndWithTag();

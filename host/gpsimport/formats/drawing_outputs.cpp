@@ -35,6 +35,8 @@ public:
 class ReportOutput : public DrawingOutput {
 public:
   using DrawingOutput::DrawingOutput;
+  // Its baselines give each rover's height step, which comes with where it lies.
+  survey::SurveyNeeds Needs() const override { return {.ends = true, .baselines = true}; }
   std::optional<std::string> End(const survey::Survey& survey, const ImportFacts& facts) override {
     const drawings::ReportFacts told{facts.exportName, drawings::LocalTimeText(facts.importedAt), facts.previewRows,
                                      facts.summary, facts.findings};

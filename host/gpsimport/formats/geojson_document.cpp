@@ -61,7 +61,8 @@ void Feature(Writer& json, const char* type, Coordinates coordinates, std::strin
   for (const SurveyProperty& p : properties) {
     json.Key(p.key);
     if (const auto* text = std::get_if<std::string_view>(&p.value)) Text(json, *text);
-    else Number(json, std::get<double>(p.value));
+    else if (const auto* number = std::get_if<double>(&p.value)) Number(json, *number);
+    else json.Null();
   }
   json.EndObject();
   json.EndObject();

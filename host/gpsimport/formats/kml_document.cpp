@@ -49,8 +49,9 @@ void Head(io::XmlWriter& xml, std::string_view name, const Place* point, const c
     xml.Start("Data");
     xml.Attribute("name", p.key);
     xml.Element("displayName", p.label);
-    const auto* text = std::get_if<std::string_view>(&p.value);
-    xml.Element("value", text ? MarkupText(*text) : FixedText(std::get<double>(p.value), p.decimals));
+    if (const auto* text = std::get_if<std::string_view>(&p.value)) xml.Element("value", MarkupText(*text));
+    else if (const auto* number = std::get_if<double>(&p.value)) xml.Element("value", FixedText(*number, p.decimals));
+    else xml.Element("value", std::get<NoNumber>(p.value).shown);
     xml.End();
   }
   xml.End();

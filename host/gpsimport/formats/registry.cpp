@@ -24,8 +24,11 @@ constexpr std::unique_ptr<Output> (*kReport)(const std::string&) = nullptr;
 #endif
 
 const OutputKind kOutputs[] = {
-    {"table", "the essentials for a person: each baseline's length and its dU, dE, dN first", Shape::Rows, nullptr, nullptr,
-     MakeTableOutput, nullptr},
+    {"table",
+     "the essentials for a person: each baseline's length, horizontal distance, dh and azimuth, then its dU, dE, dN. "
+     "dh is the ground marks' difference of ellipsoidal heights; dU is the end's height above the station's horizon "
+     "plane, below dh by the earth's curve (about 1 m at 3.5 km)",
+     Shape::Rows, nullptr, nullptr, MakeTableOutput, nullptr},
     {"csv", "a header and every field of every row, numbers in their shortest exact form", Shape::Rows, nullptr, nullptr,
      MakeCsvOutput, nullptr},
     {"points",

@@ -9,7 +9,8 @@
 namespace gpsimport::formats {
 namespace {
 
-constexpr int kMetreDecimals = survey::decimals::kMetres, kPdopDecimals = survey::decimals::kPdop;
+constexpr int kMetreDecimals = survey::decimals::kMetres, kPdopDecimals = survey::decimals::kPdop,
+              kAzimuthDecimals = survey::decimals::kAzimuth;
 
 // KML altitudes and GPX elevations are read as heights above mean sea level, and no geoid is at
 // hand: the ellipsoidal height goes where a person reads what it is.
@@ -24,6 +25,11 @@ std::vector<SurveyProperty> TimeRange(const Survey& survey) {
           {"lastTime", "last time", survey.lastTime, 0}};
 }
 
+std::variant<std::string_view, double, NoNumber> Azimuth(const SurveyBaseline& b) {
+  if (b.azimuth) return *b.azimuth;
+  return NoNumber{survey::kNoAzimuth};
+}
+
 // A rover's, or its baseline's: the role aside, the same but for the height of the rover's point.
 std::vector<SurveyProperty> BaselineOrRover(const Survey& survey, const SurveyBaseline& b, const char* role,
                                             bool withHeight) {
@@ -35,6 +41,9 @@ std::vector<SurveyProperty> BaselineOrRover(const Survey& survey, const SurveyBa
       {"antennaHeight", "antenna height (m)", b.antennaHeight, kMetreDecimals},
       {"pdop", "PDOP", b.pdop, kPdopDecimals},
       {"length", "length (m)", b.length, kMetreDecimals},
+      {"horizontalDistance", "horizontal distance (m)", b.horizontal, kMetreDecimals},
+      {"deltaH", "dh, the ground marks' ellipsoidal heights (m)", b.deltaH, kMetreDecimals},
+      {"azimuth", "azimuth (degrees from north)", Azimuth(b), kAzimuthDecimals},
       {"deltaU", "dU (m)", b.up, kMetreDecimals},
       {"deltaE", "dE (m)", b.east, kMetreDecimals},
       {"deltaN", "dN (m)", b.north, kMetreDecimals},

@@ -28,12 +28,18 @@ std::unique_ptr<Output> MakeDocumentOutput(std::ostream& out, void (*write)(std:
 // What a feature is, its "role".
 inline constexpr const char *kStationRole = "station", *kRoverRole = "rover", *kBaselineRole = "baseline";
 
+// A number that has none here (an azimuth where the rover is straight above the station): null
+// for programs, and `shown` for a person, never a made-up number.
+struct NoNumber {
+  const char* shown;
+};
+
 // One property of a feature: a text (an export's bytes, or a word of ours), or a number in metres
-// (PDOP aside).
+// (PDOP and azimuth aside), or the want of one.
 struct SurveyProperty {
   const char* key;    // its name for programs (GeoJSON, KML's ExtendedData)
   const char* label;  // its name for a person
-  std::variant<std::string_view, double> value;
+  std::variant<std::string_view, double, NoNumber> value;
   int decimals;       // how many a person is shown of a number
 };
 

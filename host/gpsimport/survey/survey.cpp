@@ -4,14 +4,36 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 #include "date_time.hpp"
+#include "survey/decimals.hpp"
 
 namespace gpsimport::survey {
 namespace {
 
 constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
+
+// Half the last step of `decimals`: what is less shows as zero.
+constexpr double HalfStep(int decimals) {
+  double step = 1;
+  for (int i = 0; i < decimals; ++i) step /= 10;
+  return step / 2;
+}
+
+// The horizontal distance below which the rover is straight above or below the station: one
+// that shows as 0 in the metres' decimals, finer than the export gives a point, has no direction.
+constexpr double kLeastHorizontal = HalfStep(decimals::kMetres);
+
+// Degrees clockwise from north of a horizontal direction with `east` and `north` components,
+// in [0, 360). One so near 360 that it would show as 360 is 0, the same direction, so that every
+// output shows it within the range.
+double AzimuthOf(double east, double north) {
+  double degrees = std::atan2(east, north) * kDegreesPerRadian;
+  if (degrees < 0) degrees += 360;
+  return degrees >= 360 - HalfStep(decimals::kAzimuth) ? 0 : degrees;
+}
 
 }  // namespace
 
@@ -48,13 +70,25 @@ SurveyHead HeadOf(const ImpGpsData& first) {
 }
 
 Origin::Origin(const SurveyStation& station)
-    : x(station.mark.x), y(station.mark.y), z(station.mark.z), frame(x, y, z) {}
+    : x(station.mark.x), y(station.mark.y), z(station.mark.z), height(station.mark.height), frame(x, y, z) {}
 
 Baseline BaselineOf(const Origin& origin, const ImpGpsData& row, bool withEnd) {
   Baseline b{};
   b.length = std::hypot(row.deltaX, row.deltaY, row.deltaZ);
   origin.frame.Forward(row.deltaX, row.deltaY, row.deltaZ, b.east, b.north, b.up);
-  if (withEnd) b.end = PlaceOf(origin.x + row.deltaX, origin.y + row.deltaY, origin.z + row.deltaZ);
+  b.horizontal = std::hypot(b.east, b.north);
+  // Components beyond the doubles (an overflowing export) give no direction that can be trusted.
+  if (std::isfinite(b.east) && std::isfinite(b.north) && b.horizontal >= kLeastHorizontal) {
+    b.azimuth = AzimuthOf(b.east, b.north);
+  }
+  b.deltaH = std::numeric_limits<double>::quiet_NaN();
+  if (withEnd) {
+    b.end = PlaceOf(origin.x + row.deltaX, origin.y + row.deltaY, origin.z + row.deltaZ);
+    // A row's antenna height is 0 where its deltas end at the rover's ground mark, and where they
+    // end at the phase centre the height it was raised by along the normal: a raise along the
+    // normal adds to the ellipsoidal height exactly what it raises.
+    b.deltaH = b.end.height - row.roverAntennaHeight - origin.height;
+  }
   return b;
 }
 

@@ -58,25 +58,40 @@ SurveyHead HeadOf(const ImpGpsData& first);
 // A row's baseline as every output shows it, reckoned from the station's mark.
 struct Baseline {
   double length;           // metres
-  double east, north, up;  // in the local frame at the station's mark
+  double east, north, up;  // in the local frame at the station's mark; up is along its normal
+  double horizontal;       // metres in the station's horizon: the hypotenuse of east and north
+  // Degrees clockwise from north in the station's horizon, in [0, 360). None where the rover is
+  // straight above or below the station: where `horizontal` shows as 0 in the metres' decimals
+  // no direction can be read, and a made-up 0 would point north.
+  std::optional<double> azimuth;
   // The rover's ground mark or phase centre. A geodetic conversion, the dearest part of a
-  // baseline: made only where an output places the rovers (BaselineOf's `withEnd`).
+  // baseline: made only where an output places the rovers or gives their heights (BaselineOf's
+  // `withEnd`).
   Place end;
   // The rover's ground mark, the point surveyed, even where the deltas end at its phase centre;
   // and where it lies in the grid and above the geoid. Made only where an output lists the
   // points (SurveyNeeds::marks).
   Place mark;
   GridPosition markGrid;
+  // The rover's ground mark above the station's along the normals: the difference of their
+  // ellipsoidal heights, in metres. Unlike `up`, which rises from the station's horizon plane and
+  // so falls behind it with the earth's curve (about 1 m at 3.5 km), and which ends where the
+  // baseline ends, phase centre or ground. Known with the end alone: NaN without `withEnd`.
+  double deltaH;
 };
+
+// What an output says in place of an azimuth where there is none (Baseline::azimuth).
+inline constexpr const char* kNoAzimuth = "none";
 
 // The station's mark and its local frame, found once: what every baseline is reckoned from.
 struct Origin {
   explicit Origin(const SurveyStation& station);
   double x, y, z;
+  double height;  // above the ellipsoid, metres
   LocalFrame frame;
 };
 
-// The baseline of `row` from `origin`; its end left at zero unless `withEnd`.
+// The baseline of `row` from `origin`; its end left at zero and its deltaH NaN unless `withEnd`.
 Baseline BaselineOf(const Origin& origin, const ImpGpsData& row, bool withEnd);
 
 // A baseline kept with the row's own values, for the outputs that draw on every row at once.
@@ -95,7 +110,7 @@ struct Survey : SurveyHead {
 
 // What the outputs of an import need of the survey beyond each row's baseline.
 struct SurveyNeeds {
-  bool ends = false;       // where each rover lies (Baseline::end)
+  bool ends = false;       // where each rover lies and its height (Baseline::end, deltaH)
   bool baselines = false;  // every baseline kept until the import is over
   bool marks = false;      // every ground mark, and where coordinates are asked its grid position
 };
