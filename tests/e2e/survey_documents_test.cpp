@@ -328,7 +328,7 @@ bool InLatin1(std::string_view text) {
 }
 
 // DXF: every point a POINT at its east and north from the station and its ellipsoidal height, its
-// name and its code as TEXTs beside it on its layer (the station's "STATION", a rover's its code's),
+// name and its code (where it has one) as TEXTs beside it on its layer (the station's "STATION", a rover's its code's),
 // the baselines as LINEs on "BASELINES", what the coordinates are on "NOTES"; every text as a
 // terminal shows it. ezdxf recovers and audits it without a problem; GDAL reads the same.
 void CheckDxf(const fs::path& file, const std::vector<Point>& points) {
@@ -339,14 +339,16 @@ void CheckDxf(const fs::path& file, const std::vector<Point>& points) {
   const nlohmann::json& entities = drawing["entities"];
   const std::size_t rovers = points.empty() ? 0 : points.size() - 1;
   const std::size_t notes = points.empty() ? 0 : 1;
-  ASSERT_EQ(entities.size(), 3 * points.size() + rovers + notes) << entities.dump(1);
+  const std::size_t codes = std::count_if(points.begin(), points.end(), [](const Point& p) { return !p.code.empty(); });
+  ASSERT_EQ(entities.size(), 2 * points.size() + codes + rovers + notes) << entities.dump(1);
+  std::size_t next = 0;  // the entity read next
   std::map<std::string, std::string> layerOfCode;  // the rovers'
   std::map<std::string, std::string> codeOfLayer;
   std::vector<std::vector<double>> drawn;          // each point where it should be drawn
   for (std::size_t i = 0; i < points.size(); ++i) {
     const Point& p = points[i];
     SCOPED_TRACE(p.name);
-    const nlohmann::json &point = entities[3 * i], &name = entities[3 * i + 1], &code = entities[3 * i + 2];
+    const nlohmann::json& point = entities[next++];
     double east = 0, north = 0, up;
     if (i > 0) {
       const GeographicLib::LocalCartesian frame(points[0].latitude, points[0].longitude, points[0].height, Earth());
@@ -354,7 +356,7 @@ void CheckDxf(const fs::path& file, const std::vector<Point>& points) {
     }
     drawn.push_back({east, north, p.height});
     EXPECT_EQ(point["type"], "POINT");
-    for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(point["at"][axis], drawn.back()[axis], 0.5e-4 + kMetres);
+    for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(point["at"][axis], drawn.back()[axis], kMetres);
     const std::string layer = point["layer"];
     if (i == 0) {
       EXPECT_EQ(layer, "STATION");
@@ -368,23 +370,25 @@ void CheckDxf(const fs::path& file, const std::vector<Point>& points) {
       EXPECT_EQ(codeOfLayer.emplace(layer, p.code).first->second, p.code);
       EXPECT_NE(layer, "STATION");
     }
-    for (const auto& [text, shown] : {std::pair{&name, p.dxfName}, {&code, p.dxfCode}}) {
-      EXPECT_EQ((*text)["type"], "TEXT");
-      EXPECT_EQ((*text)["text"], shown);
-      EXPECT_EQ((*text)["layer"], layer);
+    for (const std::string* shown : {&p.dxfName, &p.dxfCode}) {
+      if (shown->empty()) continue;
+      const nlohmann::json& text = entities[next++];
+      EXPECT_EQ(text["type"], "TEXT");
+      EXPECT_EQ(text["text"], *shown);
+      EXPECT_EQ(text["layer"], layer);
       // Beside its point: within a metre, at its height.
-      const nlohmann::json& at = (*text)["at"];
+      const nlohmann::json& at = text["at"];
       EXPECT_LT(std::hypot(double(at[0]) - east, double(at[1]) - north), 1.0);
-      EXPECT_NEAR(at[2], p.height, 0.5e-4 + kMetres);
+      EXPECT_NEAR(at[2], p.height, kMetres);
     }
   }
   for (std::size_t i = 1; i < points.size(); ++i) {
-    const nlohmann::json& line = entities[3 * points.size() + i - 1];
+    const nlohmann::json& line = entities[next++];
     EXPECT_EQ(line["type"], "LINE");
     EXPECT_EQ(line["layer"], "BASELINES");
     for (int axis = 0; axis < 3; ++axis) {
-      EXPECT_NEAR(line["from"][axis], drawn.front()[axis], 0.5e-4 + kMetres);
-      EXPECT_NEAR(line["to"][axis], drawn[i][axis], 0.5e-4 + kMetres);
+      EXPECT_NEAR(line["from"][axis], drawn.front()[axis], kMetres);
+      EXPECT_NEAR(line["to"][axis], drawn[i][axis], kMetres);
     }
   }
   if (notes) {
@@ -406,6 +410,7 @@ void CheckDxf(const fs::path& file, const std::vector<Point>& points) {
   std::vector<OgrFeature> read;
   ASSERT_TRUE(ReadWithOgr(file, read));
   ASSERT_EQ(read.size(), entities.size());
+  std::size_t pointsRead = 0;
   for (std::size_t i = 0; i < read.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(read[i].Field("Layer"), entities[i]["layer"]);
@@ -419,7 +424,10 @@ void CheckDxf(const fs::path& file, const std::vector<Point>& points) {
     }
     if (type == "POINT") {
       ASSERT_EQ(read[i].positions.size(), 1u);
-      for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(read[i].positions[0][axis], drawn[i / 3][axis], 0.5e-4 + kMetres);
+      for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(read[i].positions[0][axis], drawn[pointsRead][axis], kMetres);
+      }
+      ++pointsRead;
     }
   }
 }

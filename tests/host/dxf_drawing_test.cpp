@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <limits>
 #include <set>
 #include <sstream>
@@ -42,6 +43,8 @@ TEST(DxfDrawing, EveryCodeHasALayerOfItsOwn) {
   DxfLayers plain;
   for (const char* code : {"PALO", "CHIUSINO", "BASE_NORD", "R-1"}) EXPECT_EQ(plain.Of(code), code);
   EXPECT_EQ(plain.Of("palo"), "PALO$$2");
+  EXPECT_EQ(plain.Of(""), "NO_CODE");
+  EXPECT_EQ(plain.Of("NO_CODE"), "NO_CODE$$2");
 }
 
 // A text stays on its group's line and reads back as a terminal shows it.
@@ -96,6 +99,24 @@ TEST(DxfDrawing, APointBeyondTheDoublesIsToldNotDrawn) {
   EXPECT_EQ(std::count(entities.begin(), entities.end(), "LINE"), 1);
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "FAR"), 0);
   EXPECT_NE(std::find(texts.begin(), texts.end(), "not drawn, its coordinates beyond the numbers: FAR"), texts.end());
+}
+
+// A height far beyond a survey's, which an absurd station's coordinates give, is written short
+// enough for GDAL, which reads the first 256 digits of a fixed form alone, and reads back exactly;
+// a point without code has no empty text.
+TEST(DxfDrawing, ANumberFarBeyondASurveysReadsBackExactly) {
+  constexpr double kFar = 1.7e308;
+  std::ostringstream out;
+  WriteDxfDrawing(out, {{{"STAZ", "", 0.1, -0.2, kFar}}, "x east, y north"});
+  const auto groups = Groups(out.str());
+  const auto point = std::find(groups.begin(), groups.end(), std::pair<std::string, std::string>{"  0", "POINT"});
+  ASSERT_NE(point, groups.end());
+  const auto z = std::find_if(point, groups.end(), [](const auto& group) { return group.first == " 30"; });
+  ASSERT_NE(z, groups.end());
+  EXPECT_LT(z->second.size(), 32u) << z->second;
+  EXPECT_EQ(std::strtod(z->second.c_str(), nullptr), kFar);
+  EXPECT_EQ(std::count_if(point, groups.end(), [](const auto& group) { return group.first == "  1"; }), 2)
+      << "the name and the note alone";
 }
 
 }  // namespace

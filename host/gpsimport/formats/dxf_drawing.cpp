@@ -10,7 +10,6 @@
 #include "shown_text.hpp"
 #include "formats/makers.hpp"
 #include "formats/survey_documents.hpp"
-#include "survey/decimals.hpp"
 
 namespace gpsimport::formats {
 namespace {
@@ -35,9 +34,9 @@ void Group(std::ostream& out, int code, std::string_view value) {
 
 void Group(std::ostream& out, int code, int value) { Group(out, code, std::to_string(value)); }
 
-void Number(std::ostream& out, int code, double value) {
-  Group(out, code, FixedText(value, survey::decimals::kMetres));
-}
+// In the shortest form that reads back as exactly it: a fixed form of a number far beyond a
+// survey's (1e308) has more digits than GDAL reads of a line.
+void Number(std::ostream& out, int code, double value) { Group(out, code, ShortestText(value)); }
 
 // A position: its x, y and z under the codes `code`, `code` + 10 and `code` + 20.
 void Position(std::ostream& out, int code, double x, double y, double z) {
@@ -133,13 +132,13 @@ void Text(std::ostream& out, const std::string& layer, double x, double y, doubl
   Group(out, 1, DxfText(bytes));
 }
 
-// The point, its name above and to the right of it, and its code below the name.
+// The point, its name above and to the right of it, and its code, where it has one, below.
 void Point(std::ostream& out, const std::string& layer, const DrawnPoint& p) {
   Group(out, 0, "POINT");
   Group(out, 8, layer);
   Position(out, 10, p.x, p.y, p.z);
   Text(out, layer, p.x + kLabelGap, p.y + kLabelGap, p.z, p.name);
-  Text(out, layer, p.x + kLabelGap, p.y - kLabelGap - kTextHeight, p.z, p.code);
+  if (!p.code.empty()) Text(out, layer, p.x + kLabelGap, p.y - kLabelGap - kTextHeight, p.z, p.code);
 }
 
 void Line(std::ostream& out, const DrawnPoint& from, const DrawnPoint& to) {
@@ -193,9 +192,9 @@ DxfLayers::DxfLayers() : names_{kDefault, kStation, kBaselines, kNotes} {}
 
 const std::string& DxfLayers::Of(std::string_view code) {
   if (const auto found = byCode_.find(code); found != byCode_.end()) return found->second;
-  const std::string mapped = MappedLayerName(code);
+  const std::string mapped = code.empty() ? kNoCode : MappedLayerName(code);
   std::string name = mapped;
-  for (int n = 2; name.empty() || std::find(names_.begin(), names_.end(), name) != names_.end(); ++n) {
+  for (int n = 2; std::find(names_.begin(), names_.end(), name) != names_.end(); ++n) {
     name = mapped + "$$" + std::to_string(n);
   }
   names_.push_back(name);

@@ -30,10 +30,10 @@ struct DrawnSurvey {
 DrawnSurvey LocalDrawnSurvey(const survey::Survey& survey);
 
 // Writes the drawing: plain ASCII DXF R12 (AC1009), the release every CAD program and GDAL read.
-// Each point a POINT with a TEXT of its name beside it and one of its code below; the station on
-// the layer "STATION", each rover on its code's layer; the baselines as LINEs on "BASELINES"; what
-// the coordinates are in a TEXT on "NOTES". A point whose coordinates are beyond the doubles is
-// not drawn, and a note names it. Numbers in metres with four decimals, never in exponent form.
+// Each point a POINT with a TEXT of its name beside it and one of its code (if any) below; the
+// station on the layer "STATION", each rover on its code's layer; the baselines as LINEs on
+// "BASELINES"; what the coordinates are in a TEXT on "NOTES". A point whose coordinates are beyond the doubles is
+// not drawn, and a note names it. Numbers in metres, in their shortest exact form.
 void WriteDxfDrawing(std::ostream& out, const DrawnSurvey& drawing);
 
 // A text of the export as a DXF R12 value: as a terminal shows it (a control character or a line
@@ -49,11 +49,12 @@ std::string DxfText(std::string_view bytes);
 // characters every release allows; any other byte is written "$" and its two hex digits ("CAF$C3$89"
 // for "CAFÉ"). Codes whose names would meet (in case, or an empty code, or a name of the
 // drawing's own layers) are told apart by "$$" and a number ("PALO$$2"), which no code's name
-// holds otherwise.
+// holds otherwise. Rovers without code lie on "NO_CODE".
 class DxfLayers {
 public:
   // The layers the drawing has of its own.
   static constexpr const char *kDefault = "0", *kStation = "STATION", *kBaselines = "BASELINES", *kNotes = "NOTES";
+  static constexpr const char* kNoCode = "NO_CODE";
 
   DxfLayers();
   // The layer of `code`, named at its first use.
