@@ -80,8 +80,9 @@ std::vector<std::pair<std::string, std::string>> Groups(const std::string& dxf) 
 // names it: no "inf", no zero in its place, the group structure whole.
 TEST(DxfDrawing, APointBeyondTheDoublesIsToldNotDrawn) {
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
-  const DrawnSurvey drawing{{{"STAZ", "STAZIONE", 0, 0, 250}, {"FAR", "PALO", kInfinity, 0, 260}, {"NEAR", "PALO", 3, 4, 255}},
-                            "x east, y north"};
+  const DrawnSurvey drawing{
+      {{"STAZ", "STAZIONE", 0, 0, 250}, {"FAR", "PALO", kInfinity, 0, 260}, {"NEAR", "PALO", 3, 4, 255}},
+      "x east, y north"};
   std::ostringstream out;
   WriteDxfDrawing(out, drawing);
   const auto groups = Groups(out.str());

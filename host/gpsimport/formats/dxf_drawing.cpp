@@ -148,12 +148,12 @@ void Line(std::ostream& out, const DrawnPoint& from, const DrawnPoint& to) {
   Position(out, 11, to.x, to.y, to.z);
 }
 
-void Append(std::string& out, char32_t escaped) {
+void AppendEscape(std::string& out, char32_t escaped) {
   out += "\\U+";
   for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(escaped >> shift) & 0xF];
 }
 
-// Names and codes of the layers; the drawing's own are never a code's.
+// The layer name of a code before DxfLayers tells it apart from the others.
 std::string MappedLayerName(std::string_view code) {
   std::string name;
   for (const char byte : code) {
@@ -176,12 +176,12 @@ std::string DxfText(std::string_view bytes) {
     const char32_t c = ch.codePoint;
     const std::string_view after = rest.substr(at + ch.bytes);
     if (c == '^') text += "^ ";
-    else if (c == '\\' && (after.starts_with("U+") || after.starts_with("u+"))) Append(text, c);
+    else if (c == '\\' && (after.starts_with("U+") || after.starts_with("u+"))) AppendEscape(text, c);
     else if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) text += static_cast<char>(c);
-    else if (c <= 0xFFFF) Append(text, c);
+    else if (c <= 0xFFFF) AppendEscape(text, c);
     else {
-      Append(text, 0xD800 + ((c - 0x10000) >> 10));
-      Append(text, 0xDC00 + ((c - 0x10000) & 0x3FF));
+      AppendEscape(text, 0xD800 + ((c - 0x10000) >> 10));
+      AppendEscape(text, 0xDC00 + ((c - 0x10000) & 0x3FF));
     }
     at += ch.bytes;
   }
@@ -233,7 +233,8 @@ void WriteDxfDrawing(std::ostream& out, const DrawnSurvey& drawing) {
     else notes.push_back("not drawn, its coordinates beyond the numbers: " + std::string(p.name));
   }
   for (std::size_t i = 1; i < drawing.points.size(); ++i) {
-    if (Drawable(drawing.points.front()) && Drawable(drawing.points[i])) Line(out, drawing.points.front(), drawing.points[i]);
+    const DrawnPoint &station = drawing.points.front(), &rover = drawing.points[i];
+    if (Drawable(station) && Drawable(rover)) Line(out, station, rover);
   }
   // The notes below the drawing, a line apart.
   double y = extents.minY - kLabelGap;
