@@ -42,6 +42,7 @@ TEST(DxfDrawing, EveryCodeHasALayerOfItsOwn) {
   // Codes a layer can be named after keep their names; the first of those meeting in case too.
   DxfLayers plain;
   for (const char* code : {"PALO", "CHIUSINO", "BASE_NORD", "R-1"}) EXPECT_EQ(plain.Of(code), code);
+  EXPECT_EQ(plain.Of("PALO ENEL"), "PALO_ENEL");
   EXPECT_EQ(plain.Of("palo"), "PALO$$2");
   EXPECT_EQ(plain.Of(""), "NO_CODE");
   EXPECT_EQ(plain.Of("NO_CODE"), "NO_CODE$$2");

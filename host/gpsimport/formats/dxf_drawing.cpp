@@ -159,6 +159,7 @@ std::string MappedLayerName(std::string_view code) {
   for (const char byte : code) {
     const auto c = static_cast<unsigned char>(byte);
     if (c >= 'a' && c <= 'z') name += static_cast<char>(c - 'a' + 'A');
+    else if (c == ' ') name += '_';
     else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-') name += byte;
     else name += {'$', kHex[c >> 4], kHex[c & 0xF]};
   }

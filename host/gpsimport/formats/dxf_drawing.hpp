@@ -46,10 +46,10 @@ std::string DxfText(std::string_view bytes);
 
 // The layers of the rovers' codes, named once each. A layer name keeps the letters (upper case:
 // CAD programs take "palo" and "PALO" for one layer), digits, "_" and "-" of its code, the only
-// characters every release allows; any other byte is written "$" and its two hex digits ("CAF$C3$89"
-// for "CAFÉ"). Codes whose names would meet (in case, or an empty code, or a name of the
-// drawing's own layers) are told apart by "$$" and a number ("PALO$$2"), which no code's name
-// holds otherwise. Rovers without code lie on "NO_CODE".
+// characters every release allows, a blank as "_" ("PALO_ENEL"); any other byte is written "$"
+// and its two hex digits ("CAF$C3$89" for "CAFÉ"). Codes whose names would meet (in case, a blank
+// beside a "_", or a name of the drawing's own layers) are told apart by "$$" and a number
+// ("PALO$$2"), which no code's name holds otherwise. Rovers without code lie on "NO_CODE".
 class DxfLayers {
 public:
   // The layers the drawing has of its own.
