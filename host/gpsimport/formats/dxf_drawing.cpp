@@ -1,5 +1,5 @@
-// The survey as a DXF R12 drawing, written as plain ASCII group codes: no DXF library in Debian
-// is both free to link into this program and built for Windows, and R12 needs a few tables alone.
+// The survey as a DXF R12 drawing, written as plain group codes: dxflib, Debian's C++ DXF writer,
+// is under the GPL, which this program's licence cannot take, and R12 needs a few tables alone.
 #include "formats/dxf_drawing.hpp"
 
 #include <algorithm>
