@@ -15,6 +15,8 @@ packages=(
   # The survey documents: GeoJSON through RapidJSON, KML and GPX through libxml2; the readers the
   # tests hand them to (GDAL, GPSBabel, xmllint, nlohmann's JSON parser).
   rapidjson-dev libxml2-dev gdal-bin gpsbabel libxml2-utils nlohmann-json3-dev
+  # The DXF drawing's second reader beside GDAL: ezdxf, which audits it as CAD would.
+  python3-ezdxf
   # The performance figures: the peers measured beside the import, and a timer of processes.
   libproj-dev geographiclib-tools proj-bin time
   # The points in a national grid and above the geoid, through libproj and EGM96's grid; the tests

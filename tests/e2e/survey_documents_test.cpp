@@ -1,5 +1,5 @@
-// The survey documents (`--format geojson|kml|gpx`) end to end, read by programs nobody here
-// wrote (GDAL's ogrinfo, GPSBabel, xmllint, nlohmann's JSON parser); positions by GeographicLib.
+// The survey documents (`--format geojson|kml|gpx|dxf`) end to end, read by programs nobody here
+// wrote (GDAL's ogrinfo, GPSBabel, xmllint, ezdxf, nlohmann's JSON parser); positions by GeographicLib.
 #include <GeographicLib/Geocentric.hpp>
 #include <GeographicLib/LocalCartesian.hpp>
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "child_process.hpp"
+#include "shown_text.hpp"
 #include "wgs84.hpp"
 
 namespace {
@@ -49,6 +50,7 @@ Outcome RunImport(const Import& import, const std::string& format) {
 // A point as the documents hold it: its texts as JSON and as XML show them, and where it lies.
 struct Point {
   std::string name, code, xmlName, xmlCode;
+  std::string dxfName, dxfCode;        // as a terminal shows the export's bytes
   double delta[3];                     // from the station, as the row gives it
   double longitude, latitude, height;  // by GeographicLib, on the product's ellipsoid
 };
@@ -59,13 +61,14 @@ const GeographicLib::Geocentric& Earth() {
 }
 
 // The station and each rover at the end of its baseline, from the import's rows as `--format
-// json` gives them: the texts as every output shows them, which XML shows alike unless told.
+// json` gives them: the texts as every output shows them, which XML shows alike and DXF as a
+// terminal does, unless told.
 testing::AssertionResult ExpectedPoints(const Import& import, std::vector<Point>& points) {
   const Outcome rows = RunImport(import, "json");
   if (auto ended = EndedWith(rows, 0); !ended) return ended;
   points.clear();
   const auto at = [&](const std::string& name, const std::string& code, const double (&xyz)[3], const double (&d)[3]) {
-    Point p{name, code, name, code, {d[0], d[1], d[2]}, 0, 0, 0};
+    Point p{name, code, name, code, TerminalText(name), TerminalText(code), {d[0], d[1], d[2]}, 0, 0, 0};
     Earth().Reverse(xyz[0] + d[0], xyz[1] + d[1], xyz[2] + d[2], p.latitude, p.longitude, p.height);
     points.push_back(p);
   };
@@ -111,14 +114,15 @@ struct OgrFeature {
 };
 
 // A field is "  name (Type) = value", the value running to the line's end (a carriage return in
-// it too); a geometry is "  KIND (x y z,x y z)".
+// it too); a geometry is "  KIND (x y z,x y z)"; a style (DXF's) "  Style = PEN(...)".
 void ReadOgrLine(const std::string& line, OgrFeature& feature) {
   const std::size_t space = line.find(' ', 2);
   const std::size_t is = line.find(") = ", space);
   if (space != std::string::npos && line.compare(space, 2, " (") == 0 && is != std::string::npos &&
       line.find(' ', space + 2) > is) {
     feature.fields[line.substr(2, space - 2)] = line.substr(is + 4);
-  } else if (const std::size_t open = line.find('('); open != std::string::npos && line[2] >= 'A' && line[2] <= 'Z') {
+  } else if (const std::size_t open = line.find('(');
+             open != std::string::npos && line[2] >= 'A' && line[2] <= 'Z' && line.find(" = ") > open) {
     feature.geometry = line.substr(2, open - 3);
     std::istringstream groups(line.substr(open + 1, line.rfind(')') - open - 1));
     for (std::string group; std::getline(groups, group, ',');) {
@@ -331,16 +335,132 @@ void CheckGpx(const fs::path& file, const std::vector<Point>& points) {
   }
 }
 
+// Whether every character of `text` (UTF-8) is one of Latin-1's.
+bool InLatin1(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const ShownCharacter c = NextCharacter(text.substr(at));
+    if (c.codePoint > 0xFF) return false;
+    at += c.bytes;
+  }
+  return true;
+}
+
+// DXF: every point a POINT at its east and north from the station and its ellipsoidal height, its
+// name and its code (where it has one) as TEXTs beside it on its layer (the station's "STATION", a rover's its code's),
+// the baselines as LINEs on "BASELINES", what the coordinates are on "NOTES"; every text as a
+// terminal shows it. ezdxf recovers and audits it without a problem; GDAL reads the same.
+void CheckDxf(const fs::path& file, const std::vector<Point>& points) {
+  const Outcome ezdxf = child::Run({DEBIAN_PYTHON3, DXF_READ, file.string()});
+  ASSERT_TRUE(EndedWith(ezdxf, 0)) << ezdxf.err;
+  const nlohmann::json drawing = nlohmann::json::parse(ezdxf.out);
+  EXPECT_EQ(drawing["problems"], nlohmann::json::array());
+  const nlohmann::json& entities = drawing["entities"];
+  const std::size_t rovers = points.empty() ? 0 : points.size() - 1;
+  const std::size_t notes = points.empty() ? 0 : 1;
+  const std::size_t codes = std::count_if(points.begin(), points.end(), [](const Point& p) { return !p.code.empty(); });
+  ASSERT_EQ(entities.size(), 2 * points.size() + codes + rovers + notes) << entities.dump(1);
+  std::size_t next = 0;  // the entity read next
+  std::map<std::string, std::string> layerOfCode;  // the rovers'
+  std::map<std::string, std::string> codeOfLayer;
+  std::vector<std::vector<double>> drawn;          // each point where it should be drawn
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const Point& p = points[i];
+    SCOPED_TRACE(p.name);
+    const nlohmann::json& point = entities[next++];
+    double east = 0, north = 0, up;
+    if (i > 0) {
+      const GeographicLib::LocalCartesian frame(points[0].latitude, points[0].longitude, points[0].height, Earth());
+      frame.Forward(p.latitude, p.longitude, p.height, east, north, up);
+    }
+    drawn.push_back({east, north, p.height});
+    EXPECT_EQ(point["type"], "POINT");
+    for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(point["at"][axis], drawn.back()[axis], kMetres);
+    const std::string layer = point["layer"];
+    if (i == 0) {
+      EXPECT_EQ(layer, "STATION");
+    } else {
+      // A layer per code, named with what every CAD release allows, the code itself where it can.
+      EXPECT_EQ(layer.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-$"), std::string::npos) << layer;
+      if (p.code.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-") == std::string::npos) {
+        EXPECT_EQ(layer, p.code);
+      }
+      EXPECT_EQ(layerOfCode.emplace(p.code, layer).first->second, layer);
+      EXPECT_EQ(codeOfLayer.emplace(layer, p.code).first->second, p.code);
+      EXPECT_NE(layer, "STATION");
+    }
+    for (const std::string* shown : {&p.dxfName, &p.dxfCode}) {
+      if (shown->empty()) continue;
+      const nlohmann::json& text = entities[next++];
+      EXPECT_EQ(text["type"], "TEXT");
+      EXPECT_EQ(text["text"], *shown);
+      EXPECT_EQ(text["layer"], layer);
+      // Beside its point: within a metre, at its height.
+      const nlohmann::json& at = text["at"];
+      EXPECT_LT(std::hypot(double(at[0]) - east, double(at[1]) - north), 1.0);
+      EXPECT_NEAR(at[2], p.height, kMetres);
+    }
+  }
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const nlohmann::json& line = entities[next++];
+    EXPECT_EQ(line["type"], "LINE");
+    EXPECT_EQ(line["layer"], "BASELINES");
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_NEAR(line["from"][axis], drawn.front()[axis], kMetres);
+      EXPECT_NEAR(line["to"][axis], drawn[i][axis], kMetres);
+    }
+  }
+  if (notes) {
+    const nlohmann::json& note = entities.back();
+    EXPECT_EQ(note["layer"], "NOTES");
+    EXPECT_TRUE(std::string(note["text"]).starts_with("x east, y north: metres from the station " +
+                                                      points.front().dxfName))
+        << note["text"];
+    EXPECT_NE(std::string(note["text"]).find("ellipsoidal height (WGS84) in metres, not above sea level"),
+              std::string::npos);
+  }
+  for (const nlohmann::json& entity : entities) {
+    EXPECT_NE(std::find(drawing["layers"].begin(), drawing["layers"].end(), entity["layer"]), drawing["layers"].end())
+        << entity["layer"];
+  }
+
+  // GDAL reads the same points, texts and lines, each with its layer. It leaves the "\U+XXXX"
+  // escapes of characters past Latin-1 as they are written.
+  std::vector<OgrFeature> read;
+  ASSERT_TRUE(ReadWithOgr(file, read));
+  ASSERT_EQ(read.size(), entities.size());
+  std::size_t pointsRead = 0;
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(read[i].Field("Layer"), entities[i]["layer"]);
+    const std::string type = entities[i]["type"];
+    EXPECT_EQ(read[i].geometry, type == "LINE" ? "LINESTRING Z" : "POINT Z");
+    if (type == "TEXT") {
+      const std::string text = entities[i]["text"];
+      if (InLatin1(text)) {
+        EXPECT_EQ(read[i].Field("Text"), text);
+      }
+    }
+    if (type == "POINT") {
+      ASSERT_EQ(read[i].positions.size(), 1u);
+      for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(read[i].positions[0][axis], drawn[pointsRead][axis], kMetres);
+      }
+      ++pointsRead;
+    }
+  }
+}
+
 void CheckFormat(const std::string& format, const Import& import, const std::vector<Point>& points) {
   SCOPED_TRACE(format);
   fs::path file;
   ASSERT_TRUE(Document(import, format, file));
   if (format == "geojson") CheckGeoJson(file, points, import);
   else if (format == "kml") CheckKml(file, points);
+  else if (format == "dxf") CheckDxf(file, points);
   else CheckGpx(file, points);
 }
 
-const char* const kFormats[] = {"geojson", "kml", "gpx"};
+const char* const kFormats[] = {"geojson", "kml", "gpx", "dxf"};
 
 // ---------------------------------------------------------------------------------------------
 
@@ -358,19 +478,23 @@ TEST(e2eSurveyDocument, TheExampleAsEveryReaderReadsIt) {
 
 // Names and codes with markup, quotes, commas, tabs, control bytes, Latin-1, UTF-8 and the two
 // noncharacters: every document stays valid and shows them by the one rule, where XML cannot
-// hold a character visibly.
+// hold a character visibly, and DXF where a character would break its line (as a terminal).
 TEST(e2eSurveyDocument, EveryByteOfANameOrCodeKeepsTheDocumentsValid) {
   const Import import{Fixture("markup_quotes_and_controls.txt"), "A&B<C>\"D'E,F"};
   struct Texts {
-    const char *name, *code, *xmlName, *xmlCode;
+    const char *name, *code, *xmlName, *xmlCode, *dxfName, *dxfCode;
   };
   const Texts kShown[] = {
-      {"A&B<C>\"D'E,F", "C&<>\"',\t\x01\x1b\xC3\xA9 E]]>", "A&B<C>\"D'E,F", "C&<>\"',\t\\x01\\x1b\xC3\xA9 E]]>"},
-      {"T\tAB\x01\x1f", "&amp; <a href='x'>", "T\tAB\\x01\\x1f", "&amp; <a href='x'>"},
+      {"A&B<C>\"D'E,F", "C&<>\"',\t\x01\x1b\xC3\xA9 E]]>", "A&B<C>\"D'E,F", "C&<>\"',\t\\x01\\x1b\xC3\xA9 E]]>",
+       "A&B<C>\"D'E,F", "C&<>\"',\\x09\\x01\\x1b\xC3\xA9 E]]>"},
+      {"T\tAB\x01\x1f", "&amp; <a href='x'>", "T\tAB\\x01\\x1f", "&amp; <a href='x'>", "T\\x09AB\\x01\\x1f",
+       "&amp; <a href='x'>"},
       {"\xC3\xA9L\xC3\xA9\xF0\x9F\x98\x80", "CAF\xC3\x89 CAF\xC3\x89", "\xC3\xA9L\xC3\xA9\xF0\x9F\x98\x80",
-       "CAF\xC3\x89 CAF\xC3\x89"},
-      {"\x7f\xC2\x85\xC2\x9B", "\x0b\x0c\r\x7f\xC2\x9B", "\x7f\xC2\x85\xC2\x9B", "\\x0b\\x0c\r\x7f\xC2\x9B"},
-      {"N\xEF\xBF\xBE\r]]>", "\xEF\xBF\xBF,\"quoted\"", "N\\ufffe\r]]>", "\\uffff,\"quoted\""},
+       "CAF\xC3\x89 CAF\xC3\x89", "\xC3\xA9L\xC3\xA9\xF0\x9F\x98\x80", "CAF\xC3\x89 CAF\xC3\x89"},
+      {"\x7f\xC2\x85\xC2\x9B", "\x0b\x0c\r\x7f\xC2\x9B", "\x7f\xC2\x85\xC2\x9B", "\\x0b\\x0c\r\x7f\xC2\x9B",
+       "\\x7f\\u0085\\x9b", "\\x0b\\x0c\\x0d\\x7f\\u009b"},
+      {"N\xEF\xBF\xBE\r]]>", "\xEF\xBF\xBF,\"quoted\"", "N\\ufffe\r]]>", "\\uffff,\"quoted\"",
+       "N\xEF\xBF\xBE\\x0d]]>", "\xEF\xBF\xBF,\"quoted\""},
   };
   std::vector<Point> points;
   ASSERT_TRUE(ExpectedPoints(import, points));
@@ -379,6 +503,7 @@ TEST(e2eSurveyDocument, EveryByteOfANameOrCodeKeepsTheDocumentsValid) {
     ASSERT_EQ(points[i].name, kShown[i].name);
     ASSERT_EQ(points[i].code, kShown[i].code);
     points[i].xmlName = kShown[i].xmlName, points[i].xmlCode = kShown[i].xmlCode;
+    points[i].dxfName = kShown[i].dxfName, points[i].dxfCode = kShown[i].dxfCode;
   }
   for (const char* format : kFormats) CheckFormat(format, import, points);
 }
@@ -462,6 +587,16 @@ TEST(e2eSurveyDocument, NoAzimuthStraightAboveTheStation) {
   ASSERT_TRUE(ReadWithOgr(kml, read));
   ASSERT_EQ(read.size(), 5u);
   for (std::size_t i = 1; i < read.size(); ++i) EXPECT_EQ(read[i].Field("azimuth"), "none");
+// Names in Latin-1 bytes, and names with markup and an escape sequence, as CAD reads them: the
+// drawing's code page holds Latin-1, escapes the rest; the codes' layers stay apart.
+TEST(e2eSurveyDocument, TheDrawingKeepsEveryName) {
+  const Import kImports[] = {{Fixture("latin1_names.txt"), "CITT\xC0"}, {Fixture("markup_names.txt"), "STAZ"}};
+  for (const Import& import : kImports) {
+    SCOPED_TRACE(import.file);
+    std::vector<Point> points;
+    ASSERT_TRUE(ExpectedPoints(import, points));
+    CheckFormat("dxf", import, points);
+  }
 }
 
 // An export with the station alone gives no rows: a valid document without features.

@@ -41,6 +41,8 @@ const OutputKind kOutputs[] = {
     {"kml", "the same for Google Earth (KML 2.2)", Shape::Document, nullptr, nullptr, kKml, nullptr},
     {"gpx", "the station and the rovers as waypoints for GPS tools (GPX 1.1)", Shape::Document, nullptr, nullptr,
      kGpx, nullptr},
+    {"dxf", "the station, the rovers with their names and codes, and the baselines as a drawing for CAD (DXF R12)",
+     Shape::Document, nullptr, nullptr, MakeDxfOutput, nullptr},
     {"plot", "Also write a plan of the station, the rovers and their baselines (SVG)", Shape::File, "FILE.svg",
      "the plan", nullptr, kPlan},
     {"report",
