@@ -15,6 +15,8 @@ packages=(
   # The survey documents: GeoJSON through RapidJSON, KML and GPX through libxml2; the readers the
   # tests hand them to (GDAL, GPSBabel, xmllint, nlohmann's JSON parser).
   rapidjson-dev libxml2-dev gdal-bin gpsbabel libxml2-utils nlohmann-json3-dev
+  # A GeoPackage grid, read by GDAL's validator and Python bindings and placed against pyproj.
+  python3-gdal python3-pyproj
   # The performance figures: the peers measured beside the import, and a timer of processes.
   libproj-dev geographiclib-tools proj-bin time
   # The Windows builds: MinGW-w64 cross compilers, GoogleTest's sources, and Wine on a virtual
