@@ -22,7 +22,7 @@ constexpr std::int32_t kGeoPackageApplicationId = 0x47504B47;
 // Version 1.2 of the encoding, the first with the CRS WKT extension that names a 3-D CRS.
 constexpr int kGeoPackageVersion = 10200;
 // WGS84 longitude, latitude (degrees) and ellipsoidal height (metres): EPSG:4979, under its own
-// number as srs_id.
+// number as srs_id, which the SQL below writes out where it defines and registers the layers.
 constexpr int kSrsId = 4979;
 constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 

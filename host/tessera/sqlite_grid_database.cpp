@@ -1,5 +1,6 @@
-// Grid databases in SQLite: the table grid_rows with one column per field of the host record,
-// each import's rows in one transaction, in a file that is made only for rows to keep.
+// Grid databases in SQLite: the table grid_rows with one column per field of the host record
+// (and, in a GeoPackage, the layers beside it), each import's rows in one transaction, in a file
+// that is made only for rows to keep.
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
