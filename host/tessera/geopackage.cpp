@@ -85,12 +85,12 @@ struct Layer {
 };
 
 constexpr LayerColumn kPointColumns[] = {
-    {"fid", "INTEGER"}, {"geom", "POINT"},          {"name", "TEXT"},     {"code", "TEXT"},
-    {"role", "TEXT"},   {"mark", "TEXT"},           {"antennaHeight", "REAL"}, {"gridRowId", "INTEGER"},
+    {"fid", "INTEGER"}, {"geom", "POINT"}, {"name", "TEXT"},          {"code", "TEXT"},
+    {"role", "TEXT"},   {"mark", "TEXT"},  {"antennaHeight", "REAL"}, {"gridRowId", "INTEGER"},
 };
 constexpr LayerColumn kBaselineColumns[] = {
-    {"fid", "INTEGER"},     {"geom", "LINESTRING"}, {"stationName", "TEXT"}, {"roverName", "TEXT"},
-    {"roverCode", "TEXT"},  {"mark", "TEXT"},       {"gridRowId", "INTEGER"},
+    {"fid", "INTEGER"},    {"geom", "LINESTRING"}, {"stationName", "TEXT"},  {"roverName", "TEXT"},
+    {"roverCode", "TEXT"}, {"mark", "TEXT"},       {"gridRowId", "INTEGER"},
 };
 constexpr Layer kPoints{"points", kPointColumns};
 constexpr Layer kBaselines{"baselines", kBaselineColumns};
@@ -171,7 +171,9 @@ std::optional<Position> PositionOf(double x, double y, double z) {
 }
 
 void AppendPosition(std::string& out, const Position& p) {
-  for (double value : {p.longitude, p.latitude, p.height}) AppendLittleEndian(out, std::bit_cast<std::uint64_t>(value), 8);
+  for (double value : {p.longitude, p.latitude, p.height}) {
+    AppendLittleEndian(out, std::bit_cast<std::uint64_t>(value), 8);
+  }
 }
 
 std::optional<std::string> PointGeometry(const std::optional<Position>& at) {
@@ -245,7 +247,8 @@ std::string GeoPackageProblem(sqlite3* database) {
   }
   std::vector<Declared> srs;
   if (std::string problem = DeclaredColumns(database, "gpkg_spatial_ref_sys", srs); !problem.empty()) return problem;
-  if (!srs.empty() && std::none_of(srs.begin(), srs.end(), [](const Declared& d) { return d.Is("definition_12_063", "TEXT"); })) {
+  const auto isWkt2 = [](const Declared& d) { return d.Is("definition_12_063", "TEXT"); };
+  if (!srs.empty() && std::none_of(srs.begin(), srs.end(), isWkt2)) {
     return "its gpkg_spatial_ref_sys has no definition_12_063 column, in which the 3-D CRS of its layers is told";
   }
   if (IntegerOf(database,

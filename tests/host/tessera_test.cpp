@@ -701,7 +701,9 @@ TEST_F(GeoPackageGrid, EveryImportLeavesAValidGeoPackageWithAllItsPointsAndBasel
     EXPECT_LT(feature["offMetres"].get<double>(), kPlacedWithinMetres);
   }
 
-  for (const auto& [layer, geometry, count] : {std::tuple{"points", "3D Point", 5}, {"baselines", "3D Line String", 3}}) {
+  const std::tuple<const char*, const char*, int> kLayers[] = {{"points", "3D Point", 5},
+                                                               {"baselines", "3D Line String", 3}};
+  for (const auto& [layer, geometry, count] : kLayers) {
     const std::string summary = LayerSummary(path, layer);
     EXPECT_NE(summary.find("Geometry: " + std::string(geometry) + "\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("Feature Count: " + std::to_string(count) + "\n"), std::string::npos) << summary;
