@@ -27,7 +27,8 @@ constexpr int kSrsId = 4979;
 constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 
 // The GeoPackage's required tables, its CRSs and the extension that gives them in WKT 2 (the
-// older WKT has no 3-D geographic CRS: readers take its "undefined" and read the WKT 2).
+// older WKT has no 3-D geographic CRS: readers take its "undefined" and read the WKT 2). Rows
+// are added by column name, so that a later version's added columns (a CRS's epoch) take them.
 constexpr const char* kGeoPackageTablesSql = R"sql(
 CREATE TABLE IF NOT EXISTS gpkg_spatial_ref_sys (srs_name TEXT NOT NULL, srs_id INTEGER NOT NULL PRIMARY KEY,
   organization TEXT NOT NULL, organization_coordsys_id INTEGER NOT NULL, definition TEXT NOT NULL,
@@ -45,7 +46,8 @@ CREATE TABLE IF NOT EXISTS gpkg_geometry_columns (table_name TEXT NOT NULL, colu
 CREATE TABLE IF NOT EXISTS gpkg_extensions (table_name TEXT, column_name TEXT, extension_name TEXT NOT NULL,
   definition TEXT NOT NULL, scope TEXT NOT NULL,
   CONSTRAINT ge_tce UNIQUE (table_name, column_name, extension_name));
-INSERT OR IGNORE INTO gpkg_spatial_ref_sys VALUES
+INSERT OR IGNORE INTO gpkg_spatial_ref_sys (srs_name, srs_id, organization, organization_coordsys_id, definition,
+  description, definition_12_063) VALUES
   ('Undefined Cartesian SRS', -1, 'NONE', -1, 'undefined', 'undefined Cartesian coordinate reference system',
    'undefined'),
   ('Undefined geographic SRS', 0, 'NONE', 0, 'undefined', 'undefined geographic coordinate reference system',
@@ -57,7 +59,7 @@ INSERT OR IGNORE INTO gpkg_spatial_ref_sys VALUES
   ('WGS 84 3-D', 4979, 'EPSG', 4979, 'undefined',
    'longitude/latitude in decimal degrees and height in metres on the WGS 84 ellipsoid',
    'GEODCRS["WGS 84",DATUM["World Geodetic System 1984",ELLIPSOID["WGS 84",6378137,298.257223563,LENGTHUNIT["metre",1]]],PRIMEM["Greenwich",0,ANGLEUNIT["degree",0.0174532925199433]],CS[ellipsoidal,3],AXIS["geodetic latitude (Lat)",north,ORDER[1],ANGLEUNIT["degree",0.0174532925199433]],AXIS["geodetic longitude (Lon)",east,ORDER[2],ANGLEUNIT["degree",0.0174532925199433]],AXIS["ellipsoidal height (h)",up,ORDER[3],LENGTHUNIT["metre",1]],ID["EPSG",4979]]');
-INSERT OR IGNORE INTO gpkg_extensions VALUES ('gpkg_spatial_ref_sys', 'definition_12_063', 'gpkg_crs_wkt',
+INSERT OR IGNORE INTO gpkg_extensions (table_name, column_name, extension_name, definition, scope) VALUES ('gpkg_spatial_ref_sys', 'definition_12_063', 'gpkg_crs_wkt',
   'http://www.geopackage.org/spec120/#extension_crs_wkt', 'read-write');
 )sql";
 
@@ -67,7 +69,8 @@ INSERT OR IGNORE INTO gpkg_contents (table_name, data_type, identifier, descript
   ('grid_rows', 'attributes', 'grid_rows', 'every field of every row that an import handed to the grid', NULL),
   ('points', 'features', 'points', 'the station at its ground mark and every rover at the end of its baseline', 4979),
   ('baselines', 'features', 'baselines', 'every baseline from the station to a rover', 4979);
-INSERT OR IGNORE INTO gpkg_geometry_columns VALUES ('points', 'geom', 'POINT', 4979, 1, 0),
+INSERT OR IGNORE INTO gpkg_geometry_columns (table_name, column_name, geometry_type_name, srs_id, z, m) VALUES
+  ('points', 'geom', 'POINT', 4979, 1, 0),
   ('baselines', 'geom', 'LINESTRING', 4979, 1, 0);
 UPDATE gpkg_contents SET last_change = strftime('%Y-%m-%dT%H:%M:%fZ','now')
   WHERE table_name IN ('grid_rows', 'points', 'baselines');
