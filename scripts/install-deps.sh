@@ -17,6 +17,8 @@ packages=(
   rapidjson-dev libxml2-dev gdal-bin gpsbabel libxml2-utils nlohmann-json3-dev
   # The DXF drawing's second reader beside GDAL: ezdxf, which audits it as CAD would.
   python3-ezdxf
+  # A GeoPackage grid, read by GDAL's validator and Python bindings.
+  python3-gdal
   # The performance figures: the peers measured beside the import, and a timer of processes.
   libproj-dev geographiclib-tools proj-bin time
   # The points in a national grid and above the geoid, through libproj and EGM96's grid; the tests

@@ -36,7 +36,8 @@ public:
   using RowObserver = std::function<void(const ImpGpsData&)>;
 
   // A grid under `parentWindow`, kept in the SQLite database at `databasePath` (created when
-  // missing), or only shown when the path is empty. Throws std::runtime_error when the
+  // missing; a GeoPackage, with layers of points and baselines, when its name ends in .gpkg),
+  // or only shown when the path is empty. Throws std::runtime_error when the
   // database cannot be opened or prepared, or GridDatabasesAvailable is false.
   explicit HostGrid(TWindow* parentWindow, const std::string& databasePath = {});
   ~HostGrid();

@@ -1,5 +1,6 @@
-// Grid databases in SQLite: the table grid_rows with one column per field of the host record,
-// each import's rows in one transaction, in a file that is made only for rows to keep.
+// Grid databases in SQLite: the table grid_rows with one column per field of the host record
+// (and, in a GeoPackage, the layers beside it), each import's rows in one transaction, in a file
+// that is made only for rows to keep.
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -15,8 +16,10 @@
 #include <utility>
 #include <vector>
 
+#include "geopackage.hpp"
 #include "grid_database.hpp"
 #include "shown_text.hpp"
+#include "sqlite_support.hpp"
 
 namespace {
 
@@ -45,55 +48,16 @@ std::string InsertSql() {
   return "INSERT INTO grid_rows (" + names + ") VALUES (" + values + ')';
 }
 
-struct CloseDatabase {
-  void operator()(sqlite3* database) const { sqlite3_close_v2(database); }
-};
-struct FinalizeStatement {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Database = std::unique_ptr<sqlite3, CloseDatabase>;
-using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
-
-int Execute(sqlite3* database, const char* sql) { return sqlite3_exec(database, sql, nullptr, nullptr, nullptr); }
-
-Statement Prepare(sqlite3* database, const std::string& sql) {
-  sqlite3_stmt* statement = nullptr;
-  sqlite3_prepare_v2(database, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr);
-  return Statement(statement);
-}
-
 std::runtime_error Unusable(const std::string& path, const std::string& reason) {
   return std::runtime_error("the grid database " + path + " cannot be used: " + reason);
-}
-
-// One column as PRAGMA table_info describes it.
-struct Declared {
-  std::string name;
-  std::string type;
-
-  // SQL names and types are matched without regard to letter case.
-  bool Is(const char* expectedName, const char* expectedType) const {
-    return sqlite3_stricmp(name.c_str(), expectedName) == 0 && sqlite3_stricmp(type.c_str(), expectedType) == 0;
-  }
-};
-
-std::string ColumnText(sqlite3_stmt* statement, int index) {
-  const unsigned char* text = sqlite3_column_text(statement, index);
-  return text == nullptr ? std::string() : reinterpret_cast<const char*>(text);
 }
 
 // Why the database's grid_rows table cannot take the rows, or empty when it can: one made
 // elsewhere must have the row id and the record's columns, in order. A database without the
 // table can take them; the first import creates it.
 std::string GridColumnsProblem(sqlite3* database) {
-  const Statement info = Prepare(database, "PRAGMA table_info(grid_rows)");
-  if (!info) return sqlite3_errmsg(database);
   std::vector<Declared> declared;
-  int status = SQLITE_ROW;
-  while ((status = sqlite3_step(info.get())) == SQLITE_ROW) {
-    declared.push_back({ColumnText(info.get(), 1), ColumnText(info.get(), 2)});
-  }
-  if (status != SQLITE_DONE) return sqlite3_errmsg(database);
+  if (std::string problem = DeclaredColumns(database, "grid_rows", declared); !problem.empty()) return problem;
   if (declared.empty()) return {};
   const auto columns = GridColumns();
   bool matches = declared.size() == columns.size() + 1 && declared[0].Is("id", "INTEGER");
@@ -193,16 +157,19 @@ public:
   // An existing database is opened and read at once, so that a file that is not a grid database
   // is refused before any import runs; a missing one is created with the first row it keeps.
   explicit SqliteGridDatabase(std::string path) : path_(std::move(path)) {
+    if (IsGeoPackagePath(path_)) layers_ = std::make_unique<GeoPackageLayers>();
     const bool exists = Exists(path_);
     std::string problem = exists ? Open(SQLITE_OPEN_READWRITE) : CreationProblem(path_);
     if (problem.empty()) problem = JournalProblem(path_);
     if (problem.empty() && exists) problem = GridColumnsProblem(database_.get());
+    if (problem.empty() && exists && layers_) problem = GeoPackageProblem(database_.get());
     if (!problem.empty()) throw Unusable(path_, problem);
   }
 
   bool StoreRow(const ImpGpsData& record) override {
     if (refusal_.empty() && !inTransaction_) refusal_ = BeginImport();
     if (refusal_.empty()) refusal_ = InsertRow(database_.get(), insert_.get(), record);
+    if (refusal_.empty() && layers_) refusal_ = layers_->Add(record, sqlite3_last_insert_rowid(database_.get()));
     return refusal_.empty();
   }
 
@@ -246,9 +213,10 @@ private:
     return problem;
   }
 
-  // Opens the import's transaction, with the file and its table when they are missing; why it
-  // cannot be, or empty. The table is checked again under the write lock: another program may
-  // have made it while the import ran.
+  // Opens the import's transaction, with the file and its table when they are missing (and, in a
+  // GeoPackage, its tables and layers, made before grid_rows, as an empty file is the only other
+  // that may become one); why it cannot be, or empty. The tables are checked again under the
+  // write lock: another program may have made them while the import ran.
   std::string BeginImport() {
     if (!database_) {
       created_ = !Exists(path_);
@@ -257,6 +225,10 @@ private:
     sqlite3* database = database_.get();
     if (Execute(database, "BEGIN IMMEDIATE") != SQLITE_OK) return sqlite3_errmsg(database);
     inTransaction_ = true;
+    if (layers_) {
+      if (std::string problem = layers_->Open(database); !problem.empty()) return problem;
+      layers_->BeginImport();
+    }
     if (Execute(database, CreateTableSql().c_str()) != SQLITE_OK) return sqlite3_errmsg(database);
     if (std::string problem = GridColumnsProblem(database); !problem.empty()) return problem;
     if (!insert_) insert_ = Prepare(database, InsertSql());
@@ -277,6 +249,7 @@ private:
       Execute(database, "ROLLBACK");
     }
     insert_.reset();
+    if (layers_) layers_ = std::make_unique<GeoPackageLayers>();
     database_.reset();
     created_ = false;
   }
@@ -284,6 +257,7 @@ private:
   std::string path_;
   Database database_;  // none while a missing file waits for its first row
   Statement insert_;   // declared after the database, so that it is finalized before the close
+  std::unique_ptr<GeoPackageLayers> layers_;  // a GeoPackage's layers, likewise; none in a plain grid
   bool inTransaction_ = false;
   bool created_ = false;  // the connection created the file, and no import's rows were kept in it
   // Why the database refused a row of the open import; empty while it takes them. Once set,

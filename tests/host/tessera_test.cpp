@@ -1,9 +1,10 @@
 // The host's import library: the record's clearing, the data page, and the grid's rows as its
 // SQLite file keeps them, and any SQLite reader reads them, when an import is committed, rolled
-// back, previewed or refused.
+// back, previewed or refused; a GeoPackage grid as GDAL validates and reads it.
 #include "host_grid.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -17,7 +18,9 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
+#include <tuple>
 #include <string>
 #include <variant>
 #include <vector>
@@ -549,26 +552,28 @@ TEST_F(Grid, ARowTheDatabaseRefusesKeepsTheWholeImportOut) {
   EXPECT_EQ(StoredRows(path), StoredAs({earlier, later}));
 }
 
-// Texts as an export carries them, read back by Python's sqlite3, which takes a text only as
-// strict UTF-8: every text column of every row must decode, to the characters shown.
+// Texts as an export carries them, and as a strict reader of UTF-8 decodes them once stored.
+const struct {
+  const char* bytes;
+  const char* read;  // as Python's json.dumps writes the decoded text
+} kExportTexts[] = {
+    {"CAF\xC9", R"("CAF\u00c9")"},                               // Latin-1
+    {"CAF\xC3\x89", R"("CAF\u00c9")"},                           // UTF-8
+    {"\xE2\x82\xAC 5", R"("\u20ac 5")"},                          // UTF-8 of three bytes
+    {"PUNTO_NORD_ABC\xC3", R"("PUNTO_NORD_ABC\u00c3")"},          // a name of 15 bytes cut in a character
+    {"\xC3", R"("\u00c3")"},                                      // nothing but the cut
+    {"\xED\xA0\x80", R"("\u00ed\u00a0\u0080")"},                 // a surrogate's bytes
+    {"\xC0\xAF", R"("\u00c0\u00af")"},                            // an overlong form
+    {"A\x1B[2J\x85", R"("A\u001b[2J\u0085")"},                    // control bytes, C0 and C1
+};
+
+// Read back by Python's sqlite3, which takes a text only as strict UTF-8: every text column of
+// every row must decode, to the characters shown.
 TEST_F(Grid, EveryReaderDecodesTheTexts) {
-  const struct {
-    const char* bytes;
-    const char* read;  // as Python's json.dumps writes the decoded text
-  } kCases[] = {
-      {"CAF\xC9", R"("CAF\u00c9")"},                               // Latin-1
-      {"CAF\xC3\x89", R"("CAF\u00c9")"},                           // UTF-8
-      {"\xE2\x82\xAC 5", R"("\u20ac 5")"},                          // UTF-8 of three bytes
-      {"PUNTO_NORD_ABC\xC3", R"("PUNTO_NORD_ABC\u00c3")"},          // a name of 15 bytes cut in a character
-      {"\xC3", R"("\u00c3")"},                                      // nothing but the cut
-      {"\xED\xA0\x80", R"("\u00ed\u00a0\u0080")"},                 // a surrogate's bytes
-      {"\xC0\xAF", R"("\u00c0\u00af")"},                            // an overlong form
-      {"A\x1B[2J\x85", R"("A\u001b[2J\u0085")"},                    // control bytes, C0 and C1
-  };
   const fs::path path = folder_ / "grid.sqlite";
   HostGrid grid(nullptr, path.string());
   std::string expected;
-  for (const auto& c : kCases) {
+  for (const auto& c : kExportTexts) {
     // Every text column that has room for the case's bytes holds them; the others stay empty.
     ImpGpsData record;
     record.EmptyAll();
@@ -592,6 +597,308 @@ TEST_F(Grid, EveryReaderDecodesTheTexts) {
   const child::Outcome read = child::Run({PYTHON3, "-c", kReadTexts, path.string()});
   ASSERT_TRUE(child::EndedWith(read, 0));
   EXPECT_EQ(read.out, expected);
+}
+
+// A grid whose name ends in .gpkg is a GeoPackage: its rows as grid_rows, its station and
+// rovers as the layer points, its baselines as the layer baselines, read here by the programs
+// GIS users read it with.
+class GeoPackageGrid : public Grid {};
+
+// A baseline of a real survey: a station in the Alps, a rover some tens of metres from it,
+// ending at its ground mark (no antenna height) or at its phase centre.
+ImpGpsData Surveyed(const std::string& rover, double shift, double roverAntennaHeight) {
+  ImpGpsData record = Baseline(rover, shift);
+  record.stationX = 4364341.7178;
+  record.stationY = 850174.9363;
+  record.stationZ = 4557802.5794;
+  record.deltaX = 10.25 + shift;
+  record.deltaY = -25.125;
+  record.deltaZ = 3.5 - shift;
+  record.roverAntennaHeight = roverAntennaHeight;
+  return record;
+}
+
+// GDAL's validator, strict: its extra checks run and its warnings count as errors.
+void ExpectValidGeoPackage(const fs::path& path) {
+  const child::Outcome validated =
+      child::Run({DEBIAN_PYTHON3, VALIDATE_GPKG, "--extra", "--warning-as-error", path.string()});
+  EXPECT_TRUE(child::EndedWith(validated, 0)) << validated.out << validated.err;
+}
+
+// Every feature of the layers as OGR reads it, placed against PROJ (geopackage_features.py).
+std::vector<nlohmann::json> Features(const fs::path& path) {
+  const child::Outcome read = child::Run({DEBIAN_PYTHON3, GEOPACKAGE_FEATURES, path.string()});
+  EXPECT_TRUE(child::EndedWith(read, 0)) << read.err;
+  std::vector<nlohmann::json> features;
+  std::istringstream lines(read.out);
+  for (std::string line; std::getline(lines, line);) features.push_back(nlohmann::json::parse(line));
+  return features;
+}
+
+// The summary that `ogrinfo -al -so` gives of the layer `name`.
+std::string LayerSummary(const fs::path& path, const std::string& name) {
+  const child::Outcome summary = child::Run({OGRINFO, "-al", "-so", path.string()});
+  EXPECT_TRUE(child::EndedWith(summary, 0)) << summary.err;
+  const std::size_t start = summary.out.find("Layer name: " + name + "\n");
+  if (start == std::string::npos) return {};
+  return summary.out.substr(start, summary.out.find("Layer name: ", start + 1) - start);
+}
+
+// Where PROJ places a point of the survey: a ten-thousandth of a millimetre on the ground.
+constexpr double kPlacedWithinDegrees = 1e-9;
+constexpr double kPlacedWithinMetres = 1e-4;
+
+TEST_F(GeoPackageGrid, EveryImportLeavesAValidGeoPackageWithAllItsPointsAndBaselines) {
+  const fs::path path = folder_ / "grid.gpkg";
+  const std::vector<ImpGpsData> first = {Surveyed("GROUND", 0.0, 0.0), Surveyed("PHASE", 1.0, 1.75)};
+  const std::vector<ImpGpsData> second = {Surveyed("LATER", 2.0, 0.0)};
+  HostGrid grid(nullptr, path.string());
+  Import(grid, first);
+  grid.Commit();
+  ExpectValidGeoPackage(path);
+  Import(grid, second);
+  grid.Commit();
+  ExpectValidGeoPackage(path);
+
+  std::vector<ImpGpsData> all = first;
+  all.insert(all.end(), second.begin(), second.end());
+  EXPECT_EQ(StoredRows(path), StoredAs(all));
+
+  const struct {
+    const char* layer;
+    const char* name;  // the rover's, or the station's for a station
+    const char* role;  // none for a baseline
+    const char* mark;
+    int gridRowId;
+  } kExpected[] = {
+      {"points", "STATION-0123456", "station", "ground mark", 1},
+      {"points", "GROUND", "rover", "ground mark", 1},
+      {"points", "PHASE", "rover", "phase centre", 2},
+      {"points", "STATION-0123456", "station", "ground mark", 3},
+      {"points", "LATER", "rover", "ground mark", 3},
+      {"baselines", "GROUND", nullptr, "ground mark", 1},
+      {"baselines", "PHASE", nullptr, "phase centre", 2},
+      {"baselines", "LATER", nullptr, "ground mark", 3},
+  };
+  const std::vector<nlohmann::json> features = Features(path);
+  ASSERT_EQ(features.size(), std::size(kExpected));
+  for (std::size_t i = 0; i < features.size(); ++i) {
+    const auto& expected = kExpected[i];
+    const nlohmann::json& feature = features[i];
+    SCOPED_TRACE(feature.dump());
+    const bool point = expected.role != nullptr;
+    EXPECT_EQ(feature["layer"], expected.layer);
+    EXPECT_EQ(feature[point ? "name" : "roverName"], expected.name);
+    if (point) {
+      EXPECT_EQ(feature["role"], expected.role);
+    } else {
+      EXPECT_EQ(feature["stationName"], "STATION-0123456");
+    }
+    EXPECT_EQ(feature["mark"], expected.mark);
+    EXPECT_EQ(feature["gridRowId"], expected.gridRowId);
+    EXPECT_EQ(feature["type"], point ? "POINT Z" : "LINESTRING Z");
+    EXPECT_LT(feature["offDegrees"].get<double>(), kPlacedWithinDegrees);
+    EXPECT_LT(feature["offMetres"].get<double>(), kPlacedWithinMetres);
+  }
+
+  const std::tuple<const char*, const char*, int> kLayers[] = {{"points", "3D Point", 5},
+                                                               {"baselines", "3D Line String", 3}};
+  for (const auto& [layer, geometry, count] : kLayers) {
+    const std::string summary = LayerSummary(path, layer);
+    EXPECT_NE(summary.find("Geometry: " + std::string(geometry) + "\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("Feature Count: " + std::to_string(count) + "\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("ID[\"EPSG\",4979]"), std::string::npos) << summary;
+  }
+}
+
+// Names and codes reach the layers as they reach grid_rows: as shown, decoded by OGR.
+TEST_F(GeoPackageGrid, TheLayersCarryTheTextsAsShown) {
+  const fs::path path = folder_ / "grid.gpkg";
+  HostGrid grid(nullptr, path.string());
+  for (const auto& c : kExportTexts) {
+    ImpGpsData record = Surveyed("", 0.0, 0.0);
+    std::strcpy(record.stationName, c.bytes);
+    std::strcpy(record.stationCode, c.bytes);
+    std::strcpy(record.roverName, c.bytes);
+    std::strcpy(record.roverCode, c.bytes);
+    EXPECT_TRUE(ImpGpsRec(grid, record, false)) << c.bytes;
+    grid.Commit();  // an import each, so that each case's station is a point of its own
+  }
+  ExpectValidGeoPackage(path);
+
+  const std::vector<nlohmann::json> features = Features(path);
+  ASSERT_EQ(features.size(), 3 * std::size(kExportTexts));
+  std::size_t point = 0;
+  std::size_t baseline = 2 * std::size(kExportTexts);
+  for (const auto& c : kExportTexts) {
+    SCOPED_TRACE(c.read);
+    const nlohmann::json read = nlohmann::json::parse(c.read);
+    for (const nlohmann::json* feature : {&features[point], &features[point + 1]}) {
+      EXPECT_EQ((*feature)["name"], read);
+      EXPECT_EQ((*feature)["code"], read);
+    }
+    EXPECT_EQ(features[baseline]["stationName"], read);
+    EXPECT_EQ(features[baseline]["roverName"], read);
+    EXPECT_EQ(features[baseline]["roverCode"], read);
+    point += 2;
+    ++baseline;
+  }
+}
+
+// A point that a row gives no finite coordinates for has no place: its feature is kept, with
+// its names, and without a geometry, never placed at zero.
+TEST_F(GeoPackageGrid, APointWithoutFiniteCoordinatesIsAFeatureWithoutGeometry) {
+  const struct {
+    const char* name;
+    std::function<void(ImpGpsData&)> spoil;
+    std::vector<bool> placed;  // the station, the rover, the baseline
+  } kCases[] = {
+      {"station", [](ImpGpsData& r) { r.stationX = std::numeric_limits<double>::infinity(); }, {false, false, false}},
+      {"rover", [](ImpGpsData& r) { r.deltaZ = -std::numeric_limits<double>::infinity(); }, {true, false, false}},
+      {"rover beyond every double",
+       [](ImpGpsData& r) {
+         r.stationY = std::numeric_limits<double>::max();
+         r.deltaY = std::numeric_limits<double>::max();
+       },
+       {true, false, false}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = folder_ / (std::string(c.name) + ".gpkg");
+    ImpGpsData record = Surveyed("UNPLACED", 0.0, 0.0);
+    c.spoil(record);
+    HostGrid grid(nullptr, path.string());
+    Import(grid, {record});
+    grid.Commit();
+    EXPECT_EQ(StoredRows(path), StoredAs({record}));
+    ExpectValidGeoPackage(path);
+    std::vector<bool> placed;
+    for (const nlohmann::json& feature : Features(path)) placed.push_back(feature["placed"].get<bool>());
+    EXPECT_EQ(placed, c.placed);
+  }
+}
+
+// The features are the import's as its rows are: dropped with them, refused with them.
+TEST_F(GeoPackageGrid, AnImportNotKeptLeavesNoFeatureAndNoFile) {
+  const struct {
+    const char* name;
+    bool existing;
+    std::function<void(const fs::path&)> prepare;
+    std::function<void(std::unique_ptr<HostGrid>&)> end;
+  } kCases[] = {
+      {"new, rolled back", false, [](const fs::path&) {}, [](std::unique_ptr<HostGrid>& g) { g->Rollback(); }},
+      {"new, grid destroyed", false, [](const fs::path&) {}, [](std::unique_ptr<HostGrid>& g) { g.reset(); }},
+      {"existing, rolled back", true, [](const fs::path&) {}, [](std::unique_ptr<HostGrid>& g) { g->Rollback(); }},
+      {"existing, a baseline refused", true,
+       [](const fs::path& path) {
+         RunSql(path,
+                "CREATE TRIGGER refuse BEFORE INSERT ON baselines WHEN NEW.roverName = 'REFUSED' "
+                "BEGIN SELECT RAISE(ABORT, 'this baseline is refused'); END");
+       },
+       [](std::unique_ptr<HostGrid>& g) {
+         const std::string message = MessageOf<std::runtime_error>([&] { g->Commit(); });
+         EXPECT_NE(message.find("this baseline is refused"), std::string::npos) << message;
+       }},
+  };
+  const ImpGpsData kept = Surveyed("KEPT", 0.0, 0.0);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path place = folder_ / c.name;
+    fs::create_directory(place);
+    const fs::path path = place / "grid.gpkg";
+    if (c.existing) {
+      HostGrid grid(nullptr, path.string());
+      Import(grid, {kept});
+      grid.Commit();
+    }
+    c.prepare(path);
+    const std::vector<fs::path> before = Entries(place);
+    const std::string bytes = c.existing ? child::ReadWhole(path) : std::string();
+
+    auto grid = std::make_unique<HostGrid>(nullptr, path.string());
+    Import(*grid, {Surveyed("DROPPED", 1.0, 0.0), Surveyed("REFUSED", 2.0, 0.0)});
+    c.end(grid);
+    EXPECT_EQ(Entries(place), before);
+    if (c.existing) {
+      EXPECT_EQ(child::ReadWhole(path), bytes);
+      ExpectValidGeoPackage(path);
+    }
+  }
+}
+
+// A GeoPackage made by another program, as GDAL makes one: a layer in a 2-D or 3-D CRS.
+void MakeGeoPackage(const fs::path& path, const std::string& layer, int epsg) {
+  const char* kMake =
+      "import sys\n"
+      "from osgeo import ogr, osr\n"
+      "ogr.UseExceptions()\n"
+      "crs = osr.SpatialReference()\n"
+      "crs.ImportFromEPSG(int(sys.argv[3]))\n"
+      "source = ogr.GetDriverByName('GPKG').CreateDataSource(sys.argv[1])\n"
+      "layer = source.CreateLayer(sys.argv[2], crs, ogr.wkbPoint25D)\n"
+      "feature = ogr.Feature(layer.GetLayerDefn())\n"
+      "feature.SetGeometry(ogr.CreateGeometryFromWkt('POINT Z (11 46 250)'))\n"
+      "layer.CreateFeature(feature)\n";
+  const child::Outcome made =
+      child::Run({DEBIAN_PYTHON3, "-c", kMake, path.string(), layer, std::to_string(epsg)});
+  ASSERT_TRUE(child::EndedWith(made, 0)) << made.err;
+}
+
+// An existing file becomes a GeoPackage grid only where it is a GeoPackage that can take the
+// layers, or an empty file; any other is refused before an import runs, and left as it was.
+TEST_F(GeoPackageGrid, OnlyAGeoPackageThatCanTakeTheLayersBecomesAGrid) {
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* refusal;  // none where the grid takes the file
+  } kCases[] = {
+      {"empty file", [](const fs::path& path) { std::ofstream{path}; }, nullptr},
+      {"GeoPackage of a 3-D layer", [](const fs::path& path) { MakeGeoPackage(path, "survey", 4979); }, nullptr},
+      {"plain grid", [](const fs::path& path) { RunSql(path, GridTableSql(Declaration)); },
+       "its application id is not GPKG"},
+      {"GeoPackage of a points layer of its own",
+       [](const fs::path& path) { MakeGeoPackage(path, "points", 4979); }, "its points table has other columns"},
+      {"GeoPackage without a 3-D CRS", [](const fs::path& path) { MakeGeoPackage(path, "survey", 4326); },
+       "no definition_12_063 column"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path place = folder_ / c.name;
+    fs::create_directory(place);
+    const fs::path path = place / "grid.gpkg";
+    c.make(path);
+    if (c.refusal != nullptr) {
+      const std::string bytes = child::ReadWhole(path);
+      const std::string message = MessageOf<std::runtime_error>([&] { HostGrid grid(nullptr, path.string()); });
+      EXPECT_NE(message.find(path.string()), std::string::npos) << message;
+      EXPECT_NE(message.find(c.refusal), std::string::npos) << message;
+      EXPECT_EQ(child::ReadWhole(path), bytes);
+      continue;
+    }
+    const ImpGpsData row = Surveyed("KEPT", 0.0, 0.0);
+    HostGrid grid(nullptr, path.string());
+    EXPECT_EQ(Import(grid, {row}), std::vector<bool>{true});
+    grid.Commit();
+    EXPECT_EQ(StoredRows(path), StoredAs({row}));
+    EXPECT_EQ(Features(path).size(), 3u);
+    ExpectValidGeoPackage(path);
+  }
+}
+
+// A grid by any other name stays a plain SQLite file: no GeoPackage table, no application id.
+TEST_F(Grid, APlainGridHasNoGeoPackageTables) {
+  const fs::path path = folder_ / "grid.sqlite";
+  HostGrid grid(nullptr, path.string());
+  Import(grid, {Baseline("PLAIN", 0.0)});
+  grid.Commit();
+  const Connection connection = Connect(path, SQLITE_OPEN_READONLY);
+  for (const char* sql : {"PRAGMA application_id", "SELECT count(*) FROM sqlite_schema WHERE name <> 'grid_rows'"}) {
+    sqlite3_stmt* raw = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(connection.get(), sql, -1, &raw, nullptr), SQLITE_OK) << sql;
+    const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> query(raw, &sqlite3_finalize);
+    ASSERT_EQ(sqlite3_step(query.get()), SQLITE_ROW) << sql;
+    EXPECT_EQ(sqlite3_column_int(query.get(), 0), 0) << sql;
+  }
 }
 
 }  // namespace

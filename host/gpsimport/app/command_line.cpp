@@ -97,8 +97,9 @@ std::variant<ImportOptions, CheckOptions, Outcome> ReadCommandLine(const std::ve
                           },
                           "N"));
   if (GridDatabasesAvailable()) {
-    import->add_option("--grid", options.gridPath, "SQLite database that keeps the rows (created when missing); "
-                                                   "without it the rows are only printed")
+    import->add_option("--grid", options.gridPath, "SQLite database that keeps the rows (created when missing), "
+                                                   "a GeoPackage with layers of points and baselines when "
+                                                   "PATH ends in .gpkg; without it the rows are only printed")
         ->type_name("PATH");
   }
   // The outputs, from their registry: the printed ones as --format's values, each file an option.
