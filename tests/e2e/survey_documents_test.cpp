@@ -587,6 +587,8 @@ TEST(e2eSurveyDocument, NoAzimuthStraightAboveTheStation) {
   ASSERT_TRUE(ReadWithOgr(kml, read));
   ASSERT_EQ(read.size(), 5u);
   for (std::size_t i = 1; i < read.size(); ++i) EXPECT_EQ(read[i].Field("azimuth"), "none");
+}
+
 // Names in Latin-1 bytes, and names with markup and an escape sequence, as CAD reads them: the
 // drawing's code page holds Latin-1, escapes the rest; the codes' layers stay apart.
 TEST(e2eSurveyDocument, TheDrawingKeepsEveryName) {
