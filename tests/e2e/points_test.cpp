@@ -46,8 +46,9 @@ struct Mark {
   double latitude, longitude, height;  // by GeographicLib
 };
 
+// Literals, so that the static table of cases needs no constructor run.
 struct Site {
-  std::string name;
+  const char* name;
   double latitude, longitude, height;
 };
 
@@ -142,7 +143,7 @@ std::vector<double> CctUndulations(const std::vector<Mark>& marks) {
 
 struct GridCase {
   Site site;
-  std::string crs;
+  const char* crs;
   std::optional<int> utmZone;  // a plain UTM zone of WGS84, which GeographicLib projects too
 };
 
@@ -206,7 +207,7 @@ const GridCase kGridCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Sites, e2ePoints, testing::ValuesIn(kGridCases),
                          [](const testing::TestParamInfo<GridCase>& info) {
-                           std::string name = info.param.site.name + "_" + info.param.crs;
+                           std::string name = std::string(info.param.site.name) + "_" + info.param.crs;
                            for (char& ch : name) {
                              if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            }
