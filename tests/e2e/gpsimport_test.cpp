@@ -514,6 +514,18 @@ TEST(e2eFormat, TableShowsTheStationAndEachRover) {
   EXPECT_NE(outcome.out.find("10.2500"), std::string::npos) << outcome.out;
 }
 
+// A value too wide for its column keeps its magnitude in exponent form, and the cells beside it
+// keep their places; a value that shows as zero shows no sign.
+TEST(e2eFormat, TableKeepsEveryNumbersMagnitudeInItsColumn) {
+  const Outcome outcome =
+      RunGpsimport({"import", Fixture("overflowing_baseline.txt"), "--station", "STAZ", "--format", "table"});
+  ASSERT_TRUE(EndedWith(outcome, 0));
+  EXPECT_NE(outcome.out.find("Station STAZ  X -1.700000000000e+308  Y 850174.5000"), std::string::npos) << outcome.out;
+  EXPECT_NE(outcome.out.find("     10.2500     -0.5000        0.0000      -10.2500       -0.5000    0.000   0.0\n"),
+            std::string::npos)
+      << outcome.out;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The grid database, read back with SQLite itself.
 
