@@ -46,10 +46,9 @@ Place PlaceOf(double x, double y, double z) {
 }
 
 Place Lowered(const Place& place, double height) {
-  // Along the normal the longitude and latitude stay as they are: only the height changes.
   if (height == 0) return place;
   Place lowered = place;
-  lowered.height -= height;
+  lowered.height = LoweredHeight(place, height);
   GeodeticToXyz(lowered.longitude / kDegreesPerRadian, lowered.latitude / kDegreesPerRadian, lowered.height,
                 lowered.x, lowered.y, lowered.z);
   return lowered;
@@ -85,9 +84,8 @@ Baseline BaselineOf(const Origin& origin, const ImpGpsData& row, bool withEnd) {
   if (withEnd) {
     b.end = PlaceOf(origin.x + row.deltaX, origin.y + row.deltaY, origin.z + row.deltaZ);
     // A row's antenna height is 0 where its deltas end at the rover's ground mark, and where they
-    // end at the phase centre the height it was raised by along the normal: a raise along the
-    // normal adds to the ellipsoidal height exactly what it raises.
-    b.deltaH = b.end.height - row.roverAntennaHeight - origin.height;
+    // end at the phase centre the height it was raised by along the normal.
+    b.deltaH = LoweredHeight(b.end, row.roverAntennaHeight) - origin.height;
   }
   return b;
 }

@@ -28,6 +28,10 @@ std::string_view FieldText(const char (&field)[N]) {
 }
 
 Place PlaceOf(double x, double y, double z);
+// The height above the ellipsoid of the point `height` metres below `place` along the normal
+// through it: along the normal the latitude and longitude stay, and the height changes by
+// exactly the distance moved.
+inline double LoweredHeight(const Place& place, double height) { return place.height - height; }
 // The point `height` metres below `place` along the ellipsoid normal through it.
 Place Lowered(const Place& place, double height);
 
