@@ -1,11 +1,15 @@
 // The survey as LandXML 1.2 for civil engineering and survey software: every ground mark a CgPoint
 // in the national grid, the station first, with what its coordinates and elevations are.
-#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <set>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "formats/makers.hpp"
 #include "formats/survey_documents.hpp"
@@ -36,7 +40,9 @@ std::vector<ListedPoint> PointsOf(const Survey& survey) {
   if (!survey.station) return points;
   points.push_back({survey.station->name, survey.station->code, kStationRole, &survey.station->mark,
                     &survey.station->markGrid});
-  for (const SurveyBaseline& b : survey.baselines) points.push_back({b.roverName, b.roverCode, kRoverRole, &b.mark, &b.markGrid});
+  for (const SurveyBaseline& b : survey.baselines) {
+    points.push_back({b.roverName, b.roverCode, kRoverRole, &b.mark, &b.markGrid});
+  }
   return points;
 }
 
@@ -45,12 +51,14 @@ double Elevation(const Survey& survey, const ListedPoint& point) {
   return survey.aboveGeoid ? point.grid->orthometricHeight : point.mark->height;
 }
 
-// Why PROJ gave the point no coordinates, or none where it gave them all.
+// Why the point has no coordinates to write, or none where it has them all.
 std::optional<std::string> Unplaced(const Survey& survey, const ListedPoint& point) {
-  if (std::isnan(point.grid->easting) || std::isnan(point.grid->northing)) {
+  if (!std::isfinite(point.grid->easting) || !std::isfinite(point.grid->northing)) {
     return "outside the reach of the CRS's projection: PROJ gives no northing and easting";
   }
-  if (std::isnan(Elevation(survey, point))) return "outside the geoid grid: PROJ gives no undulation";
+  if (!std::isfinite(Elevation(survey, point))) {
+    return survey.aboveGeoid ? "outside the geoid grid: PROJ gives no undulation" : "its height is beyond the doubles";
+  }
   return std::nullopt;
 }
 
@@ -65,8 +73,9 @@ std::vector<std::string> UniqueNames(const std::vector<ListedPoint>& points) {
   for (std::string& name : names) {
     if (written.insert(name).second) continue;
     std::string renamed;
-    for (int n = 2; !taken.insert(renamed = name + " (" + std::to_string(n) + ")").second; ++n) {
-    }
+    int n = 2;
+    do renamed = name + " (" + std::to_string(n++) + ")";
+    while (!taken.insert(renamed).second);
     written.insert(renamed);
     name = renamed;
   }
