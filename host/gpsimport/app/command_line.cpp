@@ -124,11 +124,11 @@ std::variant<ImportOptions, CheckOptions, Outcome> ReadCommandLine(const std::ve
       ->capture_default_str();
   import->add_option("--crs", options.coordinates.crs,
                      "Take the points into this projected CRS in metres, by PROJ's best operation from WGS84 "
-                     "where the station lies (--format points)")
+                     "where the station lies (--format points, landxml)")
       ->type_name("EPSG:CODE");
   import->add_option("--geoid", options.coordinates.geoid,
                      "Give the points' geoid undulation and orthometric height from this vertical grid, a file "
-                     "PROJ opens, e.g. egm96_15.gtx (--format points)")
+                     "PROJ opens, e.g. egm96_15.gtx (--format points, landxml)")
       ->type_name("GRID");
   import->add_option("--plugin", options.pluginPath, "The plug-in to load (default: the one beside gpsimport)")
       ->type_name("PATH");
@@ -181,6 +181,10 @@ std::variant<ImportOptions, CheckOptions, Outcome> ReadCommandLine(const std::ve
   if (*preview) DecimalCount(previewRows, options.previewRows.emplace());
   options.phaseCentre = reference == "phase";
   options.format = formats::FindOutput(format);
+  if (options.format->needsCrs && !options.coordinates.crs) {
+    return Failed(OptionOf(*options.format) + " gives the points in a national grid: name its CRS with --crs, as "
+                  "--crs EPSG:6707");
+  }
   // In the registry's order, in which each file is told apart from those before it.
   for (const OutputKind& kind : formats::OutputKinds()) {
     const auto path = filePaths.find(&kind);

@@ -19,6 +19,7 @@ std::unique_ptr<Output> MakeDxfOutput(std::ostream& out);
 // Through libxml2, which builds for Windows lack.
 std::unique_ptr<Output> MakeKmlOutput(std::ostream& out);
 std::unique_ptr<Output> MakeGpxOutput(std::ostream& out);
+std::unique_ptr<Output> MakeLandXmlOutput(std::ostream& out);
 std::unique_ptr<Output> MakePlanOutput(const std::string& path);
 std::unique_ptr<Output> MakeReportOutput(const std::string& path);
 

@@ -1,4 +1,4 @@
-// The list of outputs. KML, GPX, the plan and the report are written through libxml2, which
+// The list of outputs. KML, GPX, LandXML, the plan and the report are written through libxml2, which
 // builds for Windows lack: GPSIMPORT_XML says where it is linked, and only here.
 #include "formats/registry.hpp"
 
@@ -14,11 +14,13 @@ using Shape = OutputKind::Shape;
 #if defined(GPSIMPORT_XML)
 constexpr auto kKml = MakeKmlOutput;
 constexpr auto kGpx = MakeGpxOutput;
+constexpr auto kLandXml = MakeLandXmlOutput;
 constexpr auto kPlan = MakePlanOutput;
 constexpr auto kReport = MakeReportOutput;
 #else
 constexpr std::unique_ptr<Output> (*kKml)(std::ostream&) = nullptr;
 constexpr std::unique_ptr<Output> (*kGpx)(std::ostream&) = nullptr;
+constexpr std::unique_ptr<Output> (*kLandXml)(std::ostream&) = nullptr;
 constexpr std::unique_ptr<Output> (*kPlan)(const std::string&) = nullptr;
 constexpr std::unique_ptr<Output> (*kReport)(const std::string&) = nullptr;
 #endif
@@ -41,6 +43,11 @@ const OutputKind kOutputs[] = {
     {"kml", "the same for Google Earth (KML 2.2)", Shape::Document, nullptr, nullptr, kKml, nullptr},
     {"gpx", "the station and the rovers as waypoints for GPS tools (GPX 1.1)", Shape::Document, nullptr, nullptr,
      kGpx, nullptr},
+    {"landxml",
+     "every point at its ground mark, the station first, for civil and survey software (LandXML 1.2): its northing "
+     "and easting in the --crs grid, which it needs, and its elevation above the --geoid grid, or else its "
+     "ellipsoidal height, as the document says",
+     Shape::Document, nullptr, nullptr, kLandXml, nullptr, true},
     {"dxf", "the station, the rovers with their names and codes, and the baselines as a drawing for CAD (DXF R12)",
      Shape::Document, nullptr, nullptr, MakeDxfOutput, nullptr},
     {"plot", "Also write a plan of the station, the rovers and their baselines (SVG)", Shape::File, "FILE.svg",

@@ -26,6 +26,8 @@ struct OutputKind {
   // How it is made: for the standard output, or for a file; neither where this build lacks it.
   std::unique_ptr<Output> (*toStandardOutput)(std::ostream& out);
   std::unique_ptr<Output> (*toFile)(const std::string& path);
+  // Its points are in a national grid alone: it is refused without --crs.
+  bool needsCrs = false;
 
   bool Available() const { return toStandardOutput != nullptr || toFile != nullptr; }
   Target Where() const { return shape == Shape::File ? Target::File : Target::StandardOutput; }

@@ -12,10 +12,6 @@ namespace {
 constexpr int kMetreDecimals = survey::decimals::kMetres, kPdopDecimals = survey::decimals::kPdop,
               kAzimuthDecimals = survey::decimals::kAzimuth;
 
-// KML altitudes and GPX elevations are read as heights above mean sea level, and no geoid is at
-// hand: the ellipsoidal height goes where a person reads what it is.
-constexpr const char* kEllipsoidalHeight = "ellipsoidal height (WGS84), not above sea level";
-
 // The range's bounds, or the sentence that there are none.
 std::vector<SurveyProperty> TimeRange(const Survey& survey) {
   if (survey.noValidStamp) return {{"timeRange", "time range", survey::kNoValidStamp, 0}};

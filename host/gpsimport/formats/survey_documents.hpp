@@ -1,7 +1,8 @@
-// The survey as one document for GIS tools, Google Earth and GPS tools: GeoJSON, KML or GPX,
-// written whole once the import is over, each through a library that knows its format.
+// The survey as one document for GIS tools, Google Earth, GPS tools and survey software: GeoJSON,
+// KML, GPX or LandXML, written whole once the import is over, each through a library that knows its format.
 #pragma once
 
+#include <ctime>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -48,6 +49,10 @@ std::vector<SurveyProperty> StationProperties(const Survey& survey);
 std::vector<SurveyProperty> RoverProperties(const Survey& survey, const SurveyBaseline& baseline);
 std::vector<SurveyProperty> BaselineProperties(const Survey& survey, const SurveyBaseline& baseline);
 
+// KML altitudes and GPX elevations are read as heights above mean sea level, and no geoid is at
+// hand: the ellipsoidal height goes where a person reads what it is.
+inline constexpr const char* kEllipsoidalHeight = "ellipsoidal height (WGS84), not above sea level";
+
 // What a point's height is, for a person, where a reader would take a height for one above mean
 // sea level: "ellipsoidal height (WGS84), not above sea level: 251.3720 m".
 std::string HeightNote(double ellipsoidalHeight);
@@ -64,5 +69,11 @@ void WriteDxf(std::ostream& out, const Survey& survey);
 // Through libxml2, which builds for Windows lack.
 void WriteKml(std::ostream& out, const Survey& survey);
 void WriteGpx(std::ostream& out, const Survey& survey);
+// Every point at its ground mark as a LandXML 1.2 CgPoint, the station first: northing and
+// easting in the survey's CRS, the elevation above its geoid where one was given, else above the
+// ellipsoid, and the document says which; a point PROJ gives no coordinates for is left out and
+// named in the document. The survey's marks are needed (SurveyNeeds::marks); the date and time
+// are the import's, `importedAt`, local.
+void WriteLandXml(std::ostream& out, const Survey& survey, std::time_t importedAt);
 
 }  // namespace gpsimport::formats

@@ -1,5 +1,5 @@
-// XML written through libxml2's text writer into memory: the plan's SVG, the report's HTML, KML
-// and GPX, every text and attribute escaped by the library, never pieced together by hand.
+// XML written through libxml2's text writer into memory: the plan's SVG, the report's HTML, KML,
+// GPX and LandXML, every text and attribute escaped by the library, never pieced together by hand.
 #pragma once
 
 #include <memory>

@@ -122,7 +122,15 @@ std::variant<std::unique_ptr<Coordinates>, std::string> Coordinates::Open(const 
     proj->geoid.reset(proj_create(context, pipeline.c_str()));
     if (!proj->geoid) return "--geoid " + *options.geoid + ": PROJ cannot open it as a vertical grid";
   }
-  return std::unique_ptr<Coordinates>(new Coordinates(std::move(proj)));
+  std::unique_ptr<Coordinates> coordinates(new Coordinates(std::move(proj)));
+  if (const PJ* crs = coordinates->proj_->crs.get()) {
+    // As the database lists it, whatever the case the command line gave it in.
+    const char* authority = proj_get_id_auth_name(crs, 0);
+    const char* code = proj_get_id_code(crs, 0);
+    coordinates->crs_ = CrsName{authority ? authority : "", code ? code : "", proj_get_name(crs)};
+  }
+  coordinates->geoidGrid_ = options.geoid;
+  return coordinates;
 }
 
 bool Coordinates::Projected() const { return proj_->crs != nullptr; }

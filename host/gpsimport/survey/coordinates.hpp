@@ -25,6 +25,11 @@ struct GridPosition {
   double undulation = NAN, orthometricHeight = NAN;         // N and H = h - N, metres
 };
 
+// A CRS as its authority lists it and as PROJ names it: "EPSG", "6707", "RDN2008 / UTM zone 32N".
+struct CrsName {
+  std::string authority, code, name;
+};
+
 // The transformation as a surveyor must hear it: into which CRS, by which operation, and how
 // accurate PROJ says that is. A datum shift taken as null (WGS84 to ETRF2000 is one: the two
 // drift apart by centimetres a year) may hide half a metre, which a surveyor must hear.
@@ -52,12 +57,17 @@ public:
   GridPosition Of(const Place& point) const;
   // The operation chosen, once ChooseFor was called with a CRS asked.
   const std::optional<OperationStatement>& Statement() const { return statement_; }
+  // The CRS asked for, and the geoid grid's file as the command line named it, where asked.
+  const std::optional<CrsName>& Crs() const { return crs_; }
+  const std::optional<std::string>& GeoidGrid() const { return geoidGrid_; }
 
 private:
   struct Proj;
   explicit Coordinates(std::unique_ptr<Proj> proj);
   std::unique_ptr<Proj> proj_;
   std::optional<OperationStatement> statement_;
+  std::optional<CrsName> crs_;
+  std::optional<std::string> geoidGrid_;
 };
 
 // "accuracy 1 m", "accuracy unknown", with a word on a null datum shift: the statement's end.

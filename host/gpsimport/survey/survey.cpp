@@ -93,6 +93,10 @@ Baseline BaselineOf(const Origin& origin, const ImpGpsData& row, bool withEnd) {
 void SurveyMaker::TellAsked() {
   survey_.inGrid = coordinates_ && coordinates_->Projected();
   survey_.aboveGeoid = coordinates_ && coordinates_->Geoid();
+  if (coordinates_) {
+    survey_.crs = coordinates_->Crs();
+    survey_.geoidGrid = coordinates_->GeoidGrid();
+  }
 }
 
 const Baseline& SurveyMaker::Add(const ImpGpsData& row) {

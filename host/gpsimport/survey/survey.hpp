@@ -55,6 +55,9 @@ struct SurveyHead {
   // The coordinates asked for the marks (their GridPosition's easting and northing, their
   // undulation and orthometric height), known before the first row.
   bool inGrid = false, aboveGeoid = false;
+  // Which CRS, where inGrid; the geoid grid's file as the command line named it, where aboveGeoid.
+  std::optional<CrsName> crs;
+  std::optional<std::string> geoidGrid;
 };
 
 SurveyHead HeadOf(const ImpGpsData& first);
