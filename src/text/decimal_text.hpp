@@ -14,16 +14,9 @@
 // that a program would take for a number of its own.
 inline std::string InfiniteText(double v) { return v < 0 ? "-\u221E" : "\u221E"; }
 
-// `v` with `decimals` digits after the point ("-0.0000" shows as "0.0000").
-inline std::string FixedText(double v, int decimals) {
-  if (std::isinf(v)) return InfiniteText(v);
-  // The widest fixed form of a finite double: 309 digits, a sign, a point and the decimals.
-  char buffer[std::numeric_limits<double>::max_exponent10 + 32];
-  const char* end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals).ptr;
-  const char* begin = buffer;
-  if (*begin == '-' && std::string_view(begin + 1, end).find_first_not_of("0.") == std::string_view::npos) ++begin;
-  return {begin, end};
-}
+// `v` with `decimals` digits after the point ("-0.0000" shows as "0.0000"): the digits of its
+// exact value rounded half to even, as printf and to_chars give them.
+std::string FixedText(double v, int decimals);
 
 // Room for the shortest form of any double: the longest, "-2.2250738585072014e-308", and more.
 inline constexpr std::size_t kShortestTextCapacity = 32;

@@ -1,7 +1,6 @@
 // The rows as an aligned table for a person: the station and the time range, then each rover's
 // baseline by its length and local components first, numbers and texts as a terminal shows them.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -11,6 +10,7 @@
 
 #include "formats/makers.hpp"
 #include "formats/row_output.hpp"
+#include "decimal_text.hpp"
 #include "shown_text.hpp"
 #include "survey/decimals.hpp"
 
@@ -30,19 +30,16 @@ std::string_view Text(const char (&field)[N]) {
 // than a number's shortest exponent form ("-2e+308") is overflowed, rather than the number cut.
 // A value that shows as zero shows no sign, as everywhere a person reads numbers.
 std::string Cell(double v, int width, int decimals) {
-  // The widest fixed form of a finite double: 309 digits, a sign, a point and the decimals.
-  char buffer[std::numeric_limits<double>::max_exponent10 + 32];
   if (std::isfinite(v)) {
-    // The same digits as printf's "%.*f" (both round the exact binary value), for a fifth of its
-    // instructions: the cells are most of the table's work.
-    const char* end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals).ptr;
-    std::string_view fixed(buffer, end);
-    if (fixed.starts_with('-') && fixed.find_first_not_of("0.", 1) == fixed.npos) fixed.remove_prefix(1);
+    // The same digits as printf's "%.*f", for a tenth of its instructions: the cells are most of
+    // the table's work.
+    const std::string fixed = FixedText(v, decimals);
     if (static_cast<int>(fixed.size()) <= width) {
-      std::string cell(static_cast<std::size_t>(width) - fixed.size(), ' ');
-      return cell.append(fixed);
+      return std::string(static_cast<std::size_t>(width) - fixed.size(), ' ').append(fixed);
     }
   }
+  // The widest fixed form of a finite double: 309 digits, a sign, a point and the decimals.
+  char buffer[std::numeric_limits<double>::max_exponent10 + 32];
   int length = std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, v);
   constexpr int kExponentFrame = 7;  // the sign, the point and "e+308" around the digits after the first
   for (int digits = std::max(width - kExponentFrame, 0); length > width && digits >= 0; --digits)
