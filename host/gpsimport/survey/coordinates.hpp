@@ -52,15 +52,25 @@ public:
   GridPosition Of(const Place& point) const;
   // The operation chosen, once ChooseFor was called with a CRS asked.
   const std::optional<OperationStatement>& Statement() const { return statement_; }
+  // The CRS asked, as given and PROJ's name for it ("EPSG:6707 (RDN2008 / UTM zone 32N (N-E))"),
+  // and the geoid grid as given; each empty where not asked.
+  const std::string& Crs() const { return crs_; }
+  const std::string& GeoidGrid() const { return geoidGrid_; }
 
 private:
   struct Proj;
   explicit Coordinates(std::unique_ptr<Proj> proj);
   std::unique_ptr<Proj> proj_;
   std::optional<OperationStatement> statement_;
+  std::string crs_, geoidGrid_;
 };
 
 // "accuracy 1 m", "accuracy unknown", with a word on a null datum shift: the statement's end.
 std::string AccuracyText(const OperationStatement& statement);
+
+// How the marks were taken into `crs` (Coordinates::Crs), for a person: "EPSG:6707 (...) by
+// <operation>, accuracy 1 m; ...", or, where PROJ found no operation for the station's area
+// (`statement` empty), that it found none and that no point has an easting or northing.
+std::string GridText(const std::string& crs, const std::optional<OperationStatement>& statement);
 
 }  // namespace gpsimport::survey

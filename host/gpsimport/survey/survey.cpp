@@ -95,6 +95,10 @@ Baseline BaselineOf(const Origin& origin, const ImpGpsData& row, bool withEnd) {
 void SurveyMaker::TellAsked() {
   survey_.inGrid = coordinates_ && coordinates_->Projected();
   survey_.aboveGeoid = coordinates_ && coordinates_->Geoid();
+  if (coordinates_) {
+    survey_.crs = coordinates_->Crs();
+    survey_.geoid = coordinates_->GeoidGrid();
+  }
 }
 
 const Baseline& SurveyMaker::Add(const ImpGpsData& row) {

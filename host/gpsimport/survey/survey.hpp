@@ -51,6 +51,9 @@ struct SurveyHead {
   // The coordinates asked for the marks (their GridPosition's easting and northing, their
   // undulation and orthometric height), known before the first row.
   bool inGrid = false, aboveGeoid = false;
+  // Which: the CRS as given with PROJ's name for it, and the geoid grid as given (Coordinates'
+  // Crs and GeoidGrid); empty where not asked.
+  std::string crs, geoid;
 };
 
 SurveyHead HeadOf(const ImpGpsData& first);
