@@ -21,6 +21,7 @@
 
 #include "child_process.hpp"
 #include "csv_records.hpp"
+#include "grid_sites.hpp"
 #include "shown_text.hpp"
 
 namespace {
@@ -28,8 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 using child::EndedWith;
 using child::Outcome;
+using namespace grid_sites;
 
-constexpr const char* kGeoid = "/usr/share/proj/egm96_15.gtx";
 // Where ours and PROJ's programs must agree: a millimetre in the grid and in height.
 constexpr double kMetres = 1e-3;
 // Degrees and ellipsoidal heights against GeographicLib, as printed (10 and 4 decimals) and
@@ -41,108 +42,6 @@ std::string Fixture(const std::string& name) { return std::string(FIXTURES_DIR) 
 Outcome RunGpsimport(std::vector<std::string> args) {
   args.insert(args.begin(), GPSIMPORT_BIN);
   return child::Run(args);
-}
-
-// A point of a made-up survey: its ground mark as the export gives it, and its antenna.
-struct Mark {
-  std::string name, code;
-  double x, y, z, antennaHeight;
-  double latitude, longitude, height;  // by GeographicLib
-};
-
-// Literals, so that the static table of cases needs no constructor run.
-struct Site {
-  const char* name;
-  double latitude, longitude, height;
-};
-
-// A station at `site` and two rovers: 800 m east (across the antimeridian at the dateline's
-// site) and 600 m west, their coordinates in the export's tenths of a millimetre.
-std::vector<Mark> SurveyAt(const Site& site) {
-  const GeographicLib::LocalCartesian local(site.latitude, site.longitude, site.height);
-  struct Offset {
-    const char* name;
-    const char* code;
-    double east, north, up, antennaHeight;
-  };
-  const Offset offsets[] = {{"STAZ", "STAZIONE", 0, 0, 0, 1.5}, {"R1", "PALO", 800, -200, 5, 1.8},
-                            {"R2", "CHIUSINO", -600, 350, -3, 2.0}};
-  std::vector<Mark> marks;
-  for (const Offset& o : offsets) {
-    double latitude, longitude, height, x, y, z;
-    local.Reverse(o.east, o.north, o.up, latitude, longitude, height);
-    GeographicLib::Geocentric::WGS84().Forward(latitude, longitude, height, x, y, z);
-    Mark m{o.name, o.code, std::round(x * 1e4) / 1e4, std::round(y * 1e4) / 1e4, std::round(z * 1e4) / 1e4,
-           o.antennaHeight, 0, 0, 0};
-    GeographicLib::Geocentric::WGS84().Reverse(m.x, m.y, m.z, m.latitude, m.longitude, m.height);
-    marks.push_back(m);
-  }
-  return marks;
-}
-
-// The export of `marks`, the station first, as the controller writes it.
-fs::path ExportOf(const std::vector<Mark>& marks) {
-  const fs::path file = scratch::Path("export.txt");
-  std::ofstream out(file);
-  for (std::size_t i = 0; i < marks.size(); ++i) {
-    const Mark& m = marks[i];
-    char line[400];
-    std::snprintf(line, sizeof line,
-                  "|%s\\%-10s|HR \\%.3f|WGX\\%.4f|WGY\\%.4f|WGZ\\%.4f|EHT\\%.4f|DAS\\20240516|ORS\\07:%02zu|CD \\%35s|"
-                  "PDO\\1.4|\n",
-                  i == 0 ? "IRE" : "IRO", m.name.c_str(), m.antennaHeight, m.x, m.y, m.z, m.height, 38 + i,
-                  m.code.c_str());
-    out << line;
-  }
-  return file;
-}
-
-// Each line of `program`'s output for `input` (a line a point) read as numbers.
-std::vector<std::vector<double>> NumbersFrom(const std::vector<std::string>& program, const std::string& input) {
-  const fs::path in = scratch::Path("tool-input.txt");
-  std::ofstream(in) << input;
-  child::Options options;
-  options.standardInput = in;
-  const Outcome outcome = child::Run(program, options);
-  EXPECT_TRUE(EndedWith(outcome, 0));
-  std::vector<std::vector<double>> lines;
-  std::istringstream text(outcome.out);
-  for (std::string line; std::getline(text, line);) {
-    std::istringstream numbers(line);
-    std::vector<double>& values = lines.emplace_back();
-    for (double v; numbers >> v;) values.push_back(v);
-  }
-  return lines;
-}
-
-// Easting and northing of each mark by pyproj, PROJ's best operation from WGS84 geocentric.
-// pyproj is Debian's, for its python3 alone (the first python3 on PATH may lack it).
-std::vector<std::vector<double>> PyprojGrid(const std::vector<Mark>& marks, const std::string& crs) {
-  std::string input;
-  for (const Mark& m : marks) input += std::to_string(m.x) + " " + std::to_string(m.y) + " " + std::to_string(m.z) + "\n";
-  const char* script =
-      "import sys, pyproj\n"
-      "t = pyproj.Transformer.from_crs('EPSG:4978', sys.argv[1], always_xy=True)\n"
-      "for line in sys.stdin:\n"
-      "    e, n, _ = t.transform(*map(float, line.split()))\n"
-      "    print(repr(e), repr(n))\n";
-  return NumbersFrom({DEBIAN_PYTHON3, "-c", script, crs}, input);
-}
-
-// The geoid undulation at each mark by cct, through the grid alone.
-std::vector<double> CctUndulations(const std::vector<Mark>& marks) {
-  std::string input;
-  char line[100];
-  for (const Mark& m : marks) {
-    std::snprintf(line, sizeof line, "%.12f %.12f 0 0\n", m.longitude, m.latitude);
-    input += line;
-  }
-  std::vector<double> undulations;
-  const std::string grids = std::string("+grids=") + kGeoid;
-  for (const auto& values : NumbersFrom({CCT, "-d", "6", "+proj=vgridshift", grids, "+multiplier=1"}, input)) {
-    undulations.push_back(values.size() >= 3 ? values[2] : NAN);
-  }
-  return undulations;
 }
 
 struct GridCase {

@@ -67,6 +67,29 @@ TEST(CoordinatesStatement, UnknownWhereEPSGGivesNone) {
             "accuracy unknown; its datum shift is null, which may hide about half a metre");
 }
 
+// How the choice is told: the CRS and PROJ's name for it as asked, the operation and its accuracy,
+// or, where PROJ reaches the CRS by no operation (one of Mars), that no point has a place in it.
+TEST(CoordinatesStatement, ToldWithTheOperationOrThatThereIsNone) {
+  struct Told {
+    const char* crs;
+    const char* text;
+  };
+  const Told cases[] = {
+      {"EPSG:32632", "EPSG:32632 (WGS 84 / UTM zone 32N) by Conversion from WGS 84 (geocentric) to WGS 84 (geog2D) + "
+                     "UTM zone 32N, accuracy 0 m"},
+      {"IAU_2015:49910", "IAU_2015:49910 (Mars (2015) - Sphere / Ocentric / Equirectangular, clon = 0): PROJ finds no "
+                         "operation to it from WGS84 where the station lies; no point has an easting or northing"},
+  };
+  for (const Told& c : cases) {
+    SCOPED_TRACE(c.crs);
+    const auto coordinates = Opened({.crs = c.crs, .geoid = std::nullopt});
+    ASSERT_TRUE(coordinates);
+    coordinates->ChooseFor(At(45.9, 11.02, 250));
+    EXPECT_EQ(GridText(*coordinates->Crs(), coordinates->Statement()), c.text);
+    EXPECT_TRUE(std::isnan(coordinates->Of(At(45.9, 11.03, 260)).easting) == !coordinates->Statement());
+  }
+}
+
 // A point beyond what the projection or the grid covers is left without a place, never at zero.
 TEST(CoordinatesOf, NothingWherePROJHasNoValue) {
   const auto coordinates = Opened({.crs = "EPSG:32632", .geoid = "/usr/share/proj/egm96_15.gtx"});

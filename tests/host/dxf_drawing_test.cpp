@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <cstdlib>
 #include <limits>
@@ -119,6 +120,70 @@ TEST(DxfDrawing, ANumberFarBeyondASurveysReadsBackExactly) {
   EXPECT_EQ(std::strtod(z->second.c_str(), nullptr), kFar);
   EXPECT_EQ(std::count_if(point, groups.end(), [](const auto& group) { return group.first == "  1"; }), 2)
       << "the name and the note alone";
+}
+
+// In a grid, each point at its ground mark's easting and northing and at its orthometric height;
+// one PROJ gives no place is not drawn and the note names it; above the geoid alone, east and
+// north of the station's mark. The note says what x, y and z are.
+TEST(DxfDrawing, InTheGridAtTheGroundMarks) {
+  using namespace gpsimport::survey;
+  Survey survey;
+  survey.station = SurveyStation{"STAZ", "", PlaceOf(4364341.75, 850174.5, 4557802.25), 1.5, 0};
+  survey.station->markGrid = {656936.649, 5085074.39, 48.83, 202.26};
+  SurveyBaseline placed{}, unplaced{};
+  placed.roverName = "R1", placed.roverCode = "PALO";
+  placed.mark = PlaceOf(4364352.0, 850164.25, 4557801.75);
+  placed.markGrid = {656924.79, 5085067.92, 48.83, 207.54};
+  unplaced.roverName = "R2", unplaced.mark = placed.mark;  // PROJ gave it nothing
+  survey.baselines = {placed, unplaced};
+  survey.crs = CrsName{"EPSG", "6707", "RDN2008"}, survey.geoidGrid = "egm.gtx";
+  survey.operation = OperationStatement{"EPSG:6707 (RDN2008)", "RDN2008 to WGS 84", 1, false};
+
+  struct Case {
+    bool inGrid, aboveGeoid;
+    double x, y, z;  // R1's
+    const char *coordinates, *notDrawn;
+  };
+  double east, north, up;
+  LocalFrame(survey.station->mark.x, survey.station->mark.y, survey.station->mark.z)
+      .Forward(placed.mark.x - survey.station->mark.x, placed.mark.y - survey.station->mark.y,
+               placed.mark.z - survey.station->mark.z, east, north, up);
+  const Case cases[] = {
+      {true, true, 656924.79, 5085067.92, 207.54,
+       "x easting, y northing of each ground mark in EPSG:6707 (RDN2008) by RDN2008 to WGS 84, accuracy 1 m; z: "
+       "orthometric height in metres, above the geoid of the grid egm.gtx",
+       "not drawn, PROJ gives it no easting and northing or no orthometric height"},
+      {true, false, 656924.79, 5085067.92, placed.mark.height,
+       "x easting, y northing of each ground mark in EPSG:6707 (RDN2008) by RDN2008 to WGS 84, accuracy 1 m; z: "
+       "ellipsoidal height (WGS84) in metres, not above sea level",
+       "not drawn, PROJ gives it no easting and northing"},
+      {false, true, east, north, 207.54,
+       "x east, y north of each ground mark: metres from the station STAZ in its local horizon; z: orthometric height "
+       "in metres, above the geoid of the grid egm.gtx",
+       "not drawn, PROJ gives it no orthometric height"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.coordinates);
+    survey.inGrid = c.inGrid, survey.aboveGeoid = c.aboveGeoid;
+    const DrawnSurvey drawing = GridDrawnSurvey(survey);
+    EXPECT_EQ(drawing.coordinates, c.coordinates);
+    EXPECT_EQ(drawing.notDrawn, c.notDrawn);
+    ASSERT_EQ(drawing.points.size(), 3u);
+    const DrawnPoint &station = drawing.points[0], &rover = drawing.points[1];
+    EXPECT_EQ(station.x, c.inGrid ? 656936.649 : 0);
+    EXPECT_EQ(station.y, c.inGrid ? 5085074.39 : 0);
+    EXPECT_EQ(station.z, c.aboveGeoid ? 202.26 : survey.station->mark.height);
+    EXPECT_EQ(rover.name, "R1");
+    EXPECT_DOUBLE_EQ(rover.x, c.x);
+    EXPECT_DOUBLE_EQ(rover.y, c.y);
+    EXPECT_EQ(rover.z, c.z);
+    const DrawnPoint& none = drawing.points[2];
+    EXPECT_TRUE(std::isnan(c.inGrid ? none.x : none.z));
+    std::ostringstream out;
+    WriteDxfDrawing(out, drawing);
+    EXPECT_NE(out.str().find(std::string(c.notDrawn) + ": R2\n"), std::string::npos);
+    EXPECT_EQ(out.str().find("nan"), std::string::npos);
+  }
 }
 
 }  // namespace

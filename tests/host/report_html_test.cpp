@@ -142,4 +142,32 @@ TEST(Report, LocalTimeWithItsOffset) {
   }
 }
 
+// In a grid and above the geoid the station's table states the operation and the station's
+// numbers, and a table of its own each rover's ground mark; what PROJ gave no value is none,
+// never a number. Without them, neither.
+TEST(Report, InTheGridStatesTheOperationAndEachGroundMark) {
+  Survey survey = TwoBaselines();
+  EXPECT_TRUE(Find(xml::Document(ReportHtml(Facts(), survey)), "//h:table[@class='marks']").empty());
+  survey.inGrid = survey.aboveGeoid = true;
+  survey.crs = CrsName{"EPSG", "6707", "RDN2008"}, survey.geoidGrid = "egm<96>.gtx";
+  survey.operation = OperationStatement{"EPSG:6707 (RDN2008)", "RDN2008 to WGS 84", 1, true};
+  survey.station->markGrid = {656936.649, 5085074.39, 48.83451, 202.26};
+  survey.baselines[0].markGrid = {656924.79, 5085067.92, 48.8344, 207.54341};  // the other PROJ could not place
+  const xml::Document report(ReportHtml(Facts(), survey));
+  ASSERT_TRUE(report) << report.Errors();
+  const std::string station = Find(report, "//h:table[@class='station']")[0].text;
+  for (const char* shown : {"EPSG:6707 (RDN2008) by RDN2008 to WGS 84, accuracy 1 m; its datum shift is null",
+                            "656936.6490", "5085074.3900", "egm<96>.gtx", "48.8345", "202.2600"}) {
+    EXPECT_NE(station.find(shown), std::string::npos) << shown;
+  }
+  std::vector<std::vector<std::string>> rows;
+  for (const char* row : {"//h:table[@class='marks']/h:tbody/h:tr[1]/h:td", "//h:table[@class='marks']/h:tbody/h:tr[2]/h:td"}) {
+    std::vector<std::string>& cells = rows.emplace_back();
+    for (const xml::Element& c : Find(report, row)) cells.push_back(c.text);
+  }
+  EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{
+                      {"P<1>&\\x1b", "PALO", "656924.7900", "5085067.9200", "207.5434", "48.8344"},
+                      {"CITT\xC3\x80", "SPIGOLO FABBR", "none", "none", "none", "none"}}));
+}
+
 }  // namespace

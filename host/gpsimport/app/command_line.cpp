@@ -124,11 +124,11 @@ std::variant<ImportOptions, CheckOptions, Outcome> ReadCommandLine(const std::ve
       ->capture_default_str();
   import->add_option("--crs", options.coordinates.crs,
                      "Take the points into this projected CRS in metres, by PROJ's best operation from WGS84 "
-                     "where the station lies (--format points, landxml)")
+                     "where the station lies (--format points, dxf, landxml, --report), and tell which on stderr")
       ->type_name("EPSG:CODE");
   import->add_option("--geoid", options.coordinates.geoid,
                      "Give the points' geoid undulation and orthometric height from this vertical grid, a file "
-                     "PROJ opens, e.g. egm96_15.gtx (--format points, landxml)")
+                     "PROJ opens, e.g. egm96_15.gtx (--format points, dxf, landxml, --report)")
       ->type_name("GRID");
   import->add_option("--plugin", options.pluginPath, "The plug-in to load (default: the one beside gpsimport)")
       ->type_name("PATH");

@@ -154,6 +154,7 @@ public:
         interruption_(interruption),
         plugin_(options.pluginPath.empty() ? PluginLibrary::DefaultPath() : options.pluginPath),
         grid_(&mainWindow_, options.gridPath),
+        coordinates_(coordinates),
         outputs_(&coordinates) {
     // Each output keeps of the rows what it needs: a document, the plan and the report every
     // baseline, until the import is over.
@@ -231,7 +232,12 @@ public:
     done.grid = options_.gridPath;
     done.linesRead = std::min(options_.previewRows.value_or(0), summary_.lines);
     done.lines = summary_.lines;
-    return Noticed(std::move(done));
+    done = Noticed(std::move(done));
+    // Which operation PROJ chose for the station's area, or that it found none, once a row came.
+    if (coordinates_.Projected() && Printed() > 0) {
+      done.notices.push_back("coordinates: " + survey::GridText(*coordinates_.Crs(), coordinates_.Statement()));
+    }
+    return done;
   }
 
   // `outcome` with the check's notice before its own sentence, once the check is over.
@@ -263,6 +269,7 @@ private:
   PluginLibrary plugin_;
   TWindow mainWindow_{nullptr, "gpsimport"};
   HostGrid grid_;
+  const survey::Coordinates& coordinates_;
   std::ostringstream held_;
   formats::OutputRun outputs_;
   BatchAnswer answer_;

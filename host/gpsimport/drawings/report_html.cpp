@@ -3,10 +3,11 @@
 #include "drawings/report_html.hpp"
 
 #include <algorithm>
-#include <initializer_list>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "decimal_text.hpp"
 #include "drawings/plan_svg.hpp"
@@ -57,6 +58,16 @@ constexpr char kBaselinesCaption[] =
     "\u0394U: the baseline's end above the plane of the station's horizon, from which the curved earth falls away "
     "(\u0394U is about 1 m below \u0394h at 3.5 km); it ends at the phase centre where the baselines do.";
 
+// What the ground marks' table says of its numbers, where it has them: which mark, and where the
+// station's table tells in which grid and above which geoid.
+constexpr char kMarksCaption[] =
+    "Each rover's ground mark, even where its baseline ends at the phase centre, in the grid and above the geoid "
+    "the station's table names: H is the orthometric height, the ellipsoidal height less the geoid's undulation N. "
+    "None where PROJ gives no value.";
+
+// What a cell says where PROJ gives no value (GridPosition), never a made-up number.
+constexpr char kNoValue[] = "none";
+
 // An element of text alone, closed with its end tag.
 void Element(io::XmlWriter& w, const char* name, std::string_view text, const char* className = nullptr) {
   w.Start(name);
@@ -99,7 +110,7 @@ private:
   io::XmlWriter& w_;
 };
 
-void HeadRow(io::XmlWriter& w, std::initializer_list<std::pair<const char*, bool>> columns) {
+void HeadRow(io::XmlWriter& w, const std::vector<std::pair<const char*, bool>>& columns) {
   w.Start("thead");
   w.Start("tr");
   for (const auto& [title, number] : columns) {
@@ -135,6 +146,9 @@ void WriteImport(io::XmlWriter& w, const ReportFacts& facts, const Survey& surve
                                                            MarkupText(survey.lastDate + " " + survey.lastTime));
 }
 
+// A number PROJ gave for a mark, in metres; none where it gave none.
+std::string GridNumber(double metres) { return std::isnan(metres) ? kNoValue : FixedText(metres, kMetres); }
+
 void WriteStation(io::XmlWriter& w, const Survey& survey) {
   Element(w, "h2", "Station");
   if (!survey.station) {
@@ -152,6 +166,16 @@ void WriteStation(io::XmlWriter& w, const Survey& survey) {
   table.Row("Longitude (\u00B0 east)", FixedText(s.mark.longitude, kDegrees), true);
   table.Row("Ellipsoidal height (m)", FixedText(s.mark.height, kMetres), true);
   table.Row("Antenna height (m)", ShortestText(s.antennaHeight), true);
+  if (survey.inGrid) {
+    table.Row("Grid", MarkupText(survey::GridText(*survey.crs, survey.operation)));
+    table.Row("Easting (m)", GridNumber(s.markGrid.easting), true);
+    table.Row("Northing (m)", GridNumber(s.markGrid.northing), true);
+  }
+  if (survey.aboveGeoid) {
+    table.Row("Geoid grid", MarkupText(*survey.geoidGrid));
+    table.Row("Geoid undulation N (m)", GridNumber(s.markGrid.undulation), true);
+    table.Row("Orthometric height H (m)", GridNumber(s.markGrid.orthometricHeight), true);
+  }
 }
 
 void WriteCheck(io::XmlWriter& w, const ReportFacts& facts) {
@@ -227,6 +251,36 @@ void WriteBaselines(io::XmlWriter& w, const Survey& survey) {
   w.EndWithTag();
 }
 
+// Each rover's ground mark in the grid and above the geoid, where the survey took them there.
+void WriteMarks(io::XmlWriter& w, const Survey& survey) {
+  if (survey.baselines.empty() || !(survey.inGrid || survey.aboveGeoid)) return;
+  Element(w, "h2", "Rovers' ground marks");
+  w.Start("table");
+  w.Attribute("class", "marks");
+  Element(w, "caption", kMarksCaption);
+  std::vector<std::pair<const char*, bool>> columns{{"Rover", false}, {"Code", false}};
+  if (survey.inGrid) columns.insert(columns.end(), {{"Easting (m)", true}, {"Northing (m)", true}});
+  if (survey.aboveGeoid) columns.insert(columns.end(), {{"H (m)", true}, {"N (m)", true}});
+  HeadRow(w, columns);
+  w.Start("tbody");
+  for (const survey::SurveyBaseline& b : survey.baselines) {
+    w.Start("tr");
+    NameCell(w, b.roverName);
+    NameCell(w, b.roverCode);
+    if (survey.inGrid) {
+      NumberCell(w, GridNumber(b.markGrid.easting));
+      NumberCell(w, GridNumber(b.markGrid.northing));
+    }
+    if (survey.aboveGeoid) {
+      NumberCell(w, GridNumber(b.markGrid.orthometricHeight));
+      NumberCell(w, GridNumber(b.markGrid.undulation));
+    }
+    w.EndWithTag();
+  }
+  w.EndWithTag();
+  w.EndWithTag();
+}
+
 }  // namespace
 
 std::string LocalTimeText(std::time_t t) {
@@ -265,6 +319,7 @@ std::string ReportHtml(const ReportFacts& facts, const Survey& survey) {
   WritePlan(w, survey);
   w.EndWithTag();
   WriteBaselines(w, survey);
+  WriteMarks(w, survey);
   w.EndWithTag();
   w.EndWithTag();
   return w.Finish();

@@ -35,8 +35,9 @@ public:
 class ReportOutput : public DrawingOutput {
 public:
   using DrawingOutput::DrawingOutput;
-  // Its baselines give each rover's height step, which comes with where it lies.
-  survey::SurveyNeeds Needs() const override { return {.ends = true, .baselines = true}; }
+  // Its baselines give each rover's height step, which comes with where it lies; its ground marks
+  // where the survey is in a grid or above the geoid.
+  survey::SurveyNeeds Needs() const override { return {.ends = true, .baselines = true, .marks = true}; }
   std::optional<std::string> End(const survey::Survey& survey, const ImportFacts& facts) override {
     const drawings::ReportFacts told{facts.exportName, drawings::LocalTimeText(facts.importedAt), facts.previewRows,
                                      facts.summary, facts.findings};

@@ -45,6 +45,14 @@ void Position(std::ostream& out, int code, double x, double y, double z) {
   Number(out, code + 20, z);
 }
 
+// What z is where no geoid is asked.
+constexpr const char* kEllipsoidalZ = "ellipsoidal height (WGS84) in metres, not above sea level";
+
+// ": metres from the station NAME in its local horizon", what x and y are without a grid.
+std::string LocalHorizon(const survey::SurveyStation& station) {
+  return ": metres from the station " + station.name + " in its local horizon";
+}
+
 bool Drawable(const DrawnPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 struct Extents {
@@ -206,8 +214,7 @@ DrawnSurvey LocalDrawnSurvey(const survey::Survey& survey) {
   DrawnSurvey drawing;
   if (!survey.station) return drawing;
   const survey::SurveyStation& s = *survey.station;
-  drawing.coordinates = "x east, y north: metres from the station " + std::string(s.name) +
-                        " in its local horizon; z: ellipsoidal height (WGS84) in metres, not above sea level";
+  drawing.coordinates = "x east, y north" + LocalHorizon(s) + "; z: " + kEllipsoidalZ;
   drawing.points.push_back({s.name, s.code, 0, 0, s.mark.height});
   for (const survey::SurveyBaseline& b : survey.baselines) {
     drawing.points.push_back({b.roverName, b.roverCode, b.east, b.north, b.end.height});
@@ -231,7 +238,7 @@ void WriteDxfDrawing(std::ostream& out, const DrawnSurvey& drawing) {
   for (std::size_t i = 0; i < drawing.points.size(); ++i) {
     const DrawnPoint& p = drawing.points[i];
     if (Drawable(p)) Point(out, layerOf[i], p);
-    else notes.push_back("not drawn, its coordinates beyond the numbers: " + std::string(p.name));
+    else notes.push_back(drawing.notDrawn + ": " + std::string(p.name));
   }
   for (std::size_t i = 1; i < drawing.points.size(); ++i) {
     const DrawnPoint &station = drawing.points.front(), &rover = drawing.points[i];
@@ -247,8 +254,44 @@ void WriteDxfDrawing(std::ostream& out, const DrawnSurvey& drawing) {
   Group(out, 0, "EOF");
 }
 
-void WriteDxf(std::ostream& out, const survey::Survey& survey) { WriteDxfDrawing(out, LocalDrawnSurvey(survey)); }
+DrawnSurvey GridDrawnSurvey(const survey::Survey& survey) {
+  DrawnSurvey drawing;
+  if (!survey.station) return drawing;
+  const survey::SurveyStation& s = *survey.station;
+  const survey::Origin origin(s);
+  auto drawn = [&](std::string_view name, std::string_view code, const survey::Place& mark,
+                   const survey::GridPosition& grid) {
+    DrawnPoint p{name, code, grid.easting, grid.northing, survey.aboveGeoid ? grid.orthometricHeight : mark.height};
+    if (!survey.inGrid) {
+      double up;
+      origin.frame.Forward(mark.x - origin.x, mark.y - origin.y, mark.z - origin.z, p.x, p.y, up);
+    }
+    return p;
+  };
+  const std::string xy = survey.inGrid ? "x easting, y northing of each ground mark in " +
+                                             survey::GridText(*survey.crs, survey.operation)
+                                       : "x east, y north of each ground mark" + LocalHorizon(s);
+  const std::string z = survey.aboveGeoid ? "orthometric height in metres, above the geoid of the grid " + *survey.geoidGrid
+                                          : std::string(kEllipsoidalZ);
+  drawing.coordinates = xy + "; z: " + z;
+  drawing.notDrawn = std::string("not drawn, PROJ gives it no ") +
+                     (!survey.aboveGeoid ? "easting and northing"
+                      : survey.inGrid    ? "easting and northing or no orthometric height"
+                                         : "orthometric height");
+  drawing.points.push_back(drawn(s.name, s.code, s.mark, s.markGrid));
+  for (const survey::SurveyBaseline& b : survey.baselines) {
+    drawing.points.push_back(drawn(b.roverName, b.roverCode, b.mark, b.markGrid));
+  }
+  return drawing;
+}
 
-std::unique_ptr<Output> MakeDxfOutput(std::ostream& out) { return MakeDocumentOutput(out, WriteDxf); }
+void WriteDxf(std::ostream& out, const survey::Survey& survey) {
+  WriteDxfDrawing(out, survey.inGrid || survey.aboveGeoid ? GridDrawnSurvey(survey) : LocalDrawnSurvey(survey));
+}
+
+// Where the survey is in a grid or above the geoid, the drawing places the ground marks.
+std::unique_ptr<Output> MakeDxfOutput(std::ostream& out) {
+  return MakeDocumentOutput(out, WriteDxf, {.ends = true, .baselines = true, .marks = true});
+}
 
 }  // namespace gpsimport::formats

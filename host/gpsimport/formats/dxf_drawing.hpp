@@ -18,16 +18,29 @@ struct DrawnPoint {
   double x, y, z;
 };
 
+// What the note on a point not drawn says before its name, where its coordinates are beyond the
+// doubles.
+inline constexpr const char* kBeyondTheNumbers = "not drawn, its coordinates beyond the numbers";
+
 // Where the drawing puts the survey's points, and what their coordinates are. Every coordinate
 // of the drawing comes from here, so that another frame (a national grid) replaces it whole.
 struct DrawnSurvey {
   std::vector<DrawnPoint> points;  // the station first, then each rover in the grid's order
   std::string coordinates;         // what x, y and z are, for a person; bytes of the export shown as they are
+  std::string notDrawn = kBeyondTheNumbers;  // why a point without finite coordinates is not drawn
 };
 
 // The station at the origin, each rover at its baseline's east and north in the station's local
 // horizon, every point at its height above the ellipsoid. Views `survey`.
 DrawnSurvey LocalDrawnSurvey(const survey::Survey& survey);
+
+// Every point at its ground mark (a rover's even where its baseline ends at the phase centre),
+// as the survey took the marks (SurveyNeeds::marks): at its easting and northing where the
+// survey is in a grid (Survey::inGrid), else east and north of the station's mark in its local
+// horizon; at its orthometric height where it is above the geoid (Survey::aboveGeoid), else its
+// ellipsoidal height. A point PROJ gives no easting, northing or height is not drawn. Views
+// `survey`.
+DrawnSurvey GridDrawnSurvey(const survey::Survey& survey);
 
 // Writes the drawing: plain ASCII DXF R12 (AC1009), the release every CAD program and GDAL read.
 // Each point a POINT with a TEXT of its name beside it and one of its code (if any) below; the

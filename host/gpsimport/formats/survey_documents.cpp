@@ -80,9 +80,10 @@ namespace {
 
 class DocumentOutput : public Output {
 public:
-  DocumentOutput(std::ostream& out, void (*write)(std::ostream&, const Survey&)) : out_(out), write_(write) {}
+  DocumentOutput(std::ostream& out, void (*write)(std::ostream&, const Survey&), survey::SurveyNeeds needs)
+      : out_(out), write_(write), needs_(needs) {}
 
-  survey::SurveyNeeds Needs() const override { return {.ends = true, .baselines = true}; }
+  survey::SurveyNeeds Needs() const override { return needs_; }
   void Begin(const survey::SurveyHead&) override {}
   void Add(const ImpGpsData&, const survey::Baseline&) override {}
   std::optional<std::string> End(const Survey& survey, const ImportFacts&) override {
@@ -93,12 +94,14 @@ public:
 private:
   std::ostream& out_;
   void (*write_)(std::ostream&, const Survey&);
+  survey::SurveyNeeds needs_;
 };
 
 }  // namespace
 
-std::unique_ptr<Output> MakeDocumentOutput(std::ostream& out, void (*write)(std::ostream&, const Survey&)) {
-  return std::make_unique<DocumentOutput>(out, write);
+std::unique_ptr<Output> MakeDocumentOutput(std::ostream& out, void (*write)(std::ostream&, const Survey&),
+                                           survey::SurveyNeeds needs) {
+  return std::make_unique<DocumentOutput>(out, write, needs);
 }
 
 }  // namespace gpsimport::formats

@@ -21,8 +21,10 @@ using survey::Survey;
 using survey::SurveyBaseline;
 
 // Writes `survey` to `out`, as the document's writer `write` (WriteGeoJson, WriteKml, WriteGpx)
-// has it, once the import is over: an output that needs every baseline and where it ends.
-std::unique_ptr<Output> MakeDocumentOutput(std::ostream& out, void (*write)(std::ostream&, const Survey&));
+// has it, once the import is over: an output that needs every baseline and where it ends, and
+// what else `needs` asks.
+std::unique_ptr<Output> MakeDocumentOutput(std::ostream& out, void (*write)(std::ostream&, const Survey&),
+                                           survey::SurveyNeeds needs = {.ends = true, .baselines = true});
 
 // What the documents say of a feature, in the same words in each.
 
@@ -64,7 +66,8 @@ std::string HeightNote(double ellipsoidalHeight);
 // form, which KML's coordinates and GPX's decimals cannot hold. A failing stream keeps its
 // failure in its state; a failing library throws.
 void WriteGeoJson(std::ostream& out, const Survey& survey);
-// The drawing for CAD (DXF R12) of the points where LocalDrawnSurvey (dxf_drawing.hpp) puts them.
+// The drawing for CAD (DXF R12) of the points where LocalDrawnSurvey (dxf_drawing.hpp) puts them,
+// or GridDrawnSurvey where the survey is in a grid or above the geoid.
 void WriteDxf(std::ostream& out, const Survey& survey);
 // Through libxml2, which builds for Windows lack.
 void WriteKml(std::ostream& out, const Survey& survey);

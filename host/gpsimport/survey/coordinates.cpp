@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <numbers>
 
-#include "decimal_text.hpp"
 #include "survey/survey.hpp"
 
 namespace gpsimport::survey {
@@ -82,7 +81,6 @@ double OrNan(double value) { return value == HUGE_VAL || !std::isfinite(value) ?
 
 struct Coordinates::Proj {
   Context context;
-  std::string crsGiven;
   Pj geocentric, crs, operation, geoid;
 };
 
@@ -96,7 +94,6 @@ std::variant<std::unique_ptr<Coordinates>, std::string> Coordinates::Open(const 
   // PROJ would tell its failures on stderr in its words; the program tells them in one sentence.
   proj_log_level(context, PJ_LOG_NONE);
   if (options.crs) {
-    proj->crsGiven = *options.crs;
     // By its code alone: PROJ would take other texts for the name of whatever CRS they resemble.
     const std::size_t colon = options.crs->find(':');
     if (colon == 0 || colon == std::string::npos || colon + 1 == options.crs->size()) {
@@ -165,7 +162,7 @@ void Coordinates::ChooseFor(const Place& station) {
   if (!chosen) return;
   proj_->operation.reset(proj_normalize_for_visualization(context, chosen.get()));
   OperationStatement statement;
-  statement.crs = proj_->crsGiven + " (" + proj_get_name(proj_->crs.get()) + ")";
+  statement.crs = CrsText(*crs_);
   statement.operation = proj_get_name(chosen.get());
   const double accuracy = proj_coordoperation_get_accuracy(context, chosen.get());
   if (accuracy >= 0) statement.accuracy = accuracy;
@@ -189,12 +186,6 @@ GridPosition Coordinates::Of(const Place& point) const {
     position.orthometricHeight = point.height - position.undulation;
   }
   return position;
-}
-
-std::string AccuracyText(const OperationStatement& statement) {
-  std::string text = statement.accuracy ? "accuracy " + ShortestText(*statement.accuracy) + " m" : "accuracy unknown";
-  if (statement.nullShift) text += "; its datum shift is null, which may hide about half a metre";
-  return text;
 }
 
 }  // namespace gpsimport::survey

@@ -30,11 +30,14 @@ struct CrsName {
   std::string authority, code, name;
 };
 
+// The CRS for a person: "EPSG:6707 (RDN2008 / UTM zone 32N (N-E))".
+std::string CrsText(const CrsName& crs);
+
 // The transformation as a surveyor must hear it: into which CRS, by which operation, and how
 // accurate PROJ says that is. A datum shift taken as null (WGS84 to ETRF2000 is one: the two
 // drift apart by centimetres a year) may hide half a metre, which a surveyor must hear.
 struct OperationStatement {
-  std::string crs;                  // as given, and PROJ's name for it: "EPSG:6707 (RDN2008 / UTM zone 32N)"
+  std::string crs;                  // CrsText of the CRS: "EPSG:6707 (RDN2008 / UTM zone 32N)"
   std::string operation;            // PROJ's name of the operation chosen
   std::optional<double> accuracy;   // metres; none where PROJ knows none
   bool nullShift = false;           // a datum shift of zero parameters, or PROJ's ballpark
@@ -72,5 +75,10 @@ private:
 
 // "accuracy 1 m", "accuracy unknown", with a word on a null datum shift: the statement's end.
 std::string AccuracyText(const OperationStatement& statement);
+
+// How the marks were taken into `crs` (Coordinates::Crs), for a person: "EPSG:6707 (...) by
+// <operation>, accuracy 1 m; ...", or, where PROJ found no operation for the station's area
+// (`statement` empty), that it found none and that no point has an easting or northing.
+std::string GridText(const CrsName& crs, const std::optional<OperationStatement>& statement);
 
 }  // namespace gpsimport::survey
