@@ -98,9 +98,10 @@ void PrintTo(const GridCase& c, std::ostream* out) {
 
 class e2eGridOutputs : public testing::TestWithParam<GridCase> {};
 
-// Each point at its ground mark (the rovers' baselines end at their phase centres here): where
-// `--format points` and pyproj put it, or east and north of the station in its horizon without a
-// CRS; its z the orthometric height above the geoid, or the ellipsoidal height. The note says
+// Each point at its ground mark (the rovers' baselines end at their phase centres here, which a
+// drawing's heights must not take for the ground's): where `--format points` and pyproj put it,
+// or east and north of the station in its horizon without a CRS; its z the orthometric height
+// above the geoid, or the ellipsoidal height. The note says
 // which; the report gives the same numbers as the points.
 TEST_P(e2eGridOutputs, TheDrawingAndTheReportAtThePointsOfTheSameImport) {
   const GridCase& c = GetParam();
@@ -183,13 +184,15 @@ TEST_P(e2eGridOutputs, TheDrawingAndTheReportAtThePointsOfTheSameImport) {
   } else {
     EXPECT_EQ(drawn.err, "");
   }
-  EXPECT_NE(html.find("<table class=\"marks\">"), std::string::npos);
+  // The ground marks' own table comes with their grid coordinates or heights above the geoid.
+  EXPECT_EQ(html.find("<table class=\"marks\">") != std::string::npos, c.crs || c.geoid);
 }
 
 const GridCase kGridCases[] = {
     {{"Trentino", 45.9013, 11.0232, 251.4}, "EPSG:6707", true},
     {{"Trentino", 45.9013, 11.0232, 251.4}, "EPSG:32632", false},
     {{"Rome", 41.9, 12.5, 40}, std::nullopt, true},
+    {{"Rome", 41.9, 12.5, 40}, std::nullopt, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sites, e2eGridOutputs, testing::ValuesIn(kGridCases),

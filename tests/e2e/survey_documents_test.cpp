@@ -412,7 +412,7 @@ void CheckDxf(const fs::path& file, const std::vector<Point>& points) {
   if (notes) {
     const nlohmann::json& note = entities.back();
     EXPECT_EQ(note["layer"], "NOTES");
-    EXPECT_TRUE(std::string(note["text"]).starts_with("x east, y north: metres from the station " +
+    EXPECT_TRUE(std::string(note["text"]).starts_with("x east, y north of each ground mark: metres from the station " +
                                                       points.front().dxfName))
         << note["text"];
     EXPECT_NE(std::string(note["text"]).find("ellipsoidal height (WGS84) in metres, not above sea level"),

@@ -165,7 +165,7 @@ TEST(DxfDrawing, InTheGridAtTheGroundMarks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.coordinates);
     survey.inGrid = c.inGrid, survey.aboveGeoid = c.aboveGeoid;
-    const DrawnSurvey drawing = GridDrawnSurvey(survey);
+    const DrawnSurvey drawing = DrawnSurveyOf(survey);
     EXPECT_EQ(drawing.coordinates, c.coordinates);
     EXPECT_EQ(drawing.notDrawn, c.notDrawn);
     ASSERT_EQ(drawing.points.size(), 3u);

@@ -210,18 +210,6 @@ const std::string& DxfLayers::Of(std::string_view code) {
   return byCode_.emplace(std::string(code), std::move(name)).first->second;
 }
 
-DrawnSurvey LocalDrawnSurvey(const survey::Survey& survey) {
-  DrawnSurvey drawing;
-  if (!survey.station) return drawing;
-  const survey::SurveyStation& s = *survey.station;
-  drawing.coordinates = "x east, y north" + LocalHorizon(s) + "; z: " + kEllipsoidalZ;
-  drawing.points.push_back({s.name, s.code, 0, 0, s.mark.height});
-  for (const survey::SurveyBaseline& b : survey.baselines) {
-    drawing.points.push_back({b.roverName, b.roverCode, b.east, b.north, b.end.height});
-  }
-  return drawing;
-}
-
 void WriteDxfDrawing(std::ostream& out, const DrawnSurvey& drawing) {
   DxfLayers layers;
   std::vector<std::string> layerOf;  // each point's
@@ -254,7 +242,7 @@ void WriteDxfDrawing(std::ostream& out, const DrawnSurvey& drawing) {
   Group(out, 0, "EOF");
 }
 
-DrawnSurvey GridDrawnSurvey(const survey::Survey& survey) {
+DrawnSurvey DrawnSurveyOf(const survey::Survey& survey) {
   DrawnSurvey drawing;
   if (!survey.station) return drawing;
   const survey::SurveyStation& s = *survey.station;
@@ -274,10 +262,12 @@ DrawnSurvey GridDrawnSurvey(const survey::Survey& survey) {
   const std::string z = survey.aboveGeoid ? "orthometric height in metres, above the geoid of the grid " + *survey.geoidGrid
                                           : std::string(kEllipsoidalZ);
   drawing.coordinates = xy + "; z: " + z;
-  drawing.notDrawn = std::string("not drawn, PROJ gives it no ") +
-                     (!survey.aboveGeoid ? "easting and northing"
-                      : survey.inGrid    ? "easting and northing or no orthometric height"
-                                         : "orthometric height");
+  if (survey.inGrid || survey.aboveGeoid) {
+    drawing.notDrawn = std::string("not drawn, PROJ gives it no ") +
+                       (!survey.aboveGeoid ? "easting and northing"
+                        : survey.inGrid    ? "easting and northing or no orthometric height"
+                                           : "orthometric height");
+  }
   drawing.points.push_back(drawn(s.name, s.code, s.mark, s.markGrid));
   for (const survey::SurveyBaseline& b : survey.baselines) {
     drawing.points.push_back(drawn(b.roverName, b.roverCode, b.mark, b.markGrid));
@@ -285,11 +275,8 @@ DrawnSurvey GridDrawnSurvey(const survey::Survey& survey) {
   return drawing;
 }
 
-void WriteDxf(std::ostream& out, const survey::Survey& survey) {
-  WriteDxfDrawing(out, survey.inGrid || survey.aboveGeoid ? GridDrawnSurvey(survey) : LocalDrawnSurvey(survey));
-}
+void WriteDxf(std::ostream& out, const survey::Survey& survey) { WriteDxfDrawing(out, DrawnSurveyOf(survey)); }
 
-// Where the survey is in a grid or above the geoid, the drawing places the ground marks.
 std::unique_ptr<Output> MakeDxfOutput(std::ostream& out) {
   return MakeDocumentOutput(out, WriteDxf, {.ends = true, .baselines = true, .marks = true});
 }

@@ -30,17 +30,13 @@ struct DrawnSurvey {
   std::string notDrawn = kBeyondTheNumbers;  // why a point without finite coordinates is not drawn
 };
 
-// The station at the origin, each rover at its baseline's east and north in the station's local
-// horizon, every point at its height above the ellipsoid. Views `survey`.
-DrawnSurvey LocalDrawnSurvey(const survey::Survey& survey);
-
-// Every point at its ground mark (a rover's even where its baseline ends at the phase centre),
-// as the survey took the marks (SurveyNeeds::marks): at its easting and northing where the
-// survey is in a grid (Survey::inGrid), else east and north of the station's mark in its local
-// horizon; at its orthometric height where it is above the geoid (Survey::aboveGeoid), else its
-// ellipsoidal height. A point PROJ gives no easting, northing or height is not drawn. Views
-// `survey`.
-DrawnSurvey GridDrawnSurvey(const survey::Survey& survey);
+// Every point at its ground mark, the point surveyed (a rover's even where its baseline ends at
+// the phase centre: a drawing's heights are the ground's), as the survey took the marks
+// (SurveyNeeds::marks): at its easting and northing where the survey is in a grid
+// (Survey::inGrid), else east and north of the station's mark in its local horizon; at its
+// orthometric height where it is above the geoid (Survey::aboveGeoid), else its ellipsoidal
+// height. A point PROJ gives no easting, northing or height is not drawn. Views `survey`.
+DrawnSurvey DrawnSurveyOf(const survey::Survey& survey);
 
 // Writes the drawing: plain ASCII DXF R12 (AC1009), the release every CAD program and GDAL read.
 // Each point a POINT with a TEXT of its name beside it and one of its code (if any) below; the

@@ -66,8 +66,7 @@ std::string HeightNote(double ellipsoidalHeight);
 // form, which KML's coordinates and GPX's decimals cannot hold. A failing stream keeps its
 // failure in its state; a failing library throws.
 void WriteGeoJson(std::ostream& out, const Survey& survey);
-// The drawing for CAD (DXF R12) of the points where LocalDrawnSurvey (dxf_drawing.hpp) puts them,
-// or GridDrawnSurvey where the survey is in a grid or above the geoid.
+// The drawing for CAD (DXF R12) of the points where DrawnSurveyOf (dxf_drawing.hpp) puts them.
 void WriteDxf(std::ostream& out, const Survey& survey);
 // Through libxml2, which builds for Windows lack.
 void WriteKml(std::ostream& out, const Survey& survey);
