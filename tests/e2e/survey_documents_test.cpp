@@ -53,6 +53,7 @@ struct Point {
   std::string dxfName, dxfCode;        // as a terminal shows the export's bytes
   double delta[3];                     // from the station, as the row gives it
   double longitude, latitude, height;  // by GeographicLib, on the product's ellipsoid
+  double antennaHeight;                // the row's: how far above its ground mark the point lies
 };
 
 const GeographicLib::Geocentric& Earth() {
@@ -67,15 +68,17 @@ testing::AssertionResult ExpectedPoints(const Import& import, std::vector<Point>
   const Outcome rows = RunImport(import, "json");
   if (auto ended = EndedWith(rows, 0); !ended) return ended;
   points.clear();
-  const auto at = [&](const std::string& name, const std::string& code, const double (&xyz)[3], const double (&d)[3]) {
-    Point p{name, code, name, code, TerminalText(name), TerminalText(code), {d[0], d[1], d[2]}, 0, 0, 0};
+  const auto at = [&](const std::string& name, const std::string& code, const double (&xyz)[3], const double (&d)[3],
+                      double antennaHeight) {
+    Point p{name, code, name, code, TerminalText(name), TerminalText(code), {d[0], d[1], d[2]}, 0, 0, 0, antennaHeight};
     Earth().Reverse(xyz[0] + d[0], xyz[1] + d[1], xyz[2] + d[2], p.latitude, p.longitude, p.height);
     points.push_back(p);
   };
   for (const nlohmann::json& row : nlohmann::json::parse(rows.out)) {
     const double station[3] = {row["stationX"], row["stationY"], row["stationZ"]};
-    if (points.empty()) at(row["stationName"], row["stationCode"], station, {0, 0, 0});
-    at(row["roverName"], row["roverCode"], station, {row["deltaX"], row["deltaY"], row["deltaZ"]});
+    if (points.empty()) at(row["stationName"], row["stationCode"], station, {0, 0, 0}, 0);
+    at(row["roverName"], row["roverCode"], station, {row["deltaX"], row["deltaY"], row["deltaZ"]},
+       row["roverAntennaHeight"]);
   }
   return testing::AssertionSuccess();
 }
@@ -225,10 +228,8 @@ void CheckGeoJson(const fs::path& file, const std::vector<Point>& points, const 
       EXPECT_NEAR(properties["azimuth"], std::fmod(std::atan2(east, north) * kDegreesPerRadian + 360, 360),
                   kMetres / horizontal * kDegreesPerRadian);
     }
-    // Where the baselines end at the ground marks, the height step is that of their ends.
-    if (import.reference == "ground") {
-      EXPECT_NEAR(properties["deltaH"], p.height - station->height, kMetres);
-    }
+    // The height step of the ground marks, wherever the baselines end.
+    EXPECT_NEAR(properties["deltaH"], p.height - p.antennaHeight - station->height, kMetres);
   }
 
   std::vector<OgrFeature> read;
@@ -345,7 +346,9 @@ bool InLatin1(std::string_view text) {
   return true;
 }
 
-// DXF: every point a POINT at its east and north from the station and its ellipsoidal height, its
+// DXF: every point a POINT at its ground mark's east and north from the station and its
+// ellipsoidal height (a rover lowered from its phase centre along the normal, which keeps its
+// latitude and longitude), its
 // name and its code (where it has one) as TEXTs beside it on its layer (the station's "STATION", a rover's its code's),
 // the baselines as LINEs on "BASELINES", what the coordinates are on "NOTES"; every text as a
 // terminal shows it. ezdxf recovers and audits it without a problem; GDAL reads the same.
@@ -367,12 +370,13 @@ void CheckDxf(const fs::path& file, const std::vector<Point>& points) {
     const Point& p = points[i];
     SCOPED_TRACE(p.name);
     const nlohmann::json& point = entities[next++];
+    const double height = p.height - p.antennaHeight;
     double east = 0, north = 0, up;
     if (i > 0) {
       const GeographicLib::LocalCartesian frame(points[0].latitude, points[0].longitude, points[0].height, Earth());
-      frame.Forward(p.latitude, p.longitude, p.height, east, north, up);
+      frame.Forward(p.latitude, p.longitude, height, east, north, up);
     }
-    drawn.push_back({east, north, p.height});
+    drawn.push_back({east, north, height});
     EXPECT_EQ(point["type"], "POINT");
     for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(point["at"][axis], drawn.back()[axis], kMetres);
     const std::string layer = point["layer"];
@@ -397,7 +401,7 @@ void CheckDxf(const fs::path& file, const std::vector<Point>& points) {
       // Beside its point: within a metre, at its height.
       const nlohmann::json& at = text["at"];
       EXPECT_LT(std::hypot(double(at[0]) - east, double(at[1]) - north), 1.0);
-      EXPECT_NEAR(at[2], p.height, kMetres);
+      EXPECT_NEAR(at[2], height, kMetres);
     }
   }
   for (std::size_t i = 1; i < points.size(); ++i) {
