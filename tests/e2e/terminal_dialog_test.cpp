@@ -161,8 +161,9 @@ TEST(TerminalDialog, IsDrawnFromItsTemplate) {
                            "( ) centro di fase", "OK", "Annulla"}) {
     EXPECT_NE(screen.find(text), std::string::npos) << text << " missing from\n" << screen;
   }
-  // "punto a terra" stands left of "centro di fase" on one line.
-  EXPECT_LT(screen.find("punto a terra"), screen.find("centro di fase"));
+  // "punto a terra" stands left of "centro di fase" on one line, apart as the template places them.
+  EXPECT_NE(screen.find("(*) punto a terra  ( ) centro di fase"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Tab: campo seguente  Frecce: scegli"), std::string::npos) << screen;
   term.Send("Escape");
   EXPECT_EQ(term.Status(), 1);
 }
@@ -172,7 +173,7 @@ TEST(TerminalDialog, ThirdNameAndPhaseCentreThenOk) {
   ASSERT_TRUE(term.Shows("-- Impostazioni import --"));
   term.Send("Down Down");        // the list has the focus: STAZ, R1, R2
   ASSERT_TRUE(term.Shows("R2"));
-  term.Send("Tab Tab Tab Space");  // OK, Annulla, then "centro di fase", checked
+  term.Send("Tab Tab Tab Left");  // OK, Annulla, the reference's group at "punto a terra", then "centro di fase"
   ASSERT_TRUE(term.Shows("(*) centro di fase"));
   term.Send("Enter");
   ASSERT_EQ(term.Status(), 0) << term.Errors();
@@ -198,7 +199,7 @@ TEST(TerminalDialog, DocumentsSayThePhaseCentreChosenInTheDialog) {
   };
   Terminal term(Quote(kExport) + documents("dialog"), 80, 24);
   ASSERT_TRUE(term.Shows("-- Impostazioni import --"));
-  term.Send("Tab Tab Tab Space");  // STAZ as it opened; OK, Annulla, then "centro di fase"
+  term.Send("Tab Tab Tab Up");  // STAZ as it opened; OK, Annulla, the group, then "centro di fase"
   ASSERT_TRUE(term.Shows("(*) centro di fase"));
   term.Send("Enter");
   ASSERT_EQ(term.Status(), 0) << term.Errors();
@@ -215,6 +216,34 @@ TEST(TerminalDialog, DocumentsSayThePhaseCentreChosenInTheDialog) {
   };
   EXPECT_NE(report("dialog").find("centro di fase"), std::string::npos);
   EXPECT_EQ(report("dialog"), report("batch"));
+}
+
+// Tab and Shift-Tab as on the desktop: list, OK, Annulla, then the reference's radio group as one
+// stop, taken at its checked button, the arrows moving inside it.
+TEST(TerminalDialog, ARadioGroupIsOneTabStopAtItsCheckedButton) {
+  struct Keys {
+    const char* keys;
+    int status;
+    const char* antennaHeight;  // the first rover's, as the reference chosen gives it
+  };
+  const Keys cases[] = {
+      {"Tab Tab Tab Tab Tab Space", 0, "0"},            // the group once, the list, then OK pressed
+      {"BTab BTab Space", 1, nullptr},                  // the group once, then Annulla pressed
+      {"Tab Tab Tab Left Tab BTab Right Enter", 0, "0"},  // back at "centro di fase", checked; Right wraps
+      {"Tab Tab Tab Left Tab BTab Enter", 0, "1.8"},      // "centro di fase" stays checked
+  };
+  for (const Keys& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Terminal term(Quote(kExport) + " --format csv", 80, 24);
+    ASSERT_TRUE(term.Shows("-- Impostazioni import --"));
+    term.Send(c.keys);
+    ASSERT_EQ(term.Status(), c.status) << term.Errors();
+    if (c.antennaHeight) {
+      const auto rows = Rows(term.Output());
+      ASSERT_EQ(rows.size(), 3u) << term.Output();
+      EXPECT_EQ(Field(rows, 1, "roverAntennaHeight"), c.antennaHeight);
+    }
+  }
 }
 
 TEST(TerminalDialog, TypingANameChoosesIt) {

@@ -34,7 +34,8 @@ constexpr wint_t kTab = '\t';
 constexpr short kFacePair = 1;   // the dialog's grey face
 constexpr short kFocusPair = 2;  // the control that has the focus, the list's hot entry
 
-const char kHelpLine[] = "Tab: next field   Arrows: choose   Space: select   Enter: OK   Esc: Annulla";
+// In the dialog's own language, as its texts and buttons are.
+const char kHelpLine[] = "Tab: campo seguente  Frecce: scegli  Spazio: seleziona  Invio: OK  Esc: Annulla";
 
 // Bytes of the file or the template as the terminal shows them, by the rule of every other
 // output: character by character, control characters written out visibly, never sent raw. As
@@ -337,10 +338,34 @@ private:
     if ((!isCode && (key == '\r' || key == '\n')) || (isCode && key == KEY_ENTER)) dialog_.EvCommand(IDOK);
   }
 
+  // Tab and Shift-Tab, as a desktop dialog moves them: a group of radio buttons is one stop,
+  // taken at its checked button, and the arrows move inside it.
   void MoveFocus(int step) {
     if (order_.empty()) return;
     const auto n = static_cast<long>(order_.size());
-    focus_ = static_cast<std::size_t>(((static_cast<long>(focus_) + step) % n + n) % n);
+    const std::size_t from = Focused();
+    long at = static_cast<long>(focus_);
+    for (long moved = 0; moved < n; ++moved) {
+      at = ((at + step) % n + n) % n;
+      if (!InOneRadioGroup(order_[static_cast<std::size_t>(at)], from)) break;
+    }
+    focus_ = static_cast<std::size_t>(at);
+    if (layout_.items[order_[focus_]].kind != ItemKind::RadioButton) return;
+    for (const std::size_t k : FocusableRadioGroup(order_[focus_])) {
+      if (Mark(k)->GetCheck() == TCheckBox::kChecked) {
+        focus_ = static_cast<std::size_t>(std::find(order_.begin(), order_.end(), k) - order_.begin());
+      }
+    }
+  }
+
+  // Whether items `a` and `b` are radio buttons of one group.
+  bool InOneRadioGroup(std::size_t a, std::size_t b) const {
+    if (b >= dlg_.itemCount || layout_.items[a].kind != ItemKind::RadioButton ||
+        layout_.items[b].kind != ItemKind::RadioButton) {
+      return false;
+    }
+    const std::vector<std::size_t> group = RadioGroup(dlg_, b);
+    return std::find(group.begin(), group.end(), a) != group.end();
   }
 
   // Keys of a closed list: arrows choose at once, as a drop-down list does; F4, Alt-Down or

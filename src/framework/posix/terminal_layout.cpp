@@ -22,6 +22,17 @@ bool Overlap(const CellRect& a, const CellRect& b) {
   return a.col < b.Right() && b.col < a.Right() && a.row < b.Bottom() && b.row < a.Bottom();
 }
 
+bool IsMark(ItemKind kind) { return kind == ItemKind::RadioButton || kind == ItemKind::CheckBox; }
+
+// The columns a control moved right keeps from its neighbour on the left: one, or between two
+// marks in a row (radio buttons, check boxes) the template's gap, rounded up, so that a label
+// does not run into the next mark. Other controls close up, so that the dialog keeps its width.
+int Gap(const DialogItemTemplate& left, ItemKind leftKind, const DialogItemTemplate& right, ItemKind rightKind) {
+  if (!IsMark(leftKind) || !IsMark(rightKind)) return 1;
+  const int units = right.x - (left.x + left.cx);
+  return std::max(1, (units + kUnitsPerColumn - 1) / kUnitsPerColumn);
+}
+
 }  // namespace
 
 std::vector<std::string> Wrap(const std::string& text, int width) {
@@ -89,7 +100,7 @@ DialogLayout LayOut(const DialogTemplate& dlg) {
         CellRect& a = items[i].rect;
         const CellRect& left = items[j].rect;
         if (left.col <= a.col && Overlap(a, left)) {
-          a.col = left.Right() + 1;
+          a.col = left.Right() + Gap(dlg.items[j], items[j].kind, dlg.items[i], items[i].kind);
           moved = true;
         }
       }
