@@ -378,7 +378,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           Import(data, size, grid, {Answer::Kind::Choose, static_cast<int>(station), phaseCentre}, false, 0);
       CheckCompleted(outcome, whole, station, phaseCentre);
       REQUIRE(namesKept == outcome.rows.size() + 1 + BaselinesLeftOut(whole, station, phaseCentre));
-      grid.Commit();
+      grid.Commit({"fuzz input", "", 0});  // the fuzzer imports one input many times
     }
   }
 

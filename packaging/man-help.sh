@@ -6,7 +6,7 @@ case $1 in
   --version) exec "$GPSIMPORT" --version ;;
 esac
 "$GPSIMPORT" --help
-for command in import check; do
+for command in import check grid; do
   echo
   # The command's headings name it, so that help2man makes a section of each.
   "$GPSIMPORT" $command --help | sed -e '1d' -e "s/^Usage: [^ ]*/Usage: gpsimport/" -e "s/^\(Positionals\|Options\):/\1 of $command:/"

@@ -6,6 +6,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libgeographiclib-dev
   libsqlite3-dev libcli11-dev libncurses-dev tmux valgrind
+  # The SHA-256 by which a grid knows the exports it imported: OpenSSL's libcrypto.
+  libssl-dev
   # The plan and the report are written through libxml2; the tests read them with xmllint,
   # librsvg's renderer and a headless Chromium, and the pictures through libpng.
   libxml2-dev libxml2-utils librsvg2-bin chromium libpng-dev

@@ -63,18 +63,27 @@ INSERT OR IGNORE INTO gpkg_extensions (table_name, column_name, extension_name, 
   'http://www.geopackage.org/spec120/#extension_crs_wkt', 'read-write');
 )sql";
 
-// The grid's three tables in gpkg_contents, each import's time as their last change.
+// The grid's four tables in gpkg_contents.
 constexpr const char* kRegistrationSql = R"sql(
 INSERT OR IGNORE INTO gpkg_contents (table_name, data_type, identifier, description, srs_id) VALUES
   ('grid_rows', 'attributes', 'grid_rows', 'every field of every row that an import handed to the grid', NULL),
+  ('imports', 'attributes', 'imports', 'every import: its export, the SHA-256 of its content, its time and rows', NULL),
   ('points', 'features', 'points', 'the station at its ground mark and every rover at the end of its baseline', 4979),
   ('baselines', 'features', 'baselines', 'every baseline from the station to a rover', 4979);
 INSERT OR IGNORE INTO gpkg_geometry_columns (table_name, column_name, geometry_type_name, srs_id, z, m) VALUES
   ('points', 'geom', 'POINT', 4979, 1, 0),
   ('baselines', 'geom', 'LINESTRING', 4979, 1, 0);
-UPDATE gpkg_contents SET last_change = strftime('%Y-%m-%dT%H:%M:%fZ','now')
-  WHERE table_name IN ('grid_rows', 'points', 'baselines');
 )sql";
+
+// The grid's tables changed by an import or a removal, at this time.
+constexpr const char* kChangedSql = "UPDATE gpkg_contents SET last_change = strftime('%Y-%m-%dT%H:%M:%fZ','now') "
+                                    "WHERE table_name IN ('grid_rows', 'imports', 'points', 'baselines')";
+
+// The features of one import's rows, which name their grid row.
+constexpr const char* kRemoveFeaturesSql[] = {
+    "DELETE FROM points WHERE gridRowId IN (SELECT id FROM grid_rows WHERE importId = ?)",
+    "DELETE FROM baselines WHERE gridRowId IN (SELECT id FROM grid_rows WHERE importId = ?)",
+};
 
 struct LayerColumn {
   const char* name;
@@ -266,6 +275,23 @@ std::string GeoPackageProblem(sqlite3* database) {
   return {};
 }
 
+std::string RemoveFeatures(sqlite3* database, sqlite3_int64 importId, std::int64_t& removed) {
+  std::vector<Declared> declared;
+  for (const Layer& layer : kLayers) {
+    if (std::string problem = DeclaredColumns(database, layer.name, declared); !problem.empty()) return problem;
+    if (declared.empty()) return {};  // a grid whose imports made no layer yet
+  }
+  for (const char* sql : kRemoveFeaturesSql) {
+    const Statement remove = Prepare(database, sql);
+    if (!remove || sqlite3_bind_int64(remove.get(), 1, importId) != SQLITE_OK ||
+        sqlite3_step(remove.get()) != SQLITE_DONE) {
+      return sqlite3_errmsg(database);
+    }
+    removed += sqlite3_changes64(database);
+  }
+  return Execute(database, kChangedSql) == SQLITE_OK ? std::string() : sqlite3_errmsg(database);
+}
+
 std::string GeoPackageLayers::Open(sqlite3* database) {
   database_ = database;
   if (std::string problem = GeoPackageProblem(database); !problem.empty()) return problem;
@@ -278,7 +304,9 @@ std::string GeoPackageLayers::Open(sqlite3* database) {
   for (const Layer& layer : kLayers) {
     if (Execute(database, CreateLayerSql(layer).c_str()) != SQLITE_OK) return sqlite3_errmsg(database);
   }
-  if (Execute(database, kRegistrationSql) != SQLITE_OK) return sqlite3_errmsg(database);
+  if (Execute(database, kRegistrationSql) != SQLITE_OK || Execute(database, kChangedSql) != SQLITE_OK) {
+    return sqlite3_errmsg(database);
+  }
   if (!insertPoint_) insertPoint_ = Prepare(database, InsertFeatureSql(kPoints));
   if (!insertBaseline_) insertBaseline_ = Prepare(database, InsertFeatureSql(kBaselines));
   return insertPoint_ && insertBaseline_ ? std::string() : sqlite3_errmsg(database);
@@ -307,8 +335,7 @@ std::string GeoPackageLayers::Add(const ImpGpsData& record, sqlite3_int64 gridRo
   }
   const std::optional<Position> rover = PositionOf(record.stationX + record.deltaX, record.stationY + record.deltaY,
                                                    record.stationZ + record.deltaZ);
-  // A row without antenna height ends at the rover's ground mark; one with it, at the phase centre.
-  const char* mark = record.roverAntennaHeight == 0.0 ? kGroundMark : kPhaseCentre;
+  const char* mark = EndsAtPhaseCentre(record) ? kPhaseCentre : kGroundMark;
   const std::string roverName = ShownText(record.roverName);
   const std::string roverCode = ShownText(record.roverCode);
   std::string refusal = FeatureValues(database_, insertPoint_.get())

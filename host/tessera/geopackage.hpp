@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <string>
 
 #include "host_grid.hpp"
@@ -16,6 +17,10 @@ bool IsGeoPackagePath(const std::string& path);
 // be a GeoPackage (or hold no table yet), able to name a 3-D CRS, with layers of the columns
 // this grid writes where it has them already.
 std::string GeoPackageProblem(sqlite3* database);
+
+// Removes the features of the rows of import `importId`, within the open transaction, and marks
+// the layers changed; adds how many to `removed`. Why the database refused it, or empty.
+std::string RemoveFeatures(sqlite3* database, sqlite3_int64 importId, std::int64_t& removed);
 
 // The layers `points` (the station and every rover, PointZ) and `baselines` (LineStringZ) in
 // WGS84 longitude, latitude and ellipsoidal height, within the import's open transaction.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host_grid.hpp"
@@ -15,9 +16,11 @@ public:
   // false when the database refused this row or an earlier one of the import, which then
   // keeps the rest out.
   virtual bool StoreRow(const ImpGpsData& record) = 0;
-  // Makes the import's rows permanent. Throws std::runtime_error, with the rows left out, when
-  // the database refused them.
-  virtual void Commit() = 0;
+  // The import kept whose export had the content `sha256`, if any.
+  virtual std::optional<GridImport> Holding(const std::string& sha256) = 0;
+  // Makes the import's rows permanent, recorded as an import of `read`. Throws
+  // std::runtime_error, with the rows left out, when the database refused them.
+  virtual void Commit(const ExportRead& read) = 0;
   // Drops the import's rows.
   virtual void Rollback() = 0;
 };

@@ -3,10 +3,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "tessera.hpp"
 
@@ -22,6 +26,49 @@ struct GridColumn {
 
 // The 29 columns of a grid row, in the record's order.
 TESSERA_API std::span<const GridColumn> GridColumns();
+
+// Whether the rover's end of `record`'s baseline is its antenna's phase centre: a row with an
+// antenna height; one without ends at the rover's ground mark.
+TESSERA_API bool EndsAtPhaseCentre(const ImpGpsData& record);
+
+// The export an import read, as its grid records it beside the rows.
+struct ExportRead {
+  std::string name;         // as given on the command line
+  std::string sha256;       // of every byte read, in lower-case hex
+  std::time_t importedAt;   // when its rows were kept
+};
+
+// One import that a grid keeps: what it read and when, and what its rows hold.
+struct GridImport {
+  std::int64_t id = 0;
+  std::string exportName;  // as shown
+  std::string sha256;
+  std::string importedAt;  // local time with its UTC offset, ISO 8601
+  std::string station;     // the first row's, as shown
+  std::string reference;   // "ground", or "phase" where a row ends at a rover's phase centre
+  std::int64_t rows = 0;
+};
+
+// What a grid database holds: its imports in order, and the rows of none, which a grid made
+// before it recorded imports kept.
+struct GridContents {
+  std::vector<GridImport> imports;
+  std::int64_t rowsOfNoImport = 0;
+};
+
+// An import taken out of a grid, with the features of its rows in a GeoPackage.
+struct RemovedImport {
+  GridImport import;
+  std::int64_t features = 0;
+};
+
+// The contents of the existing grid database at `path`, read without changing it. Throws
+// std::runtime_error, naming the path, when it is missing or holds no grid, as HostGrid does.
+TESSERA_API GridContents ReadGridContents(const std::string& path);
+// Takes import `id` out of the grid database at `path` in one transaction: its rows, their
+// features and its own record. Nothing when the grid holds no such import; throws as
+// ReadGridContents, and when the database refuses the removal.
+TESSERA_API std::optional<RemovedImport> RemoveGridImport(const std::string& path, std::int64_t id);
 
 // Whether this build of the library can keep a grid in a database: not where SQLite is not to
 // be had for the platform.
@@ -44,9 +91,12 @@ public:
 
   // Called with every row the grid receives, preview rows included, in the order received.
   void OnRow(RowObserver observer);
-  // Makes the rows received since the last Commit or Rollback permanent. Throws
-  // std::runtime_error, with the rows left out, when the database refuses them.
-  void Commit();
+  // The import kept in the database whose export had the content `sha256`, if any: asked before
+  // an import, and again within its transaction, before it is committed.
+  std::optional<GridImport> Holding(const std::string& sha256) const;
+  // Makes the rows received since the last Commit or Rollback permanent, as one import of
+  // `read`. Throws std::runtime_error, with the rows left out, when the database refuses them.
+  void Commit(const ExportRead& read);
   // Drops the rows received since the last Commit or Rollback.
   void Rollback();
 

@@ -8,9 +8,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -20,6 +23,7 @@
 #include "grid_database.hpp"
 #include "shown_text.hpp"
 #include "sqlite_support.hpp"
+#include "time_text.hpp"
 
 namespace {
 
@@ -31,10 +35,18 @@ using Kind = GridColumn::Kind;
 
 const char* SqlType(Kind kind) { return kind == Kind::Text ? "TEXT" : "REAL"; }
 
+// The column that links each row to its import; a grid made before imports were recorded gains
+// it, empty in its earlier rows, with its next import.
+constexpr const char* kImportIdColumn = "importId";
+
 std::string CreateTableSql() {
   std::string sql = "CREATE TABLE IF NOT EXISTS grid_rows (id INTEGER PRIMARY KEY";
   for (const GridColumn& column : GridColumns()) sql = sql + ", " + column.name + ' ' + SqlType(column.kind);
-  return sql + ')';
+  return sql + ", " + kImportIdColumn + " INTEGER REFERENCES imports(id))";
+}
+
+std::string AddImportIdSql() {
+  return std::string("ALTER TABLE grid_rows ADD COLUMN ") + kImportIdColumn + " INTEGER REFERENCES imports(id)";
 }
 
 std::string InsertSql() {
@@ -45,27 +57,94 @@ std::string InsertSql() {
     names = names + separator + column.name;
     values = values + separator + '?';
   }
-  return "INSERT INTO grid_rows (" + names + ") VALUES (" + values + ')';
+  return "INSERT INTO grid_rows (" + names + ", " + kImportIdColumn + ") VALUES (" + values + ", ?)";
+}
+
+// The record of each import, its id the one its rows name. Ids are never given again, so that
+// a removed import's id names no later one.
+struct ImportsColumn {
+  const char* name;
+  const char* type;
+};
+constexpr ImportsColumn kImportsColumns[] = {
+    {"id", "INTEGER"},      {"exportName", "TEXT"}, {"sha256", "TEXT"},     {"importedAt", "TEXT"},
+    {"station", "TEXT"},    {"reference", "TEXT"},  {"rowCount", "INTEGER"},
+};
+constexpr const char* kImportsColumnsSql = "id, exportName, sha256, importedAt, station, reference, rowCount";
+
+std::string CreateImportsSql() {
+  std::string sql = "CREATE TABLE IF NOT EXISTS imports (";
+  for (const ImportsColumn& column : kImportsColumns) {
+    const bool id = &column == &kImportsColumns[0];
+    sql = sql + (id ? "" : ", ") + column.name + ' ' + column.type + (id ? " PRIMARY KEY AUTOINCREMENT" : "");
+  }
+  return sql + ')';
 }
 
 std::runtime_error Unusable(const std::string& path, const std::string& reason) {
   return std::runtime_error("the grid database " + path + " cannot be used: " + reason);
 }
 
-// Why the database's grid_rows table cannot take the rows, or empty when it can: one made
-// elsewhere must have the row id and the record's columns, in order. A database without the
-// table can take them; the first import creates it.
-std::string GridColumnsProblem(sqlite3* database) {
+// How far a grid_rows table is: none yet, made before imports were recorded, or linking each row
+// to its import.
+enum class RowsTable { Missing, WithoutImports, Current };
+
+// Why the database's grid_rows table cannot take the rows, or empty when it can, with what it is
+// in `table`: one made elsewhere must have the row id and the record's columns, in order, and
+// then the import's id, unless made before imports were recorded. A database without the table
+// can take them; the first import creates it.
+std::string GridColumnsProblem(sqlite3* database, RowsTable& table) {
   std::vector<Declared> declared;
+  table = RowsTable::Missing;
   if (std::string problem = DeclaredColumns(database, "grid_rows", declared); !problem.empty()) return problem;
   if (declared.empty()) return {};
   const auto columns = GridColumns();
-  bool matches = declared.size() == columns.size() + 1 && declared[0].Is("id", "INTEGER");
+  const bool linked = declared.size() == columns.size() + 2 && declared.back().Is(kImportIdColumn, "INTEGER");
+  bool matches = (linked || declared.size() == columns.size() + 1) && declared[0].Is("id", "INTEGER");
   for (std::size_t i = 0; matches && i < columns.size(); ++i) {
     matches = declared[i + 1].Is(columns[i].name, SqlType(columns[i].kind));
   }
+  table = linked ? RowsTable::Current : RowsTable::WithoutImports;
   return matches ? std::string() : "its grid_rows table has other columns";
 }
+
+// Why the database's imports table cannot record imports, or empty when it can; whether it has
+// one in `present`.
+std::string ImportsProblem(sqlite3* database, bool& present) {
+  std::vector<Declared> declared;
+  if (std::string problem = DeclaredColumns(database, "imports", declared); !problem.empty()) return problem;
+  present = !declared.empty();
+  const bool matches =
+      std::equal(declared.begin(), declared.end(), std::begin(kImportsColumns), std::end(kImportsColumns),
+                 [](const Declared& d, const ImportsColumn& c) { return d.Is(c.name, c.type); });
+  return !present || matches ? std::string() : "its imports table has other columns";
+}
+
+// Why the existing database holds no grid, or empty when it does, with its tables' shapes.
+std::string GridProblem(sqlite3* database, const std::string& path, RowsTable& table, bool& imports) {
+  std::string problem = GridColumnsProblem(database, table);
+  if (problem.empty()) problem = ImportsProblem(database, imports);
+  if (problem.empty() && IsGeoPackagePath(path)) problem = GeoPackageProblem(database);
+  return problem;
+}
+
+// The import in the current row of `select`, whose columns are kImportsColumnsSql.
+GridImport ImportOf(sqlite3_stmt* select) {
+  return {sqlite3_column_int64(select, 0), ColumnText(select, 1), ColumnText(select, 2), ColumnText(select, 3),
+          ColumnText(select, 4),          ColumnText(select, 5), sqlite3_column_int64(select, 6)};
+}
+
+// The first import that `select`, bound, gives; why it could not be read in `problem`.
+std::optional<GridImport> FirstImport(sqlite3* database, sqlite3_stmt* select, std::string& problem) {
+  const int status = sqlite3_step(select);
+  if (status == SQLITE_ROW) return ImportOf(select);
+  if (status != SQLITE_DONE) problem = sqlite3_errmsg(database);
+  return std::nullopt;
+}
+
+// What an import's rows are ended at, as the imports table names it.
+constexpr const char* kGroundReference = "ground";
+constexpr const char* kPhaseReference = "phase";
 
 // A path that cannot be looked at counts as missing: SQLite could not open it either, and its
 // folder tells why.
@@ -128,7 +207,7 @@ std::string CreationProblem(const std::string& path) {
 }
 
 // Why the database refused the row, or empty when it took it.
-std::string InsertRow(sqlite3* database, sqlite3_stmt* insert, const ImpGpsData& record) {
+std::string InsertRow(sqlite3* database, sqlite3_stmt* insert, const ImpGpsData& record, sqlite3_int64 importId) {
   int parameter = 0;
   for (const GridColumn& column : GridColumns()) {
     // The field's bytes, read as bytes: the record is packed, so its doubles may sit misaligned.
@@ -145,11 +224,29 @@ std::string InsertRow(sqlite3* database, sqlite3_stmt* insert, const ImpGpsData&
     }
     if (status != SQLITE_OK) return sqlite3_errmsg(database);
   }
+  if (sqlite3_bind_int64(insert, ++parameter, importId) != SQLITE_OK) return sqlite3_errmsg(database);
   const bool inserted = sqlite3_step(insert) == SQLITE_DONE;
   std::string refusal = inserted ? std::string() : sqlite3_errmsg(database);
   // Reset at once: a statement left running would keep COMMIT from ending the transaction.
   sqlite3_reset(insert);
   return refusal;
+}
+
+// Opens a connection to the grid database at `path` into `connection`; why it cannot be used,
+// or empty, with none left open. SQLite falls back to reading a file it may not write: one
+// opened for writing is refused then, before any import is run.
+std::string OpenConnection(const std::string& path, int flags, Database& connection) {
+  sqlite3* database = nullptr;
+  const int status = sqlite3_open_v2(SqliteFileName(path).c_str(), &database, flags, nullptr);
+  connection.reset(database);
+  const bool writing = (flags & SQLITE_OPEN_READWRITE) != 0;
+  if (status == SQLITE_OK && !(writing && sqlite3_db_readonly(database, "main") == 1)) {
+    sqlite3_busy_timeout(database, kBusyTimeoutMs);
+    return {};
+  }
+  std::string problem = status != SQLITE_OK ? sqlite3_errmsg(database) : "it cannot be written";
+  connection.reset();
+  return problem;
 }
 
 class SqliteGridDatabase : public GridDatabase {
@@ -159,21 +256,43 @@ public:
   explicit SqliteGridDatabase(std::string path) : path_(std::move(path)) {
     if (IsGeoPackagePath(path_)) layers_ = std::make_unique<GeoPackageLayers>();
     const bool exists = Exists(path_);
-    std::string problem = exists ? Open(SQLITE_OPEN_READWRITE) : CreationProblem(path_);
+    std::string problem = exists ? OpenConnection(path_, SQLITE_OPEN_READWRITE, database_) : CreationProblem(path_);
     if (problem.empty()) problem = JournalProblem(path_);
-    if (problem.empty() && exists) problem = GridColumnsProblem(database_.get());
-    if (problem.empty() && exists && layers_) problem = GeoPackageProblem(database_.get());
+    RowsTable table = RowsTable::Missing;
+    bool imports = false;
+    if (problem.empty() && exists) problem = GridProblem(database_.get(), path_, table, imports);
     if (!problem.empty()) throw Unusable(path_, problem);
   }
 
   bool StoreRow(const ImpGpsData& record) override {
-    if (refusal_.empty() && !inTransaction_) refusal_ = BeginImport();
-    if (refusal_.empty()) refusal_ = InsertRow(database_.get(), insert_.get(), record);
+    if (refusal_.empty() && !inTransaction_) refusal_ = BeginImport(record);
+    if (refusal_.empty()) refusal_ = InsertRow(database_.get(), insert_.get(), record, importId_);
     if (refusal_.empty() && layers_) refusal_ = layers_->Add(record, sqlite3_last_insert_rowid(database_.get()));
+    if (refusal_.empty()) {
+      ++rows_;
+      phaseCentre_ = phaseCentre_ || EndsAtPhaseCentre(record);
+    }
     return refusal_.empty();
   }
 
-  void Commit() override {
+  std::optional<GridImport> Holding(const std::string& sha256) override {
+    if (!database_) return std::nullopt;
+    bool imports = false;
+    std::string problem = ImportsProblem(database_.get(), imports);
+    std::optional<GridImport> holding;
+    if (problem.empty() && imports) {
+      const Statement select = Prepare(database_.get(), std::string("SELECT ") + kImportsColumnsSql +
+                                                            " FROM imports WHERE sha256 = ? ORDER BY id LIMIT 1");
+      if (!select) throw Unusable(path_, sqlite3_errmsg(database_.get()));
+      sqlite3_bind_text(select.get(), 1, sha256.data(), static_cast<int>(sha256.size()), SQLITE_TRANSIENT);
+      holding = FirstImport(database_.get(), select.get(), problem);
+    }
+    if (!problem.empty()) throw Unusable(path_, problem);
+    return holding;
+  }
+
+  void Commit(const ExportRead& read) override {
+    if (refusal_.empty() && inTransaction_) refusal_ = RecordImport(read);
     if (refusal_.empty() && inTransaction_) {
       if (Execute(database_.get(), "COMMIT") == SQLITE_OK) {
         inTransaction_ = false;
@@ -198,41 +317,71 @@ public:
   }
 
 private:
-  // Opens the connection; why it cannot be used, or empty, with none left open.
-  std::string Open(int flags) {
-    sqlite3* database = nullptr;
-    const int status = sqlite3_open_v2(SqliteFileName(path_).c_str(), &database, flags, nullptr);
-    database_.reset(database);
-    if (status == SQLITE_OK && sqlite3_db_readonly(database, "main") != 1) {
-      sqlite3_busy_timeout(database, kBusyTimeoutMs);
-      return {};
-    }
-    // SQLite falls back to reading a file it may not write: say so before any import is run.
-    std::string problem = status != SQLITE_OK ? sqlite3_errmsg(database) : "it cannot be written";
-    database_.reset();
-    return problem;
-  }
-
-  // Opens the import's transaction, with the file and its table when they are missing (and, in a
-  // GeoPackage, its tables and layers, made before grid_rows, as an empty file is the only other
-  // that may become one); why it cannot be, or empty. The tables are checked again under the
-  // write lock: another program may have made them while the import ran.
-  std::string BeginImport() {
+  // Opens the import's transaction, with the file and its tables when they are missing (and, in
+  // a GeoPackage, its tables and layers, made before grid_rows, as an empty file is the only
+  // other that may become one), and the import's record, which its first row gives the station;
+  // why it cannot be, or empty. The tables are checked again under the write lock: another
+  // program may have made them while the import ran.
+  std::string BeginImport(const ImpGpsData& first) {
     if (!database_) {
       created_ = !Exists(path_);
-      if (std::string problem = Open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE); !problem.empty()) return problem;
+      if (std::string problem = OpenConnection(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, database_);
+          !problem.empty()) {
+        return problem;
+      }
     }
     sqlite3* database = database_.get();
     if (Execute(database, "BEGIN IMMEDIATE") != SQLITE_OK) return sqlite3_errmsg(database);
     inTransaction_ = true;
+    rows_ = 0;
+    phaseCentre_ = false;
     if (layers_) {
       if (std::string problem = layers_->Open(database); !problem.empty()) return problem;
       layers_->BeginImport();
     }
+    if (Execute(database, CreateImportsSql().c_str()) != SQLITE_OK) return sqlite3_errmsg(database);
     if (Execute(database, CreateTableSql().c_str()) != SQLITE_OK) return sqlite3_errmsg(database);
-    if (std::string problem = GridColumnsProblem(database); !problem.empty()) return problem;
+    RowsTable table = RowsTable::Missing;
+    bool imports = false;
+    if (std::string problem = GridProblem(database, path_, table, imports); !problem.empty()) return problem;
+    if (table == RowsTable::WithoutImports && Execute(database, AddImportIdSql().c_str()) != SQLITE_OK) {
+      return sqlite3_errmsg(database);
+    }
+    // Prepared after the table gained its column: a statement prepared before would not see it.
     if (!insert_) insert_ = Prepare(database, InsertSql());
-    return insert_ ? std::string() : sqlite3_errmsg(database);
+    if (!insert_) return sqlite3_errmsg(database);
+    const Statement record = Prepare(database, "INSERT INTO imports (station) VALUES (?)");
+    const std::string station = ShownText({first.stationName, strnlen(first.stationName, sizeof first.stationName)});
+    if (!record ||
+        sqlite3_bind_text(record.get(), 1, station.data(), static_cast<int>(station.size()), SQLITE_TRANSIENT) !=
+            SQLITE_OK ||
+        sqlite3_step(record.get()) != SQLITE_DONE) {
+      return sqlite3_errmsg(database);
+    }
+    importId_ = sqlite3_last_insert_rowid(database);
+    return {};
+  }
+
+  // Completes the open import's record: what it read, when, and what its rows hold.
+  std::string RecordImport(const ExportRead& read) {
+    sqlite3* database = database_.get();
+    const Statement update = Prepare(database,
+                                     "UPDATE imports SET exportName = ?, sha256 = ?, importedAt = ?, reference = ?, "
+                                     "rowCount = ? WHERE id = ?");
+    if (!update) return sqlite3_errmsg(database);
+    const std::string name = ShownText(read.name);
+    const std::string importedAt = LocalTimeText(read.importedAt, kIsoLocalTime);
+    const char* reference = phaseCentre_ ? kPhaseReference : kGroundReference;
+    const bool bound =
+        sqlite3_bind_text(update.get(), 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT) == SQLITE_OK &&
+        sqlite3_bind_text(update.get(), 2, read.sha256.data(), static_cast<int>(read.sha256.size()),
+                          SQLITE_TRANSIENT) == SQLITE_OK &&
+        sqlite3_bind_text(update.get(), 3, importedAt.data(), static_cast<int>(importedAt.size()),
+                          SQLITE_TRANSIENT) == SQLITE_OK &&
+        sqlite3_bind_text(update.get(), 4, reference, -1, SQLITE_STATIC) == SQLITE_OK &&
+        sqlite3_bind_int64(update.get(), 5, rows_) == SQLITE_OK &&
+        sqlite3_bind_int64(update.get(), 6, importId_) == SQLITE_OK;
+    return bound && sqlite3_step(update.get()) == SQLITE_DONE ? std::string() : sqlite3_errmsg(database);
   }
 
   // The file that this grid created for an import that was then dropped goes again, unless
@@ -259,6 +408,9 @@ private:
   Statement insert_;   // declared after the database, so that it is finalized before the close
   std::unique_ptr<GeoPackageLayers> layers_;  // a GeoPackage's layers, likewise; none in a plain grid
   bool inTransaction_ = false;
+  sqlite3_int64 importId_ = 0;  // the open import's record
+  sqlite3_int64 rows_ = 0;      // the rows it holds
+  bool phaseCentre_ = false;    // whether one of them ends at a rover's phase centre
   bool created_ = false;  // the connection created the file, and no import's rows were kept in it
   // Why the database refused a row of the open import; empty while it takes them. Once set,
   // the import's further rows stay out and Commit reports it.
@@ -272,3 +424,80 @@ std::unique_ptr<GridDatabase> OpenGridDatabase(const std::string& path) {
 }
 
 bool GridDatabasesAvailable() { return true; }
+
+namespace {
+
+// The existing grid database at `path`, opened with `flags`, and the shapes of its tables.
+// Throws, naming it, when it is missing or holds no grid.
+struct ExistingGrid {
+  ExistingGrid(const std::string& path, int flags) : path(path) {
+    std::string problem = Exists(path) ? OpenConnection(path, flags, database) : "no such file";
+    if (problem.empty()) problem = GridProblem(database.get(), path, table, imports);
+    if (!problem.empty()) throw Unusable(path, problem);
+  }
+
+  // The number that `sql`'s first column gives; throws when it cannot be read.
+  std::int64_t Count(const std::string& sql, std::int64_t id = 0) const {
+    const Statement count = Prepare(database.get(), sql);
+    if (count) sqlite3_bind_int64(count.get(), 1, id);
+    if (!count || sqlite3_step(count.get()) != SQLITE_ROW) throw Unusable(path, sqlite3_errmsg(database.get()));
+    return sqlite3_column_int64(count.get(), 0);
+  }
+
+  std::string path;
+  Database database;
+  RowsTable table = RowsTable::Missing;
+  bool imports = false;
+};
+
+}  // namespace
+
+GridContents ReadGridContents(const std::string& path) {
+  const ExistingGrid grid(path, SQLITE_OPEN_READONLY);
+  GridContents contents;
+  if (grid.imports) {
+    const Statement select =
+        Prepare(grid.database.get(), std::string("SELECT ") + kImportsColumnsSql + " FROM imports ORDER BY id");
+    int status = select ? sqlite3_step(select.get()) : SQLITE_ERROR;
+    for (; status == SQLITE_ROW; status = sqlite3_step(select.get())) contents.imports.push_back(ImportOf(select.get()));
+    if (status != SQLITE_DONE) throw Unusable(path, sqlite3_errmsg(grid.database.get()));
+  }
+  if (grid.table == RowsTable::WithoutImports) contents.rowsOfNoImport = grid.Count("SELECT count(*) FROM grid_rows");
+  if (grid.table == RowsTable::Current) {
+    contents.rowsOfNoImport = grid.Count(std::string("SELECT count(*) FROM grid_rows WHERE ") + kImportIdColumn +
+                                         " IS NULL");
+  }
+  return contents;
+}
+
+std::optional<RemovedImport> RemoveGridImport(const std::string& path, std::int64_t id) {
+  const ExistingGrid grid(path, SQLITE_OPEN_READWRITE);
+  sqlite3* database = grid.database.get();
+  if (!grid.imports) return std::nullopt;
+  if (Execute(database, "BEGIN IMMEDIATE") != SQLITE_OK) throw Unusable(path, sqlite3_errmsg(database));
+  // Rolled back on every way out but the commit: nothing of the import goes unless all of it does.
+  const std::unique_ptr<sqlite3, void (*)(sqlite3*)> transaction(database, [](sqlite3* open) {
+    if (!sqlite3_get_autocommit(open)) Execute(open, "ROLLBACK");
+  });
+  const Statement select =
+      Prepare(database, std::string("SELECT ") + kImportsColumnsSql + " FROM imports WHERE id = ?");
+  std::string problem = select ? std::string() : sqlite3_errmsg(database);
+  std::optional<RemovedImport> removed;
+  if (problem.empty()) {
+    sqlite3_bind_int64(select.get(), 1, id);
+    if (auto import = FirstImport(database, select.get(), problem)) removed = RemovedImport{*std::move(import), 0};
+  }
+  if (problem.empty() && removed && IsGeoPackagePath(path)) problem = RemoveFeatures(database, id, removed->features);
+  if (problem.empty() && removed) {
+    for (const char* sql : {"DELETE FROM grid_rows WHERE importId = ?", "DELETE FROM imports WHERE id = ?"}) {
+      const Statement remove = Prepare(database, sql);
+      if (!remove || sqlite3_bind_int64(remove.get(), 1, id) != SQLITE_OK || sqlite3_step(remove.get()) != SQLITE_DONE) {
+        problem = sqlite3_errmsg(database);
+        break;
+      }
+    }
+  }
+  if (problem.empty() && removed && Execute(database, "COMMIT") != SQLITE_OK) problem = sqlite3_errmsg(database);
+  if (!problem.empty()) throw std::runtime_error("the grid database " + path + " refused the removal: " + problem);
+  return removed;
+}

@@ -95,6 +95,8 @@ struct HostGridAccess {
 
 std::span<const GridColumn> GridColumns() { return kColumns; }
 
+bool EndsAtPhaseCentre(const ImpGpsData& record) { return record.roverAntennaHeight != 0.0; }
+
 void ImpGpsData::EmptyAll() { std::memset(this, 0, sizeof *this); }
 
 HostGrid::HostGrid(TWindow* parentWindow, const std::string& databasePath)
@@ -106,8 +108,12 @@ HostGrid::~HostGrid() { Rollback(); }
 
 void HostGrid::OnRow(RowObserver observer) { store_->observer = std::move(observer); }
 
-void HostGrid::Commit() {
-  if (store_->database) store_->database->Commit();
+std::optional<GridImport> HostGrid::Holding(const std::string& sha256) const {
+  return store_->database ? store_->database->Holding(sha256) : std::nullopt;
+}
+
+void HostGrid::Commit(const ExportRead& read) {
+  if (store_->database) store_->database->Commit(read);
 }
 
 void HostGrid::Rollback() {

@@ -609,8 +609,11 @@ TEST(e2eGrid, AnImportThatKeepsNoRowLeavesNoFile) {
       {"unknown station", kTwoRovers, {"--station", "NOPE"}, 2},
       {"no rover", Fixture("station_only.txt"), {"--station", "STAZ"}, 0},
   };
+  // Of another export: one of the same content would be refused before the dialog.
   const fs::path existing = scratch::Path("existing.sqlite");
-  ASSERT_TRUE(EndedWith(RunGpsimport({"import", kTwoRovers, "--station", "STAZ", "--grid", existing.string()}), 0));
+  ASSERT_TRUE(EndedWith(RunGpsimport({"import", Fixture("carriage_return_line_ends.txt"), "--station", "STAZ", "--grid",
+                                      existing.string()}),
+                        0));
   const std::string before = ReadWhole(existing);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -399,7 +399,7 @@ TEST(e2eDocuments, ATargetThatIsTheExportTheGridOrThePlanIsRefused) {
 TEST(e2eDocuments, AReportThatCannotBeWrittenLeavesNoHalfFile) {
   // Room for the example's grid and its rows, not for its report.
   child::Options fullDisk;
-  fullDisk.fileSizeLimit = 20000;
+  fullDisk.fileSizeLimit = 28000;
   const struct {
     const char* what;
     bool grid;

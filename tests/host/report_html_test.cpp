@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "time_text.hpp"
 #include "xml_document.hpp"
 
 namespace {
@@ -124,21 +125,24 @@ TEST(Report, TellsHowManyFindingsAreLeftOut) {
   EXPECT_NE(body.find("The first 1000 findings are shown; 201 more are not."), std::string::npos);
 }
 
+// The report's time, and the grid's record of an import's, in ISO 8601.
 TEST(Report, LocalTimeWithItsOffset) {
   const struct {
     const char* zone;
     std::time_t at;
     const char* shown;
+    const char* iso;
   } cases[] = {
-      {"CET-1CEST,M3.5.0,M10.5.0/3", 1715839200, "2024-05-16 08:00:00 +02:00"},  // summer time
-      {"CET-1CEST,M3.5.0,M10.5.0/3", 1705320000, "2024-01-15 13:00:00 +01:00"},
-      {"<-0330>3:30", 1715839200, "2024-05-16 02:30:00 -03:30"},
-      {"UTC0", 0, "1970-01-01 00:00:00 +00:00"},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", 1715839200, "2024-05-16 08:00:00 +02:00", "2024-05-16T08:00:00+02:00"},  // summer time
+      {"CET-1CEST,M3.5.0,M10.5.0/3", 1705320000, "2024-01-15 13:00:00 +01:00", "2024-01-15T13:00:00+01:00"},
+      {"<-0330>3:30", 1715839200, "2024-05-16 02:30:00 -03:30", "2024-05-16T02:30:00-03:30"},
+      {"UTC0", 0, "1970-01-01 00:00:00 +00:00", "1970-01-01T00:00:00+00:00"},
   };
   for (const auto& c : cases) {
     setenv("TZ", c.zone, 1);
     tzset();
-    EXPECT_EQ(LocalTimeText(c.at), c.shown) << c.zone;
+    EXPECT_EQ(LocalTimeText(c.at, kReadableLocalTime), c.shown) << c.zone;
+    EXPECT_EQ(LocalTimeText(c.at, kIsoLocalTime), c.iso) << c.zone;
   }
 }
 

@@ -202,11 +202,13 @@ std::vector<StoredRow> StoredRows(const fs::path& path) {
   const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> select(raw, &sqlite3_finalize);
   if (!select) return {};
 
+  // The row id, the record's columns, and last the import's id.
   const int columns = static_cast<int>(std::size(kFields)) + 1;
-  EXPECT_EQ(sqlite3_column_count(select.get()), columns);
-  if (sqlite3_column_count(select.get()) != columns) return {};
+  EXPECT_EQ(sqlite3_column_count(select.get()), columns + 1);
+  if (sqlite3_column_count(select.get()) != columns + 1) return {};
   EXPECT_STREQ(sqlite3_column_name(select.get(), 0), "id");
   for (int i = 1; i < columns; ++i) EXPECT_STREQ(sqlite3_column_name(select.get(), i), kFields[i - 1].column);
+  EXPECT_STREQ(sqlite3_column_name(select.get(), columns), "importId");
 
   std::vector<StoredRow> rows;
   while (sqlite3_step(select.get()) == SQLITE_ROW) {
@@ -230,6 +232,9 @@ std::vector<StoredRow> StoredRows(const fs::path& path) {
   }
   return rows;
 }
+
+// What the tests' imports read, as the grid records it.
+const ExportRead kRead{"export.txt", std::string(64, 'a'), 0};
 
 // Hands `records` to the grid as one import; true for each that went into the database.
 std::vector<bool> Import(HostGrid& grid, std::vector<ImpGpsData> records, bool preview = false) {
@@ -282,7 +287,7 @@ TEST_F(Grid, CommittedRowsKeepEveryNumberExactlyAndEveryTextAsShown) {
   const std::vector<ImpGpsData> records = {Baseline("ROVER-A", 0.0), Baseline("ROVER-B-0123456", 0.5)};
   HostGrid grid(nullptr, path.string());
   EXPECT_EQ(Import(grid, records), std::vector<bool>(records.size(), true));
-  grid.Commit();
+  grid.Commit(kRead);
   EXPECT_EQ(StoredRows(path), StoredAs(records));
 }
 
@@ -306,7 +311,7 @@ TEST_F(Grid, RowsReachTheObserverAlwaysAndTheDatabaseOnlyOutsidePreview) {
 
     const bool stored = c.withDatabase && !c.preview;
     EXPECT_EQ(Import(grid, records, c.preview), std::vector<bool>(records.size(), stored));
-    grid.Commit();
+    grid.Commit(kRead);
 
     ExpectSameRecords(observed, records);
     // A grid file is made for rows to keep, and for nothing else.
@@ -333,7 +338,7 @@ TEST_F(Grid, AnImportNotCommittedLeavesTheDatabaseAsItWas) {
     {
       HostGrid grid(nullptr, path.string());
       Import(grid, {earlier});
-      grid.Commit();
+      grid.Commit(kRead);
     }
 
     auto grid = std::make_unique<HostGrid>(nullptr, path.string());
@@ -344,7 +349,7 @@ TEST_F(Grid, AnImportNotCommittedLeavesTheDatabaseAsItWas) {
     // The next import starts afresh, in a transaction of its own.
     if (!grid) grid = std::make_unique<HostGrid>(nullptr, path.string());
     Import(*grid, {later});
-    grid->Commit();
+    grid->Commit(kRead);
     EXPECT_EQ(StoredRows(path), StoredAs({earlier, later}));
   }
 }
@@ -362,7 +367,7 @@ TEST_F(Grid, AnUnterminatedTextAddsNothing) {
     const std::string message = MessageOf<std::invalid_argument>([&] { ImpGpsRec(grid, record, false); });
     EXPECT_NE(message.find(field.column), std::string::npos) << message;
   }
-  grid.Commit();
+  grid.Commit(kRead);
   EXPECT_EQ(observed, 0);
   EXPECT_FALSE(fs::exists(path));
 }
@@ -477,7 +482,7 @@ TEST_F(Grid, AFileIsLeftOnlyWhereRowsWereKept) {
     bool withRow;
     std::function<void(std::unique_ptr<HostGrid>&)> end;
   } kCases[] = {
-      {"new, no row", [](const fs::path&) {}, false, [](std::unique_ptr<HostGrid>& grid) { grid->Commit(); }},
+      {"new, no row", [](const fs::path&) {}, false, [](std::unique_ptr<HostGrid>& grid) { grid->Commit(kRead); }},
       {"new, rolled back", [](const fs::path&) {}, true, [](std::unique_ptr<HostGrid>& grid) { grid->Rollback(); }},
       {"new, grid destroyed", [](const fs::path&) {}, true, [](std::unique_ptr<HostGrid>& grid) { grid.reset(); }},
       {"empty file, rolled back", [](const fs::path& path) { std::ofstream{path}; }, true,
@@ -507,7 +512,7 @@ TEST_F(Grid, AFileIsLeftOnlyWhereRowsWereKept) {
     // The next import keeps its row, in a file made anew where none was left.
     if (!grid) grid = std::make_unique<HostGrid>(nullptr, path.string());
     EXPECT_EQ(Import(*grid, {row}), std::vector<bool>{true});
-    grid->Commit();
+    grid->Commit(kRead);
     EXPECT_EQ(StoredRows(path), StoredAs({row}));
   }
 }
@@ -523,7 +528,7 @@ TEST_F(Grid, RowsForAFileRemovedMeanwhileAreRefusedNotLost) {
   EXPECT_FALSE(fs::exists(path));
 
   EXPECT_EQ(Import(second, {Baseline("REFUSED", 1.0)}), std::vector<bool>{false});
-  const std::string message = MessageOf<std::runtime_error>([&] { second.Commit(); });
+  const std::string message = MessageOf<std::runtime_error>([&] { second.Commit(kRead); });
   EXPECT_NE(message.find(path.string()), std::string::npos) << message;
 }
 
@@ -534,7 +539,7 @@ TEST_F(Grid, ARowTheDatabaseRefusesKeepsTheWholeImportOut) {
   {
     HostGrid grid(nullptr, path.string());
     Import(grid, {earlier});
-    grid.Commit();
+    grid.Commit(kRead);
   }
   RunSql(path,
          "CREATE TRIGGER refuse BEFORE INSERT ON grid_rows WHEN NEW.roverName = 'REFUSED' "
@@ -543,12 +548,12 @@ TEST_F(Grid, ARowTheDatabaseRefusesKeepsTheWholeImportOut) {
   HostGrid grid(nullptr, path.string());
   EXPECT_EQ(Import(grid, {Baseline("BEFORE", 1.0), Baseline("REFUSED", 2.0), Baseline("AFTER", 3.0)}),
             (std::vector<bool>{true, false, false}));
-  const std::string message = MessageOf<std::runtime_error>([&] { grid.Commit(); });
+  const std::string message = MessageOf<std::runtime_error>([&] { grid.Commit(kRead); });
   EXPECT_NE(message.find("this rover is refused"), std::string::npos) << message;
   EXPECT_EQ(StoredRows(path), StoredAs({earlier}));
 
   Import(grid, {later});
-  grid.Commit();
+  grid.Commit(kRead);
   EXPECT_EQ(StoredRows(path), StoredAs({earlier, later}));
 }
 
@@ -587,7 +592,7 @@ TEST_F(Grid, EveryReaderDecodesTheTexts) {
     expected += "[" + texts + "]\n";
     EXPECT_TRUE(ImpGpsRec(grid, record, false)) << c.bytes;
   }
-  grid.Commit();
+  grid.Commit(kRead);
 
   const char* kReadTexts =
       "import json, sqlite3, sys\n"
@@ -654,10 +659,10 @@ TEST_F(GeoPackageGrid, EveryImportLeavesAValidGeoPackageWithAllItsPointsAndBasel
   const std::vector<ImpGpsData> second = {Surveyed("LATER", 2.0, 0.0)};
   HostGrid grid(nullptr, path.string());
   Import(grid, first);
-  grid.Commit();
+  grid.Commit(kRead);
   ExpectValidGeoPackage(path);
   Import(grid, second);
-  grid.Commit();
+  grid.Commit(kRead);
   ExpectValidGeoPackage(path);
 
   std::vector<ImpGpsData> all = first;
@@ -722,7 +727,7 @@ TEST_F(GeoPackageGrid, TheLayersCarryTheTextsAsShown) {
     std::strcpy(record.roverName, c.bytes);
     std::strcpy(record.roverCode, c.bytes);
     EXPECT_TRUE(ImpGpsRec(grid, record, false)) << c.bytes;
-    grid.Commit();  // an import each, so that each case's station is a point of its own
+    grid.Commit(kRead);  // an import each, so that each case's station is a point of its own
   }
   ExpectValidGeoPackage(path);
 
@@ -769,7 +774,7 @@ TEST_F(GeoPackageGrid, APointWithoutFiniteCoordinatesIsAFeatureWithoutGeometry) 
     c.spoil(record);
     HostGrid grid(nullptr, path.string());
     Import(grid, {record});
-    grid.Commit();
+    grid.Commit(kRead);
     EXPECT_EQ(StoredRows(path), StoredAs({record}));
     ExpectValidGeoPackage(path);
     std::vector<bool> placed;
@@ -796,7 +801,7 @@ TEST_F(GeoPackageGrid, AnImportNotKeptLeavesNoFeatureAndNoFile) {
                 "BEGIN SELECT RAISE(ABORT, 'this baseline is refused'); END");
        },
        [](std::unique_ptr<HostGrid>& g) {
-         const std::string message = MessageOf<std::runtime_error>([&] { g->Commit(); });
+         const std::string message = MessageOf<std::runtime_error>([&] { g->Commit(kRead); });
          EXPECT_NE(message.find("this baseline is refused"), std::string::npos) << message;
        }},
   };
@@ -809,7 +814,7 @@ TEST_F(GeoPackageGrid, AnImportNotKeptLeavesNoFeatureAndNoFile) {
     if (c.existing) {
       HostGrid grid(nullptr, path.string());
       Import(grid, {kept});
-      grid.Commit();
+      grid.Commit(kRead);
     }
     c.prepare(path);
     const std::vector<fs::path> before = Entries(place);
@@ -878,7 +883,7 @@ TEST_F(GeoPackageGrid, OnlyAGeoPackageThatCanTakeTheLayersBecomesAGrid) {
     const ImpGpsData row = Surveyed("KEPT", 0.0, 0.0);
     HostGrid grid(nullptr, path.string());
     EXPECT_EQ(Import(grid, {row}), std::vector<bool>{true});
-    grid.Commit();
+    grid.Commit(kRead);
     EXPECT_EQ(StoredRows(path), StoredAs({row}));
     EXPECT_EQ(Features(path).size(), 3u);
     ExpectValidGeoPackage(path);
@@ -890,15 +895,119 @@ TEST_F(Grid, APlainGridHasNoGeoPackageTables) {
   const fs::path path = folder_ / "grid.sqlite";
   HostGrid grid(nullptr, path.string());
   Import(grid, {Baseline("PLAIN", 0.0)});
-  grid.Commit();
+  grid.Commit(kRead);
   const Connection connection = Connect(path, SQLITE_OPEN_READONLY);
-  for (const char* sql : {"PRAGMA application_id", "SELECT count(*) FROM sqlite_schema WHERE name <> 'grid_rows'"}) {
+  for (const char* sql : {"PRAGMA application_id",
+                          "SELECT count(*) FROM sqlite_schema WHERE name LIKE 'gpkg%' OR name IN ('points', 'baselines')"}) {
     sqlite3_stmt* raw = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(connection.get(), sql, -1, &raw, nullptr), SQLITE_OK) << sql;
     const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> query(raw, &sqlite3_finalize);
     ASSERT_EQ(sqlite3_step(query.get()), SQLITE_ROW) << sql;
     EXPECT_EQ(sqlite3_column_int(query.get(), 0), 0) << sql;
   }
+}
+
+// The first column of each row that `sql` gives, as text ("NULL" for none).
+std::vector<std::string> Column(const fs::path& path, const std::string& sql) {
+  const Connection connection = Connect(path, SQLITE_OPEN_READONLY);
+  sqlite3_stmt* raw = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(connection.get(), sql.c_str(), -1, &raw, nullptr), SQLITE_OK) << sql;
+  const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> query(raw, &sqlite3_finalize);
+  std::vector<std::string> values;
+  while (query && sqlite3_step(query.get()) == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(query.get(), 0));
+    values.emplace_back(text == nullptr ? "NULL" : text);
+  }
+  return values;
+}
+
+// Each import is recorded beside its rows, which name it; one removed takes its rows, and in a
+// GeoPackage their features, with it, and leaves the others and a valid GeoPackage.
+TEST_F(Grid, ImportsAreRecordedAndOneIsRemovedWithAllItsRows) {
+  setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+  tzset();
+  for (const char* name : {"grid.sqlite", "grid.gpkg"}) {
+    SCOPED_TRACE(name);
+    const fs::path path = folder_ / name;
+    const std::vector<ImpGpsData> first = {Surveyed("GROUND", 0.0, 0.0), Surveyed("TOO", 1.0, 0.0)};
+    const std::vector<ImpGpsData> second = {Surveyed("PHASE", 2.0, 1.75)};
+    const ExportRead firstRead{"cantiere \xE8.txt", std::string(64, 'a'), 1705320000};
+    const ExportRead secondRead{"-", std::string(64, 'b'), 1715839200};
+    {
+      HostGrid grid(nullptr, path.string());
+      Import(grid, first);
+      grid.Commit(firstRead);
+      Import(grid, second);
+      // Within the second import's transaction, the first is known by its content alone.
+      ASSERT_TRUE(grid.Holding(firstRead.sha256));
+      EXPECT_EQ(grid.Holding(firstRead.sha256)->id, 1);
+      EXPECT_FALSE(grid.Holding(secondRead.sha256));
+      grid.Commit(secondRead);
+    }
+    const GridContents contents = ReadGridContents(path.string());
+    ASSERT_EQ(contents.imports.size(), 2u);
+    const GridImport& one = contents.imports[0];
+    const GridImport& two = contents.imports[1];
+    EXPECT_EQ(std::tie(one.id, one.exportName, one.sha256, one.importedAt, one.station, one.reference, one.rows),
+              std::make_tuple(1, ShownText("cantiere \xE8.txt"), firstRead.sha256,
+                              std::string("2024-01-15T13:00:00+01:00"), std::string("STATION-0123456"),
+                              std::string("ground"), 2));
+    EXPECT_EQ(std::tie(two.id, two.exportName, two.importedAt, two.reference, two.rows),
+              std::make_tuple(2, std::string("-"), std::string("2024-05-16T08:00:00+02:00"), std::string("phase"), 1));
+    EXPECT_EQ(contents.rowsOfNoImport, 0);
+    EXPECT_EQ(Column(path, "SELECT importId FROM grid_rows ORDER BY id"), (std::vector<std::string>{"1", "1", "2"}));
+
+    const std::optional<RemovedImport> removed = RemoveGridImport(path.string(), 1);
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(removed->import.rows, 2);
+    // The station and two rovers, and two baselines.
+    EXPECT_EQ(removed->features, fs::path(name).extension() == ".gpkg" ? 5 : 0);
+    EXPECT_EQ(StoredRows(path), StoredAs(second));
+    EXPECT_EQ(Column(path, "SELECT id FROM imports"), (std::vector<std::string>{"2"}));
+    if (fs::path(name).extension() == ".gpkg") {
+      ExpectValidGeoPackage(path);
+      EXPECT_EQ(Column(path, "SELECT name FROM points ORDER BY fid"),
+                (std::vector<std::string>{"STATION-0123456", "PHASE"}));
+      EXPECT_EQ(Column(path, "SELECT roverName FROM baselines"), (std::vector<std::string>{"PHASE"}));
+    }
+    // Gone, or never there: nothing is removed.
+    for (std::int64_t id : {1, 3, 0}) EXPECT_FALSE(RemoveGridImport(path.string(), id)) << id;
+    EXPECT_EQ(StoredRows(path), StoredAs(second));
+  }
+}
+
+// A grid made before imports were recorded keeps its rows, which belong to no import; its next
+// import adds the column that names each row's import.
+TEST_F(Grid, AGridMadeBeforeImportsWereRecordedGainsThemWithItsNextImport) {
+  const fs::path path = folder_ / "old.sqlite";
+  RunSql(path, GridTableSql(Declaration) + "; INSERT INTO grid_rows (stationName) VALUES ('OLD')");
+  const GridContents before = ReadGridContents(path.string());
+  EXPECT_TRUE(before.imports.empty());
+  EXPECT_EQ(before.rowsOfNoImport, 1);
+  {
+    HostGrid grid(nullptr, path.string());
+    Import(grid, {Baseline("NEW", 0.0)});
+    grid.Commit(kRead);
+  }
+  const GridContents after = ReadGridContents(path.string());
+  ASSERT_EQ(after.imports.size(), 1u);
+  EXPECT_EQ(after.imports[0].rows, 1);
+  EXPECT_EQ(after.rowsOfNoImport, 1);
+  EXPECT_EQ(Column(path, "SELECT importId FROM grid_rows ORDER BY id"), (std::vector<std::string>{"NULL", "1"}));
+}
+
+// Listing and removal refuse what --grid refuses, and a grid that is not there, naming the path.
+TEST_F(Grid, ListingAndRemovalRefuseWhatHoldsNoGrid) {
+  const fs::path text = folder_ / "notes.txt";
+  std::ofstream(text) << "STATION 4397354.123 1194542.210\n";
+  for (const fs::path& path : {text, folder_ / "missing.sqlite"}) {
+    for (const auto& action : std::vector<std::function<void()>>{[&] { ReadGridContents(path.string()); },
+                                                                 [&] { RemoveGridImport(path.string(), 1); }}) {
+      const std::string message = MessageOf<std::runtime_error>(action);
+      EXPECT_NE(message.find(path.string()), std::string::npos) << message;
+    }
+  }
+  EXPECT_FALSE(fs::exists(folder_ / "missing.sqlite"));
 }
 
 }  // namespace

@@ -63,10 +63,11 @@ constexpr const char* kInterruptions = "\nSIGINT, SIGTERM and SIGHUP say on stde
 
 }  // namespace
 
-std::variant<ImportOptions, CheckOptions, Outcome> ReadCommandLine(const std::vector<std::string>& arguments) {
+std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(const std::vector<std::string>& arguments) {
   CLI::App app{"gpsimport " GPSIMPORT_VERSION " imports the ASCII export of a GNSS field controller through the "
                "leica_rx1250xc plug-in: one row per rover, with its baseline from the chosen reference station."};
-  app.footer("Run `gpsimport import --help` or `gpsimport check --help` for each command's options.");
+  app.footer(std::string("Run `gpsimport import --help`, `gpsimport check --help`") +
+             (GridDatabasesAvailable() ? " or `gpsimport grid --help`" : "") + " for each command's options.");
   app.set_version_flag("--version", "gpsimport " GPSIMPORT_VERSION);
   app.require_subcommand(1);
   // An argument starting with "/" is a path on every platform, never an option in Windows' style.
@@ -101,6 +102,7 @@ std::variant<ImportOptions, CheckOptions, Outcome> ReadCommandLine(const std::ve
                                                    "a GeoPackage with layers of points and baselines when "
                                                    "PATH ends in .gpkg; without it the rows are only printed")
         ->type_name("PATH");
+    import->add_flag("--again", options.again, "Import an export whose content the grid holds already, once more");
   }
   // The outputs, from their registry: the printed ones as --format's values, each file an option.
   using formats::OutputKind;
@@ -154,6 +156,28 @@ std::variant<ImportOptions, CheckOptions, Outcome> ReadCommandLine(const std::ve
                 "Exit status: 0 no warning, 1 warnings, 2 error.");
 
 
+  GridOptions gridOptions;
+  std::string removeId;
+  CLI::App* grid = nullptr;
+  if (GridDatabasesAvailable()) {
+    grid = app.add_subcommand("grid", "List the imports a grid keeps, or remove one");
+    grid->add_option("GRID", gridOptions.gridPath, "The grid database, as --grid of import names it")
+        ->required()
+        ->type_name("PATH");
+    grid->add_option("--remove", removeId, "Take import ID out of the grid: its rows, their points and baselines, "
+                                           "and its record")
+        ->type_name("ID")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+              std::uint32_t n;
+              return DecimalCount(text, n) ? std::string() : "ID is an import's number, as the list gives it: " + text;
+            },
+            "ID"));
+    grid->footer("Without --remove, lists each import: its id, when it was made, its station, reference and rows, "
+                 "and its export; and the rows of no import, kept before the grid recorded its imports.\n"
+                 "Exit status: 0 listed or removed, 2 error.");
+  }
+
   std::vector<const char*> argumentTexts;
   for (const std::string& argument : arguments) argumentTexts.push_back(argument.c_str());
   try {
@@ -164,12 +188,19 @@ std::variant<ImportOptions, CheckOptions, Outcome> ReadCommandLine(const std::ve
       app.exit(e);
       return Outcome(Outcome::Kind::Answered);
     }
-    const char* help = import->parsed() ? "gpsimport import --help" : check->parsed() ? "gpsimport check --help"
-                                                                                     : "gpsimport --help";
+    const char* help = import->parsed()           ? "gpsimport import --help"
+                       : check->parsed()          ? "gpsimport check --help"
+                       : grid && grid->parsed()   ? "gpsimport grid --help"
+                                                  : "gpsimport --help";
     return Failed(UsageSentence(e.what(), help));
   }
 
   if (check->parsed()) return CheckOptions{checkFile, checkFormat == "json" ? CheckFormat::Json : CheckFormat::Table};
+  if (grid && grid->parsed()) {
+    if (gridOptions.gridPath.empty()) return Failed("GRID names no file: its name is empty");
+    if (!removeId.empty()) DecimalCount(removeId, gridOptions.remove.emplace());
+    return gridOptions;
+  }
   // An empty name names no file: refused, rather than taken for the option not given.
   std::vector<std::string> fileOptions{"--grid"};
   for (const auto& [kind, path] : filePaths) fileOptions.push_back(std::string("--") + kind->name);

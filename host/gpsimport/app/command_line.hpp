@@ -1,4 +1,4 @@
-// The command line of gpsimport: its two commands, their options and help, read into what a
+// The command line of gpsimport: its commands, their options and help, read into what a
 // command runs with, or into the outcome of a line that asks for no command (help, a usage error).
 #pragma once
 
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/check_command.hpp"
+#include "app/grid_command.hpp"
 #include "app/import_command.hpp"
 #include "app/outcome.hpp"
 
@@ -18,6 +19,6 @@ struct CheckOptions {
 };
 
 // Reads `arguments` (the program's name first). Help and the version are printed here, as asked.
-std::variant<ImportOptions, CheckOptions, Outcome> ReadCommandLine(const std::vector<std::string>& arguments);
+std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(const std::vector<std::string>& arguments);
 
 }  // namespace gpsimport::app

@@ -20,6 +20,7 @@
 #include "app/check_command.hpp"
 #include "dialog/dialog_host.hpp"
 #include "io/file_path.hpp"
+#include "io/content_hash.hpp"
 #include "io/input_file.hpp"
 #include "import_view.hpp"
 #include "app/interruption.hpp"
@@ -67,6 +68,13 @@ std::string MissingStation(const BatchAnswer& answer, const std::string& read) {
   const bool all = static_cast<std::size_t>(answer.nameCount) == answer.firstNames.size();
   return "no point named \"" + answer.station + "\" in " + read + "; the points read are " + names +
          (all ? "" : ", ...") + " (" + std::to_string(answer.nameCount) + " in all)";
+}
+
+// Why `read`'s content is not imported again: the grid's import `earlier` holds it.
+std::string RepeatedContent(const std::string& read, const GridImport& earlier) {
+  return read + "'s content is in the grid already, import " + std::to_string(earlier.id) + " of " +
+         earlier.importedAt + " (" + earlier.exportName + ", station " + earlier.station + ", " +
+         Counted(static_cast<std::size_t>(earlier.rows), "row", "rows") + "); --again imports it once more";
 }
 
 // Blocks of the input read ahead of the check: 1 MiB at most waits for it.
@@ -166,6 +174,18 @@ public:
       if (Storing()) interruption_.Hold();
       outputs_.Add(row);
     });
+    // The grid records each import's content by the bytes read: a pipe's too.
+    if (Storing()) source_.Hash(hash_.emplace());
+  }
+
+  // Why the import is refused before the dialog: the export, a file that can be read ahead,
+  // holds what an import in the grid read already. Nothing when it does not, or when it may.
+  std::optional<Outcome> Repeated() const {
+    if (!Storing() || options_.again || !source_.IsRegularFile()) return std::nullopt;
+    const std::optional<std::string> content = io::FileSha256(options_.exportFile);
+    const std::optional<GridImport> earlier = content ? grid_.Holding(*content) : std::nullopt;
+    if (!earlier) return std::nullopt;
+    return NotImported(RepeatedContent(source_.Name(), *earlier));
   }
 
   // Runs the plug-in's entry with its dialog answered, by the batch answer or by a person, and the
@@ -186,6 +206,7 @@ public:
                                 kUnusedWord, input, options_.exportFile, options_.previewRows.has_value());
     summary_ = check.Summary();
     findings_ = std::move(check.Findings());
+    if (hash_) sha256_ = hash_->Hex();
   }
 
   // How the run ended when it left no rows to keep, the grid rolled back; none when they are kept.
@@ -202,12 +223,20 @@ public:
     if (!view_.Completed()) return Refused(Outcome(options_.cancel ? Outcome::Kind::Cancelled : Outcome::Kind::NotChosen));
     // The held signal ends the program once the outcome is told, saying nothing was imported.
     if (interruption_.Pending()) return Refused(Outcome(Outcome::Kind::Interrupted));
+    // Known only now for a pipe, or a file changed since it was read ahead; the grid's write
+    // lock, held since the first row, keeps any other import of it out meanwhile.
+    if (InGrid() && !options_.again) {
+      if (const std::optional<GridImport> earlier = grid_.Holding(sha256_)) {
+        return Refused(NotImported(RepeatedContent(source_.Name(), *earlier)));
+      }
+    }
     return std::nullopt;
   }
 
   // Makes the rows permanent in the grid; from then on a signal says that they are stored.
   void Keep() {
-    grid_.Commit();
+    importedAt_ = std::time(nullptr);
+    grid_.Commit({options_.exportFile, sha256_, importedAt_});
     interruption_.Retell(InGrid() ? "interrupted: " + StoredRows(Printed(), options_.gridPath) +
                                         ", but the output may be cut short"
                                   : "interrupted: the output may be cut short; nothing is stored");
@@ -216,7 +245,7 @@ public:
 
   // Writes the rows or the document, the plan and the report, and tells how the import ended.
   Outcome Emit() {
-    const formats::ImportFacts facts{source_.Name(), std::time(nullptr), options_.previewRows, summary_,
+    const formats::ImportFacts facts{source_.Name(), importedAt_, options_.previewRows, summary_,
                                      std::move(findings_)};
     outputs_.End(formats::Target::StandardOutput, facts);
     if (Stored()) std::cout << held_.view();
@@ -276,6 +305,9 @@ private:
   HostView view_;
   CheckSummary summary_{};
   FirstFindings findings_;
+  std::optional<io::ContentHash> hash_;  // of the bytes read, where the rows are stored
+  std::string sha256_;                   // its value, once the input was read to its end
+  std::time_t importedAt_ = 0;           // when the rows were kept
 };
 
 }  // namespace
@@ -288,6 +320,7 @@ Outcome RunImportCommand(const ImportOptions& options, Interruption& interruptio
   std::optional<Import> import;
   try {
     import.emplace(options, source, interruption, *std::get<std::unique_ptr<survey::Coordinates>>(coordinates));
+    if (auto repeated = import->Repeated()) return std::move(*repeated);
     import->RunPlugin();
     if (auto unkept = import->Unkept()) return std::move(*unkept);
     import->Keep();

@@ -26,6 +26,7 @@ struct ImportOptions {
   bool cancel = false;                 // answer the dialog with Annulla
   std::optional<std::uint32_t> previewRows;
   std::string gridPath;                // SQLite database; none when empty
+  bool again = false;                  // import a content that the grid holds already
   // What is printed: the rows as they arrive, or the survey they make as one document.
   const formats::OutputKind* format = formats::FindOutput("table");
   std::string pluginPath;              // empty: the plug-in beside the program

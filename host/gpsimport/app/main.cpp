@@ -66,5 +66,6 @@ int main(int argc, char** argv) {
   if (const auto* check = std::get_if<CheckOptions>(&command)) {
     return static_cast<int>(Conclude(RunCheckCommand(check->exportFile, check->format)));
   }
+  if (const auto* grid = std::get_if<GridOptions>(&command)) return static_cast<int>(Conclude(RunGridCommand(*grid)));
   return static_cast<int>(Conclude(std::get<Outcome>(command)));
 }

@@ -11,10 +11,6 @@ namespace gpsimport::app {
 
 namespace {
 
-std::string Counted(std::size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 struct Ending {
   Outcome::Kind kind;
   Exit exit;
@@ -44,6 +40,8 @@ constexpr Ending kEndings[] = {
      [](const Outcome& o) { return StoredRows(o.rows, o.grid) + ", but " + o.subject; }},
     {Outcome::Kind::Checked, Exit::Done, None},
     {Outcome::Kind::CheckWarned, Exit::Warnings, None},
+    {Outcome::Kind::GridListed, Exit::Done, None},
+    {Outcome::Kind::ImportRemoved, Exit::Done, [](const Outcome& o) { return o.subject; }},
     {Outcome::Kind::Answered, Exit::Done, None},
 };
 
@@ -56,6 +54,10 @@ static_assert([] {
 }());
 
 }  // namespace
+
+std::string Counted(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
 
 Outcome Failed(std::string sentence) { return Outcome(Outcome::Kind::Failed, std::move(sentence)); }
 

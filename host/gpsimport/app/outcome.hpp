@@ -10,7 +10,7 @@
 
 namespace gpsimport::app {
 
-// The program's exit statuses, for both commands: an import's and a check's 1 differ in meaning.
+// The program's exit statuses, for every command: an import's and a check's 1 differ in meaning.
 enum class Exit : int {
   Done = 0,              // imported, even with no row; a check without warning
   NothingImported = 1,   // cancelled, or the import was interrupted before its rows were kept
@@ -29,10 +29,12 @@ struct Outcome {
     NotChosen,         // a person cancelled the dialog, or chose no point
     Interrupted,       // a signal came before the rows were kept; it ends the program
     Failed,            // `subject` says why, in one sentence; nothing imported
-    NotImported,       // the plug-in ran, but `subject` kept its rows out of the grid
+    NotImported,       // `subject` kept the rows out of the grid: after the plug-in ran, or a content imported already
     StoredNotWritten,  // `rows` stored in the grid `grid`, but `subject` (what was not written)
     Checked,           // a check without warning
     CheckWarned,       // a check that found warnings
+    GridListed,        // a grid's imports were printed
+    ImportRemoved,     // `subject` tells what was taken out of the grid
     Answered,          // the command line asked for help or the version, which were printed
   };
   Outcome(Kind kind, std::string subject = {}) : kind(kind), subject(std::move(subject)) {}
@@ -47,6 +49,9 @@ struct Outcome {
 };
 
 Outcome Failed(std::string sentence);
+
+// "1 row", "2 rows": `n` with the word `one` or `many`.
+std::string Counted(std::size_t n, const char* one, const char* many);
 
 // "the N rows are stored in the grid G": what a grid holds of an import once it committed.
 std::string StoredRows(std::size_t rows, const std::string& grid);

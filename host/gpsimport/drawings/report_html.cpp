@@ -283,16 +283,6 @@ void WriteMarks(io::XmlWriter& w, const Survey& survey) {
 
 }  // namespace
 
-std::string LocalTimeText(std::time_t t) {
-  std::tm local{};
-  localtime_r(&t, &local);
-  char text[40];
-  const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S %z", &local);
-  // strftime writes the offset as +0200; ISO 8601 reads more easily as +02:00.
-  std::string shown(text, n);
-  return shown.insert(shown.size() - 2, ":");
-}
-
 std::string ReportHtml(const ReportFacts& facts, const Survey& survey) {
   io::XmlWriter w;
   w.Doctype("html");

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <ctime>
 #include <optional>
 #include <string>
 
@@ -18,14 +17,11 @@ using survey::Survey;
 // What the report tells besides the survey.
 struct ReportFacts {
   std::string exportName;                    // the export as messages name it, as bytes
-  std::string importedAt;                    // local time with its offset, as LocalTimeText gives
+  std::string importedAt;                    // local time with its offset, as LocalTimeText gives it in kReadableLocalTime
   std::optional<std::uint32_t> previewRows;  // the lines a preview import read at most
   CheckSummary summary;                      // of the whole export
   FirstFindings findings;
 };
-
-// `t` in the local time zone, with its offset from UTC: "2024-05-16 08:00:00 +02:00".
-std::string LocalTimeText(std::time_t t);
 
 // The report, an HTML5 document that is XML as well (XHTML), in UTF-8.
 std::string ReportHtml(const ReportFacts& facts, const Survey& survey);

@@ -7,6 +7,7 @@
 #include "drawings/report_html.hpp"
 #include "formats/makers.hpp"
 #include "io/output_file.hpp"
+#include "time_text.hpp"
 
 namespace gpsimport::formats {
 namespace {
@@ -39,7 +40,7 @@ public:
   // where the survey is in a grid or above the geoid.
   survey::SurveyNeeds Needs() const override { return {.ends = true, .baselines = true, .marks = true}; }
   std::optional<std::string> End(const survey::Survey& survey, const ImportFacts& facts) override {
-    const drawings::ReportFacts told{facts.exportName, drawings::LocalTimeText(facts.importedAt), facts.previewRows,
+    const drawings::ReportFacts told{facts.exportName, LocalTimeText(facts.importedAt, kReadableLocalTime), facts.previewRows,
                                      facts.summary, facts.findings};
     return io::WriteOutputFile(path_, drawings::ReportHtml(told, survey));
   }

@@ -122,6 +122,7 @@ ExportInput::int_type ExportInput::underflow() {
   firstGiven_ = true;
   if (block_->empty()) return traits_type::eof();
   if (follower_ != nullptr) follower_->Push(block_);
+  if (hash_ != nullptr) hash_->Add(*block_);
   char* begin = const_cast<char*>(block_->data());  // a get area is never written through
   setg(begin, begin, begin + block_->size());
   return traits_type::to_int_type(*begin);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "io/block_queue.hpp"
+#include "io/content_hash.hpp"
 
 namespace gpsimport::io {
 
@@ -36,6 +37,9 @@ public:
   // Every block, from the first on, also goes to `queue`, for a reader in another thread. Called
   // before reading begins; the queue outlives the reading.
   void Follow(BlockQueue& queue) { follower_ = &queue; }
+  // Every block, from the first on, is also added to `hash`, which outlives the reading. Called
+  // before reading begins; the input's whole content is hashed once the follower finished.
+  void Hash(ContentHash& hash) { hash_ = &hash; }
   // Reads the rest of the input for the follower alone, once this stream's reader stopped
   // early, and tells it the end.
   void FinishFollower();
@@ -53,6 +57,7 @@ private:
   InputBlock block_;        // the block in the get area
   bool firstGiven_ = false;  // the first block, read on opening, has been handed out
   BlockQueue* follower_ = nullptr;
+  ContentHash* hash_ = nullptr;
 };
 
 }  // namespace gpsimport::io

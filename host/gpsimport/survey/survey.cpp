@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "date_time.hpp"
+#include "host_grid.hpp"
 #include "survey/decimals.hpp"
 
 namespace gpsimport::survey {
@@ -115,7 +116,7 @@ const Baseline& SurveyMaker::Add(const ImpGpsData& row) {
   // ground mark ("punto a terra"), the height when at the phase centre ("centro di fase"). Where
   // every rover's antenna height is 0 its phase centre is its ground mark, and both names say
   // the same points: such an import is said to end at the ground.
-  if (row.roverAntennaHeight != 0.0) survey_.phaseCentre = true;
+  if (EndsAtPhaseCentre(row)) survey_.phaseCentre = true;
   last_ = BaselineOf(*origin_, row, needs_.ends || needs_.marks);
   if (needs_.marks) {
     // The antenna stands over the mark: 0 where the deltas end at the ground already.

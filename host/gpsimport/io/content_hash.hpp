@@ -1,0 +1,32 @@
+// The SHA-256 of an export's content, by which a grid knows an export it has imported already:
+// of the bytes an import reads, or of a file read ahead of it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace gpsimport::io {
+
+class ContentHash {
+public:
+  // Throws std::runtime_error in a build without the hashing library (one that keeps no grid).
+  ContentHash();
+  ~ContentHash();
+  ContentHash(const ContentHash&) = delete;
+  ContentHash& operator=(const ContentHash&) = delete;
+
+  void Add(std::string_view bytes);
+  // The SHA-256 of every byte added, in lower-case hex.
+  std::string Hex();
+
+private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// The SHA-256 of the whole file at `path`, in lower-case hex; nothing when it cannot be read.
+std::optional<std::string> FileSha256(const std::string& path);
+
+}  // namespace gpsimport::io
