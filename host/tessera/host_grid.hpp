@@ -42,8 +42,13 @@ public:
   explicit HostGrid(TWindow* parentWindow, const std::string& databasePath = {});
   ~HostGrid();
 
+  using RowFilter = std::function<bool(const ImpGpsData&)>;
+
   // Called with every row the grid receives, preview rows included, in the order received.
   void OnRow(RowObserver observer);
+  // Keeps out of the grid, and from its observer, every row for which `keep` is false. The
+  // station's name, which an import gives in its first row alone, goes with the first row kept.
+  void KeepOnly(RowFilter keep);
   // Makes the rows received since the last Commit or Rollback permanent. Throws
   // std::runtime_error, with the rows left out, when the database refuses them.
   void Commit();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "export_check.hpp"
+#include "survey/pdop_limit.hpp"
 #include "survey/survey.hpp"
 
 namespace gpsimport::drawings {
@@ -22,6 +23,7 @@ struct ReportFacts {
   std::optional<std::uint32_t> previewRows;  // the lines a preview import read at most
   CheckSummary summary;                      // of the whole export
   FirstFindings findings;
+  std::optional<survey::PdopLimit> pdop;  // the rovers left out for their PDOP, with --max-pdop
 };
 
 // `t` in the local time zone, with its offset from UTC: "2024-05-16 08:00:00 +02:00".

@@ -40,7 +40,7 @@ public:
   survey::SurveyNeeds Needs() const override { return {.ends = true, .baselines = true, .marks = true}; }
   std::optional<std::string> End(const survey::Survey& survey, const ImportFacts& facts) override {
     const drawings::ReportFacts told{facts.exportName, drawings::LocalTimeText(facts.importedAt), facts.previewRows,
-                                     facts.summary, facts.findings};
+                                     facts.summary, facts.findings, facts.pdop};
     return io::WriteOutputFile(path_, drawings::ReportHtml(told, survey));
   }
 };
