@@ -89,8 +89,13 @@ public:
   explicit HostGrid(TWindow* parentWindow, const std::string& databasePath = {});
   ~HostGrid();
 
+  using RowFilter = std::function<bool(const ImpGpsData&)>;
+
   // Called with every row the grid receives, preview rows included, in the order received.
   void OnRow(RowObserver observer);
+  // Keeps out of the grid, and from its observer, every row for which `keep` is false. The
+  // station's name, which an import gives in its first row alone, goes with the first row kept.
+  void KeepOnly(RowFilter keep);
   // The import kept in the database whose export had the content `sha256`, if any: asked before
   // an import, and again within its transaction, before it is committed.
   std::optional<GridImport> Holding(const std::string& sha256) const;

@@ -86,6 +86,9 @@ std::atomic<unsigned long> currentCdp{0};
 struct HostGrid::Store {
   std::unique_ptr<GridDatabase> database;  // none when the grid only shows its rows
   RowObserver observer;
+  RowFilter keep;
+  // The station's name of an import whose first row was left out, for its first row kept.
+  char unkeptStationName[sizeof ImpGpsData::stationName] = {};
 };
 
 struct HostGridAccess {
@@ -108,6 +111,8 @@ HostGrid::~HostGrid() { Rollback(); }
 
 void HostGrid::OnRow(RowObserver observer) { store_->observer = std::move(observer); }
 
+void HostGrid::KeepOnly(RowFilter keep) { store_->keep = std::move(keep); }
+
 std::optional<GridImport> HostGrid::Holding(const std::string& sha256) const {
   return store_->database ? store_->database->Holding(sha256) : std::nullopt;
 }
@@ -127,7 +132,22 @@ unsigned long GetHCurCdp() { return currentCdp.load(); }
 bool ImpGpsRec(TBDEGrid& grid, ImpGpsData& record, bool preview) {
   RequireTerminatedTexts(record);
   HostGrid::Store& store = HostGridAccess::StoreOf(grid);
-  if (store.observer) store.observer(record);
+  // A row naming the station begins an import: a name held from an earlier one is not its own.
+  const bool namesStation = record.stationName[0] != '\0';
+  if (namesStation) store.unkeptStationName[0] = '\0';
+  if (store.keep && !store.keep(record)) {
+    if (namesStation) std::memcpy(store.unkeptStationName, record.stationName, sizeof record.stationName);
+    return false;
+  }
+  ImpGpsData named;
+  const ImpGpsData* row = &record;
+  if (store.unkeptStationName[0] != '\0') {
+    named = record;
+    std::memcpy(named.stationName, store.unkeptStationName, sizeof named.stationName);
+    store.unkeptStationName[0] = '\0';
+    row = &named;
+  }
+  if (store.observer) store.observer(*row);
   if (preview || !store.database) return false;
-  return store.database->StoreRow(record);
+  return store.database->StoreRow(*row);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <istream>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "date_time.hpp"
@@ -27,6 +28,11 @@ constexpr double kFarFromSurface = 10000.0;
 constexpr double kHighestAntenna = 10.0;
 // A PDOP beyond this gives no position worth keeping, and none is negative.
 constexpr double kHighestPdop = 99.0;
+// Two shots of one point lie within this of each other; further apart they are two points.
+constexpr double kSamePoint = 0.5;
+// A rover this close to the station was not measured from it: the station's own coordinates
+// were stored for the rover, or the rover never left the station.
+constexpr double kAtTheStation = 0.001;
 
 struct CodeText {
   FindingCode code;
@@ -66,7 +72,10 @@ constexpr CodeText kCodeNames[] = {
     {FindingCode::PdopMissing, "pdop-missing"},
     {FindingCode::PdopUnlikely, "pdop-unlikely"},
     {FindingCode::DuplicateName, "duplicate-name"},
+    {FindingCode::DuplicateNameApart, "duplicate-name-apart"},
     {FindingCode::CaseOnlyDifference, "case-only-difference"},
+    {FindingCode::AtTheStation, "at-the-station"},
+    {FindingCode::LongBaseline, "long-baseline"},
     {FindingCode::LinesEndWithCr, "lines-end-with-cr"},
     {FindingCode::NoPoints, "no-points"},
 };
@@ -90,14 +99,18 @@ const char* WhiteSpaceName(char c) {
   }
 }
 
-// How far apart two points lie, in the unit that tells a repeated shot (millimetres or
-// centimetres) from another point (metres, kilometres).
-std::string Distance(const PointGps& record, const FirstRecord& first) {
-  const double dx = record.x - first.x, dy = record.y - first.y, dz = record.z - first.z;
+// How far apart the point of `record` and the point at x, y, z lie, in metres.
+double Apart(const PointGps& record, double x, double y, double z) {
+  const double dx = record.x - x, dy = record.y - y, dz = record.z - z;
   // Points further apart than any double lie infinitely far apart, which the hypot of three
   // values in GCC 12's library makes NaN.
-  const double d = std::isinf(dx) || std::isinf(dy) || std::isinf(dz) ? std::numeric_limits<double>::infinity()
-                                                                       : std::hypot(dx, dy, dz);
+  return std::isinf(dx) || std::isinf(dy) || std::isinf(dz) ? std::numeric_limits<double>::infinity()
+                                                            : std::hypot(dx, dy, dz);
+}
+
+// A distance in metres, in the unit that tells a repeated shot (millimetres or centimetres)
+// from another point (metres, kilometres).
+std::string Distance(double d) {
   if (d < 0.01) return FixedText(d * 1000, 1) + " mm";
   if (d < 1) return FixedText(d * 100, 1) + " cm";
   if (d < 1000) return FixedText(d, 2) + " m";
@@ -106,7 +119,7 @@ std::string Distance(const PointGps& record, const FirstRecord& first) {
 
 class Checker {
 public:
-  explicit Checker(const FindingSink& sink) : sink_(sink) {}
+  Checker(const FindingSink& sink, const CheckLimits& limits) : sink_(sink), limits_(limits) {}
   // `wholeFile`: the line is the file's first and last.
   void Read(const ExportLine& line, bool wholeFile);
   // Once every line is read: what the file as a whole lacks.
@@ -125,7 +138,8 @@ private:
   void CheckStamp(const ExportLine& line, const PointGps& record);
   void CheckCode(const ExportLine& line, const LineReport& report, const PointGps& record);
   void CheckPdop(const ExportLine& line, const LineReport& report, const PointGps& record);
-  void CheckRepeat(const PointGps& record);
+  const NameTable::Entry* CheckRepeat(const PointGps& record, std::uint16_t leadingZeros);
+  void CheckBaseline(const PointGps& record);
 
   const FindingSink& sink_;
   CheckSummary summary_;
@@ -134,6 +148,14 @@ private:
   LineFindings current_{0, LineKind::Other, {}};
   NameTable names_;
   TimeRange range_ = kTimeRangeStart;  // widened as the import widens it; the check reads only the record
+  const CheckLimits limits_;
+  // The station the rovers read now were measured from: the point the import keeps under the
+  // name of the latest station line, and the line that gave it.
+  struct Station {
+    std::string name;
+    FirstRecord point;
+  };
+  std::optional<Station> station_;
   bool linesEndWithCr_ = false;
 };
 
@@ -188,7 +210,14 @@ void Checker::Read(const ExportLine& line, bool wholeFile) {
       CheckCode(line, report, record);
       CheckPdop(line, report, record);
     }
-    CheckRepeat(record);
+    // The zeros the reader dropped from a rover's name lie right before the name's first byte.
+    std::uint16_t zeros = 0;
+    while (report.name.begin > zeros && line.text[report.name.begin - zeros - 1] == '0') ++zeros;
+    const NameTable::Entry* kept = CheckRepeat(record, zeros);
+    const FirstRecord point = kept ? kept->first : FirstRecord{current_.line, zeros, record.x, record.y, record.z};
+    if (current_.kind == LineKind::Station) station_ = Station{kept ? kept->name : record.name, point};
+    // A record the import drops has no baseline.
+    else if (!kept) CheckBaseline(record);
   }
   if (!current_.findings.empty()) sink_(current_);
 }
@@ -202,29 +231,69 @@ void Checker::CheckZeroBytes(const ExportLine& line) {
                                  ": the import ends the line there and reads nothing after it");
 }
 
+// A name as the file writes it: the name read, after the zeros the reader dropped.
+std::string Written(const char* name, std::uint16_t leadingZeros) {
+  return Quoted(std::string(leadingZeros, '0').append(name));
+}
+
 // The import keeps the first record of a name and drops the later ones; names that differ in
-// letter case only are two points, which is seldom what the surveyor meant.
-void Checker::CheckRepeat(const PointGps& record) {
-  const NameTable::Found found = names_.Insert(record.name, {current_.line, record.x, record.y, record.z});
+// letter case only are two points, which is seldom what the surveyor meant. Gives the record
+// the import keeps under this record's name when it drops this one.
+const NameTable::Entry* Checker::CheckRepeat(const PointGps& record, std::uint16_t leadingZeros) {
+  const NameTable::Found found = names_.Insert(record.name, {current_.line, leadingZeros, record.x, record.y, record.z});
   if (const NameTable::Entry* same = found.same) {
     ++summary_.droppedRepeats;
+    const FirstRecord& first = same->first;
+    const double apart = Apart(record, first.x, first.y, first.z);
     // One string grown in place: with a few names repeated, nearly every line has this message.
-    std::string message = "the name " + Quoted(record.name);
-    // Windows compares names by the user's locale, to which other bytes may be the same name.
-    if (std::strcmp(same->name, record.name) == 0) {
-      message.append(" was read on line ").append(std::to_string(same->first.line)).append(" already, ");
+    std::string message = "the name " + Written(record.name, leadingZeros);
+    const bool sameBytes = std::strcmp(same->name, record.name) == 0;
+    if (sameBytes && first.leadingZeros == leadingZeros) {
+      message.append(" was read on line ").append(std::to_string(first.line)).append(" already, ");
+    } else if (sameBytes) {
+      message.append(" on line ").append(std::to_string(current_.line)).append(" is read as ").append(Quoted(record.name));
+      message.append(" like ").append(Written(same->name, first.leadingZeros)).append(" on line ");
+      message.append(std::to_string(first.line)).append(", ");
     } else {
-      message.append(" is the same name to the import as ").append(Quoted(same->name)).append(", read on line ");
-      message.append(std::to_string(same->first.line)).append(", ");
+      // Windows compares names by the user's locale, to which other bytes may be the same name.
+      message.append(" is the same name to the import as ").append(Written(same->name, first.leadingZeros));
+      message.append(", read on line ").append(std::to_string(first.line)).append(", ");
     }
-    message.append(Distance(record, same->first));
-    message.append(" from this point: the import keeps that record and drops this one");
-    Add(FindingCode::DuplicateName, std::move(message), same->first.line);
-  } else if (const NameTable::Entry* other = found.lookAlike) {
+    message.append(Distance(apart)).append(" from this point: ");
+    // Not NaN: points at the doubles' far end lie infinitely far apart.
+    const bool onePoint = apart <= kSamePoint;
+    if (!onePoint) message.append("not one point, yet ");
+    message.append("the import keeps that record and drops this one");
+    Add(onePoint ? FindingCode::DuplicateName : FindingCode::DuplicateNameApart, std::move(message), first.line);
+    return same;
+  }
+  if (const NameTable::Entry* other = found.lookAlike) {
     Add(FindingCode::CaseOnlyDifference,
         "the name " + Quoted(record.name) + " differs only in letter case from " + Quoted(other->name) +
             " on line " + std::to_string(other->first.line) + ": the import keeps them as two points",
         other->first.line);
+  }
+  return nullptr;
+}
+
+// A baseline of no length, or one longer than a fix from one station is trusted, is more often
+// a blunder than a survey: the station's coordinates stored for the rover, a wrong point.
+void Checker::CheckBaseline(const PointGps& record) {
+  if (!station_) return;
+  const FirstRecord& station = station_->point;
+  const double length = Apart(record, station.x, station.y, station.z);
+  const std::string from = "the station " + Written(station_->name.c_str(), station.leadingZeros) + " on line " +
+                           std::to_string(station.line);
+  if (length <= kAtTheStation) {
+    Add(FindingCode::AtTheStation, "the rover lies " + Distance(length) + " from " + from + ", within " +
+                                       ShortestText(kAtTheStation * 1000) + " mm: a baseline of no length, as "
+                                       "where the station's coordinates were stored for the rover",
+        station.line);
+  } else if (length > limits_.longestBaseline) {
+    Add(FindingCode::LongBaseline, "the baseline from " + from + " is " + FixedText(length / 1000, 3) +
+                                       " km long, longer than " + ShortestText(limits_.longestBaseline / 1000) +
+                                       " km",
+        station.line);
   }
 }
 
@@ -479,8 +548,8 @@ void FirstFindings::Take(const LineFindings& l) {
   kept += taken;
 }
 
-CheckSummary CheckExport(std::istream& input, const FindingSink& sink) {
-  Checker checker(sink);
+CheckSummary CheckExport(std::istream& input, const FindingSink& sink, const CheckLimits& limits) {
+  Checker checker(sink, limits);
   ExportLine line;
   std::uint32_t lineCount = 0;
   for (;;) {

@@ -46,7 +46,10 @@ enum class FindingCode : std::uint8_t {
   PdopMissing,
   PdopUnlikely,        // below 0 or above 99
   DuplicateName,       // the record is dropped: an earlier line gave the name
+  DuplicateNameApart,  // as above, the two points too far apart to be one: two points under one name
   CaseOnlyDifference,  // two points whose names differ only in letter case
+  AtTheStation,        // a rover within a millimetre of the station: a baseline of no length
+  LongBaseline,        // a rover further from the station than the longest baseline trusted
   LinesEndWithCr,      // of the file: a carriage return alone ends each line, so the file is one line
   NoPoints,            // of the file: no line gives a station or a rover, so an import reads no point
 };
@@ -62,7 +65,7 @@ bool IsWarning(FindingCode code);
 struct Finding {
   FindingCode code;
   std::string message;      // one sentence
-  std::uint32_t otherLine;  // the line a duplicate or a look-alike name refers to; 0 for none
+  std::uint32_t otherLine;  // the line a repeated or look-alike name, or a baseline's station, refers to; 0 for none
 };
 
 // The findings of one line, or of the file as a whole.
@@ -93,7 +96,18 @@ struct FirstFindings {
   void Take(const LineFindings& l);
 };
 
+// What the check holds a survey to.
+struct CheckLimits {
+  // Metres from the station beyond which a rover's baseline is told: further out, a fix from one
+  // reference station is seldom to be trusted, and a rover that far off is more often a wrong
+  // point or a wrong station.
+  static constexpr double kLongestBaselineDefault = 30000.0;
+  double longestBaseline = kLongestBaselineDefault;
+};
+
 // Reads `input` to its end with the plug-in's reader, judges what it reports of each line and
 // hands the findings to `sink`. Memory grows with the distinct names only, neither with the
 // lines nor with the findings. A read error stops the check and sets badbit on `input`.
-CheckSummary CheckExport(std::istream& input, const FindingSink& sink);
+// Each rover is measured from the station line nearest above it (an export may hold several
+// set-ups, each station line before its rovers); rovers above every station line are not.
+CheckSummary CheckExport(std::istream& input, const FindingSink& sink, const CheckLimits& limits = {});

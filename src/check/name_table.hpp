@@ -12,6 +12,9 @@
 // Where a name was first read, and the point that line gives.
 struct FirstRecord {
   std::uint32_t line;  // counted from 1
+  // The zeros the file writes before a rover's name, which the reader drops: "007" is read as
+  // "7", and a message shows it as written.
+  std::uint16_t leadingZeros;
   double x, y, z;
 };
 

@@ -257,10 +257,10 @@ TEST(Messages, ANumberBeyondTheDoublesIsShownAsInfinity) {
   EXPECT_EQ(pdop.lines[0].findings[0].message, "the PDOP \u221E lies outside 0 to 99");
 
   const ExportCheck apart = Check(With(kRover, "4364352.00", "1e308") + "\n" + With(kRover, "4364352.00", "-1e308") + "\n");
-  ASSERT_EQ(CodesOn(apart, 2), (Codes{F::FarFromEllipsoid, F::DuplicateName}));
+  ASSERT_EQ(CodesOn(apart, 2), (Codes{F::FarFromEllipsoid, F::DuplicateNameApart}));
   EXPECT_EQ(apart.lines[1].findings[1].message,
-            "the name \"R1\" was read on line 1 already, \u221E km from this point: the import keeps that record and "
-            "drops this one");
+            "the name \"R1\" was read on line 1 already, \u221E km from this point: not one point, yet the import "
+            "keeps that record and drops this one");
 }
 
 // Counts and columns are of characters as shown: valid UTF-8 a character a sequence, any other
@@ -478,25 +478,57 @@ TEST(Names, ALaterRecordOfTheSameNameIsDroppedInFavourOfTheFirst) {
   EXPECT_EQ(NameFindings({RoverNamed("R1"), RoverNamed("R2"), RoverNamed("R1"), RoverNamed("R1")}),
             (std::vector<Refers>{{3, F::DuplicateName, 1}, {4, F::DuplicateName, 1}}));
   // A station and a rover of one name are one point; leading zeros go from rover names only.
-  EXPECT_EQ(NameFindings({StationNamed("P5"), RoverNamed("0P5")}), (std::vector<Refers>{{2, F::DuplicateName, 1}}));
+  EXPECT_EQ(NameFindings({StationNamed("P5"), RoverNamed("0P5")}),
+            (std::vector<Refers>{{2, F::DuplicateNameApart, 1}}));
   EXPECT_EQ(NameFindings({StationNamed("0012"), RoverNamed("0012")}), std::vector<Refers>{});
 }
 
-// How far the dropped point lies from the one kept tells a repeated shot from another point.
+// How far the dropped point lies from the one kept tells a repeated shot from another point: more
+// than half a metre apart, the name was given to two points.
 TEST(Names, ARepeatedNameSaysHowFarApartItsTwoPointsLie) {
+  constexpr const char* kOnePoint = "";
+  constexpr const char* kTwoPoints = "not one point, yet ";
   const struct {
     const char* x;  // the repeat's X, the first's being 4364352.00
     const char* distance;
+    FindingCode code;
+    const char* points;
   } kCases[] = {
-      {"4364352.00", "0.0 mm"}, {"4364352.004", "4.0 mm"}, {"4364352.021", "2.1 cm"},
-      {"4364355.00", "3.00 m"}, {"4366852.00", "2.500 km"},
+      {"4364352.00", "0.0 mm", F::DuplicateName, kOnePoint},
+      {"4364352.004", "4.0 mm", F::DuplicateName, kOnePoint},
+      {"4364352.021", "2.1 cm", F::DuplicateName, kOnePoint},
+      {"4364352.50", "50.0 cm", F::DuplicateName, kOnePoint},
+      {"4364352.51", "51.0 cm", F::DuplicateNameApart, kTwoPoints},
+      {"4364355.00", "3.00 m", F::DuplicateNameApart, kTwoPoints},
+      {"4366852.00", "2.500 km", F::DuplicateNameApart, kTwoPoints},
   };
   for (const auto& c : kCases) {
     const ExportCheck check = Check(kRover + "\n" + With(kRover, "4364352.00", c.x) + "\n");
-    ASSERT_EQ(CodesOn(check, 2), Codes{F::DuplicateName}) << c.x;
+    ASSERT_EQ(CodesOn(check, 2), Codes{c.code}) << c.x;
     EXPECT_EQ(check.lines[0].findings[0].message, std::string("the name \"R1\" was read on line 1 already, ") +
-                                                      c.distance +
-                                                      " from this point: the import keeps that record and drops this one");
+                                                      c.distance + " from this point: " + c.points +
+                                                      "the import keeps that record and drops this one");
+  }
+}
+
+// A name is shown as the file writes it, the zeros before a rover's name with it, and as the
+// import reads it where the two differ.
+TEST(Names, ARepeatedNameIsShownAsTheFileWritesIt) {
+  const struct {
+    const char* first;
+    const char* repeat;
+    const char* message;
+  } kCases[] = {
+      {"007", "0007", "the name \"0007\" on line 2 is read as \"7\" like \"007\" on line 1, 0.0 mm from this point"},
+      {"7", "007", "the name \"007\" on line 2 is read as \"7\" like \"7\" on line 1, 0.0 mm from this point"},
+      {"007", "007", "the name \"007\" was read on line 1 already, 0.0 mm from this point"},
+      {"000", "0", "the name \"0\" on line 2 is read as \"\" like \"000\" on line 1, 0.0 mm from this point"},
+  };
+  for (const auto& c : kCases) {
+    const ExportCheck check = Check(RoverNamed(c.first) + "\n" + RoverNamed(c.repeat) + "\n");
+    ASSERT_EQ(CodesOn(check, 2).back(), F::DuplicateName) << c.repeat;
+    EXPECT_EQ(check.lines.back().findings.back().message,
+              std::string(c.message) + ": the import keeps that record and drops this one");
   }
 }
 
@@ -543,6 +575,66 @@ TEST(Names, TheNamesKeptAreThoseTheImportsTableKeeps) {
     }
   }
   EXPECT_EQ(told, repeats);
+}
+
+// A rover at the station's very coordinates, or one further off than a baseline is trusted, is
+// told against the station line nearest above it, the point the import keeps under its name.
+TEST(Baselines, ARoverAtTheStationOrFarFromItIsTold) {
+  const std::string atStation = With(With(With(kRover, "4364352.00", "4364341.75"), " 850164.25", " 850174.50"),
+                                     "4557801.75", "4557802.25");
+  const std::string elsewhere = With(kStation, "4364341.75", "4364441.75");
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+    double longest;  // metres
+    std::vector<Refers> found;
+  } kCases[] = {
+      {"at the station", {kStation, atStation}, 30000, {{2, F::AtTheStation, 1}}},
+      {"0.9 mm off", {kStation, With(atStation, "4364341.75", "4364341.7509")}, 30000, {{2, F::AtTheStation, 1}}},
+      {"1.1 mm off", {kStation, With(atStation, "4364341.75", "4364341.7511")}, 30000, {}},
+      {"no station line above", {atStation, kStation}, 30000, {}},
+      {"measured from the nearest station line above",
+       {kStation, StationNamed("S2") + " ", With(elsewhere, "STAZ ", "S3 "), atStation,
+        With(With(atStation, "R1 ", "R2 "), "4364341.75", "4364441.75")},
+       30000,
+       {{5, F::AtTheStation, 3}}},
+      {"a station line of a name read before is that name's first point",
+       {kStation, With(elsewhere, "STAZ", "STAZ"), atStation},
+       30000,
+       {{2, F::DuplicateNameApart, 1}, {3, F::AtTheStation, 1}}},
+      {"a rover the import drops has no baseline", {kStation, With(atStation, "R1 ", "STAZ ")}, 30000,
+       {{2, F::DuplicateName, 1}}},
+      {"longer than the longest", {kStation, kRover}, 14, {{2, F::LongBaseline, 1}}},
+      {"as long as the longest", {kStation, kRover}, 15, {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::string text;
+    for (const std::string& line : c.lines) text += line + "\n";
+    std::istringstream in(text);
+    std::vector<Refers> found;
+    CheckExport(
+        in,
+        [&](const LineFindings& l) {
+          for (const Finding& f : l.findings) found.push_back({l.line, f.code, f.otherLine});
+        },
+        CheckLimits{c.longest});
+    EXPECT_EQ(found, c.found);
+  }
+}
+
+TEST(Baselines, TheMessagesSayHowFar) {
+  const std::string atStation = With(With(With(kRover, "4364352.00", "4364341.7504"), " 850164.25", " 850174.50"),
+                                     "4557801.75", "4557802.25");
+  const ExportCheck at = Check(kStation + "\n" + atStation + "\n");
+  ASSERT_EQ(CodesOn(at, 2), Codes{F::AtTheStation});
+  EXPECT_EQ(at.lines[0].findings[0].message,
+            "the rover lies 0.4 mm from the station \"STAZ\" on line 1, within 1 mm: a baseline of no length, as "
+            "where the station's coordinates were stored for the rover");
+  std::istringstream in(kStation + "\n" + kRover + "\n");
+  std::string message;
+  CheckExport(in, [&](const LineFindings& l) { message = l.findings.at(0).message; }, CheckLimits{12.5});
+  EXPECT_EQ(message, "the baseline from the station \"STAZ\" on line 1 is 0.015 km long, longer than 0.0125 km");
 }
 
 TEST(Names, ALineThatIsPassedOverGivesNoName) {
@@ -681,7 +773,7 @@ TEST(NameTable, AgreesWithStandardMaps) {
     std::string folded = kept;
     for (char& c : folded) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 
-    const NameTable::Found found = table.Insert(name, {line, 0, 0, 0});
+    const NameTable::Found found = table.Insert(name, {line, 0, 0, 0, 0});
     SCOPED_TRACE(std::string(name) + " of length " + std::to_string(length));
     const auto [same, added] = first.emplace(kept, line);
     ASSERT_EQ(found.same != nullptr, !added);

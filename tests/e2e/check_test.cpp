@@ -367,6 +367,9 @@ TEST(e2eCheck, UsageErrorsAndHelp) {
       {{"check"}, 2},
       {{"check", kEveryProblem, "--format", "csv"}, 2},
       {{"check", kEveryProblem, "--station", "STAZ"}, 2},
+      {{"check", kEveryProblem, "--max-baseline", "0"}, 2},
+      {{"check", kEveryProblem, "--max-baseline", "1e5"}, 2},
+      {{"check", kEveryProblem, "--max-baseline", "inf"}, 2},
       {{"check", "--help"}, 0},
   };
   for (const Case& c : cases) {
@@ -455,6 +458,79 @@ TEST(e2eCheck, MisreadsOnceSilentAreWarnedOfAndCountedInTheNotice) {
     ASSERT_TRUE(child::EndedWith(import, 0));
     EXPECT_TRUE(import.err.starts_with("gpsimport: " + c.summary + "; run `gpsimport check ")) << import.err;
   }
+}
+
+// The JSON entries of the lines with findings, one a line as the check writes them.
+std::vector<std::string> JsonEntries(const std::string& json) {
+  std::vector<std::string> entries;
+  std::istringstream lines(json);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("    {\"line\": ")) continue;
+    if (line.ends_with(",")) line.pop_back();
+    entries.push_back(line.substr(4));
+  }
+  return entries;
+}
+
+// The blunders a surveyor fears, each in a fixture of its own: a rover at the station's very
+// coordinates, one 52 km away, one name for two points 552 m apart. The check warns of each,
+// and the import's notice counts them; a longer --max-baseline lets a long baseline be.
+TEST(e2eCheck, TheBlundersOfASurveyAreWarnedOf) {
+  const std::string kAtStation =
+      R"(: a baseline of no length, as where the station's coordinates were stored for the rover", "otherLine": 1}]})";
+  const struct {
+    const char* file;
+    std::vector<std::string> options;
+    std::vector<std::string> entries;
+    std::string summary;
+  } kCases[] = {
+      {"rovers_at_the_station.txt",
+       {},
+       {R"({"line": 2, "kind": "rover", "findings": [{"code": "at-the-station", "warning": true, "message": "the rover lies 0.0 mm from the station \"STAZ\" on line 1, within 1 mm)" +
+            kAtStation,
+        R"({"line": 3, "kind": "rover", "findings": [{"code": "at-the-station", "warning": true, "message": "the rover lies 0.0 mm from the station \"STAZ\" on line 1, within 1 mm)" +
+            kAtStation},
+       "3 lines: 1 station, 2 rovers, 0 passed over, 0 repeated names dropped, 2 warnings"},
+      {"rover_52_km_from_the_station.txt",
+       {},
+       {R"({"line": 3, "kind": "rover", "findings": [{"code": "long-baseline", "warning": true, "message": "the baseline from the station \"STAZ\" on line 1 is 52.052 km long, longer than 30 km", "otherLine": 1}]})"},
+       "3 lines: 1 station, 2 rovers, 0 passed over, 0 repeated names dropped, 1 warning"},
+      {"rover_52_km_from_the_station.txt",
+       {"--max-baseline", "45000.5"},
+       {R"({"line": 3, "kind": "rover", "findings": [{"code": "long-baseline", "warning": true, "message": "the baseline from the station \"STAZ\" on line 1 is 52.052 km long, longer than 45.0005 km", "otherLine": 1}]})"},
+       "3 lines: 1 station, 2 rovers, 0 passed over, 0 repeated names dropped, 1 warning"},
+      {"rover_52_km_from_the_station.txt", {"--max-baseline", "60000"}, {},
+       "3 lines: 1 station, 2 rovers, 0 passed over, 0 repeated names dropped, 0 warnings"},
+      {"names_read_alike_552_m_apart.txt",
+       {},
+       {R"({"line": 5, "kind": "rover", "findings": [{"code": "duplicate-name-apart", "warning": true, "message": "the name \"0007\" on line 5 is read as \"7\" like \"007\" on line 3, 552.54 m from this point: not one point, yet the import keeps that record and drops this one", "otherLine": 3}]})"},
+       "5 lines: 1 station, 4 rovers, 0 passed over, 1 repeated name dropped, 1 warning"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.file + (c.options.empty() ? std::string() : " " + c.options.back()));
+    std::vector<std::string> check{"check", Fixture(c.file), "--format", "json"};
+    check.insert(check.end(), c.options.begin(), c.options.end());
+    const Outcome json = Gpsimport(check);
+    ASSERT_TRUE(child::EndedWith(json, c.entries.empty() ? 0 : 1)) << json.err;
+    EXPECT_TRUE(JsonShape(json.out).IsOneValue()) << json.out;
+    EXPECT_EQ(JsonEntries(json.out), c.entries) << json.out;
+
+    std::vector<std::string> import{"import", Fixture(c.file), "--station", "STAZ", "--format", "csv"};
+    import.insert(import.end(), c.options.begin(), c.options.end());
+    const Outcome imported = Gpsimport(import);
+    ASSERT_TRUE(child::EndedWith(imported, 0));
+    if (c.entries.empty()) EXPECT_EQ(imported.err, "");
+    else EXPECT_TRUE(imported.err.starts_with("gpsimport: " + c.summary + "; run `gpsimport check ")) << imported.err;
+  }
+  // The table says the same, the names as the file writes them.
+  const Outcome table = Gpsimport({"check", Fixture("names_read_alike_552_m_apart.txt")});
+  ASSERT_TRUE(child::EndedWith(table, 1));
+  EXPECT_EQ(table.out,
+            "  line  kind         finding                  message\n"
+            "     5  rover        duplicate-name-apart     the name \"0007\" on line 5 is read as \"7\" like \"007\" on "
+            "line 3, 552.54 m from this point: not one point, yet the import keeps that record and drops this one\n"
+            "\n"
+            "5 lines: 1 station, 4 rovers, 0 passed over, 1 repeated name dropped, 1 warning\n");
 }
 
 TEST(e2eCheck, ImportIsSilentWhenTheCheckDoesNotWarn) {

@@ -578,6 +578,62 @@ TEST(e2eGrid, KeepsTheRowsOfAnImport) {
   fs::remove(grid);
 }
 
+// --max-pdop leaves out of the grid, the rows and the report every rover whose PDOP is above it
+// or is none (missing, which reads 0, or beyond the doubles), says so in the notice and lists
+// them in the report; the station's name, given in the first row alone, goes with the first kept.
+TEST(e2eGrid, RoversAboveTheHighestPdopAreLeftOut) {
+  const std::string file = Fixture("rovers_of_poor_pdop.txt");
+  const struct {
+    const char* highest;
+    std::vector<std::string> kept;
+    const char* notice;
+    const char* report;
+  } kCases[] = {
+      {"4", {"R2", "R3", "R6"}, "gpsimport: 2 rows above PDOP 4.0 and 2 rows without a PDOP left out (--max-pdop)\n",
+       "rovers above PDOP 4.0 or without a PDOP: R1 (5.2), R4 (\u221E), R5 (0.0), R7 (9.9)"},
+      {"3.95", {"R2", "R6"}, "gpsimport: 3 rows above PDOP 3.95 and 2 rows without a PDOP left out (--max-pdop)\n",
+       "rovers above PDOP 3.95 or without a PDOP: R1 (5.2), R3 (4.0), R4 (\u221E), R5 (0.0), R7 (9.9)"},
+      {"99", {"R1", "R2", "R3", "R6", "R7"}, "gpsimport: 2 rows without a PDOP left out (--max-pdop)\n",
+       "rovers above PDOP 99.0 or without a PDOP: R4 (\u221E), R5 (0.0)"},
+  };
+  // The check's notice comes first: the PDOP beyond the doubles and the one missing are warnings.
+  const std::string checkNotice = "gpsimport: 8 lines: 1 station, 7 rovers, 0 passed over, 0 repeated names dropped, "
+                                  "2 warnings; run `gpsimport check " + file + "` for the details\n";
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.highest);
+    const fs::path grid = scratch::Path("pdop.sqlite"), report = scratch::Path("pdop.html");
+    const Outcome outcome = RunGpsimport({"import", file, "--station", "STAZ", "--max-pdop", c.highest, "--format",
+                                          "csv", "--grid", grid.string(), "--report", report.string()});
+    ASSERT_TRUE(EndedWith(outcome, 0));
+    EXPECT_EQ(outcome.err, checkNotice + c.notice);
+    Csv csv;
+    ASSERT_TRUE(csv.Parse(outcome.out, kGridColumns));
+    const std::vector<GridRow> rows = GridRows(grid);
+    ASSERT_EQ(csv.RowCount(), c.kept.size());
+    ASSERT_EQ(rows.size(), c.kept.size());
+    for (std::size_t i = 0; i < c.kept.size(); ++i) {
+      EXPECT_EQ(csv.Text(i, "roverName"), c.kept[i]);
+      EXPECT_EQ(rows[i].roverName, c.kept[i]);
+      EXPECT_EQ(csv.Text(i, "stationName"), i == 0 ? "STAZ" : "");
+      EXPECT_EQ(rows[i].stationName, i == 0 ? "STAZ" : "");
+    }
+    std::ifstream html(report);
+    const std::string reportText((std::istreambuf_iterator<char>(html)), std::istreambuf_iterator<char>());
+    EXPECT_NE(reportText.find(c.report), std::string::npos) << reportText;
+    fs::remove(grid);
+    fs::remove(report);
+  }
+  // A highest PDOP that is none is refused in one sentence.
+  for (const char* bad : {"", "x", "0", "-2", "4e1", "nan", "inf", "4,5"}) {
+    SCOPED_TRACE(bad);
+    const Outcome refused = RunGpsimport({"import", file, "--station", "STAZ", "--max-pdop", bad});
+    ASSERT_TRUE(EndedWith(refused, 2));
+    EXPECT_TRUE(refused.err.starts_with("gpsimport: --max-pdop: X is the highest PDOP kept, a positive number in "
+                                        "decimals: ")) << refused.err;
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+  }
+}
+
 TEST(e2eGrid, TwoImportsAddUp) {
   const fs::path grid = scratch::Path("grid.sqlite");
   ASSERT_TRUE(EndedWith(RunGpsimport({"import", kTwoRovers, "--station", "STAZ", "--grid", grid.string()}), 0));

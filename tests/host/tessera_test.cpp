@@ -322,6 +322,44 @@ TEST_F(Grid, RowsReachTheObserverAlwaysAndTheDatabaseOnlyOutsidePreview) {
   }
 }
 
+// A host keeps out the rows it does not want; the station's name, which an import gives in its
+// first row alone, is not lost with that row but goes with the first row kept.
+TEST_F(Grid, RowsLeftOutReachNeitherTheObserverNorTheDatabase) {
+  const struct {
+    const char* name;
+    std::vector<bool> keep;  // of each row, in order
+  } kCases[] = {
+      {"the first left out", {false, true, true}},
+      {"a later one left out", {true, false, true}},
+      {"the first two left out", {false, false, true}},
+      {"all left out", {false, false, false}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<ImpGpsData> records = {Baseline("P1", 0.0), Baseline("P2", 1.0), Baseline("P3", 2.0)};
+    for (std::size_t i = 1; i < records.size(); ++i) records[i].stationName[0] = '\0';
+    std::vector<ImpGpsData> kept;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      if (c.keep[i]) kept.push_back(records[i]);
+    }
+    if (!kept.empty()) std::memcpy(kept[0].stationName, records[0].stationName, sizeof kept[0].stationName);
+
+    const fs::path path = folder_ / (std::string(c.name) + ".sqlite");
+    HostGrid grid(nullptr, path.string());
+    std::vector<ImpGpsData> observed;
+    grid.OnRow([&observed](const ImpGpsData& row) { observed.push_back(row); });
+    std::size_t next = 0;
+    grid.KeepOnly([&](const ImpGpsData&) { return c.keep[next++]; });
+    EXPECT_EQ(Import(grid, records), c.keep);
+    grid.Commit(kRead);
+    ExpectSameRecords(observed, kept);
+    EXPECT_EQ(fs::exists(path), !kept.empty());
+    if (!kept.empty()) {
+      EXPECT_EQ(StoredRows(path), StoredAs(kept));
+    }
+  }
+}
+
 TEST_F(Grid, AnImportNotCommittedLeavesTheDatabaseAsItWas) {
   const struct {
     const char* name;

@@ -146,14 +146,14 @@ private:
 
 }  // namespace
 
-Outcome RunCheckCommand(const std::string& exportFile, CheckFormat format) {
+Outcome RunCheckCommand(const std::string& exportFile, CheckFormat format, const CheckLimits& limits) {
   io::ExportInput source(exportFile);
   if (source.Problem()) return Failed(*source.Problem());
   std::istream input(&source);
   std::unique_ptr<FindingsOutput> output;
   if (format == CheckFormat::Json) output = std::make_unique<JsonOutput>(std::cout);
   else output = std::make_unique<TableOutput>(std::cout);
-  const CheckSummary summary = CheckExport(input, [&](const LineFindings& l) { output->Line(l); });
+  const CheckSummary summary = CheckExport(input, [&](const LineFindings& l) { output->Line(l); }, limits);
   const bool read = !source.ReadError();
   output->End(read ? &summary : nullptr);
   std::cout.flush();

@@ -16,7 +16,7 @@ enum class CheckFormat { Table, Json };
 // Checks `exportFile` ("-" for the standard input), read once. Prints the findings and the
 // summary on stdout, and gives whether it found a warning (titles and empty lines are only
 // noted), or why it could not check.
-Outcome RunCheckCommand(const std::string& exportFile, CheckFormat format);
+Outcome RunCheckCommand(const std::string& exportFile, CheckFormat format, const CheckLimits& limits);
 
 // For the import: the check's `summary` of `source`, pointing to `gpsimport check`, when it
 // found a warning; nothing when it found none.

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "decimal_text.hpp"
 #include "dialog/dialog_host.hpp"
 #include "formats/registry.hpp"
 #include "host_grid.hpp"
@@ -27,6 +29,32 @@ bool DecimalCount(const std::string& text, std::uint32_t& n) {
   if (text.empty() || !std::all_of(text.data(), end, [](char c) { return c >= '0' && c <= '9'; })) return false;
   const auto [stop, error] = std::from_chars(text.data(), end, n);
   return error == std::errc() && stop == end;
+}
+
+// A positive number in decimals ("4", "2.5", "30000"), read alike in every locale: no exponent,
+// and no infinity or NaN, which would keep everything or nothing.
+bool PositiveNumber(const std::string& text, double& value) {
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+  return !text.empty() && error == std::errc() && stop == end && std::isfinite(value) && value > 0;
+}
+
+// Checks that an option's value is a PositiveNumber; `meaning` tells what it is.
+CLI::Validator PositiveNumberCheck(std::string name, std::string meaning) {
+  return CLI::Validator(
+      [name, meaning](std::string& text) {
+        double value;
+        return PositiveNumber(text, value) ? std::string() : name + " is " + meaning + ", a positive number in decimals: " + text;
+      },
+      name);
+}
+
+// --max-baseline, of the check and of the import, whose notice counts the check's warnings.
+void AddMaxBaseline(CLI::App& command, std::string& metres) {
+  command.add_option("--max-baseline", metres, "Tell the baselines longer than this, in metres")
+      ->type_name("METRES")
+      ->check(PositiveNumberCheck("METRES", "the longest baseline told as fine"))
+      ->capture_default_str();
 }
 
 // The option parser's `message` as a sentence of ours: lower case where it begins a sentence
@@ -77,6 +105,8 @@ std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(
   std::string reference = "ground";
   std::string format = "table";
   std::string previewRows;
+  std::string maxPdop;
+  std::string maxBaseline = ShortestText(CheckLimits::kLongestBaselineDefault);
   CLI::App* import = app.add_subcommand("import", "Import an export file into the grid");
   import->add_option("EXPORT_FILE", options.exportFile, "The controller's ASCII export; - for the standard input")->required()->type_name("FILE");
   std::string stationName;
@@ -97,6 +127,11 @@ std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(
                                                                            "at most 4294967295: " + text;
                           },
                           "N"));
+  auto* pdopLimit = import->add_option("--max-pdop", maxPdop, "Leave out of the grid and every output the rovers "
+                                                                "whose PDOP is above X, or not a PDOP at all")
+                       ->type_name("X")
+                       ->check(PositiveNumberCheck("X", "the highest PDOP kept"));
+  AddMaxBaseline(*import, maxBaseline);
   if (GridDatabasesAvailable()) {
     import->add_option("--grid", options.gridPath, "SQLite database that keeps the rows (created when missing), "
                                                    "a GeoPackage with layers of points and baselines when "
@@ -152,7 +187,10 @@ std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(
   check->add_option("--format", checkFormat, "How the findings are printed: table or json")
       ->check(CLI::IsMember({"table", "json"}))
       ->capture_default_str();
-  check->footer("Tells what an import would pass over, cut, misread or drop, and ends with a summary line.\n"
+  AddMaxBaseline(*check, maxBaseline);
+  check->footer("Tells what an import would pass over, cut, misread or drop, and the blunders a survey may hide: a "
+                "rover at the station, a baseline longer than --max-baseline, one name for two points. Ends with a "
+                "summary line.\n"
                 "Exit status: 0 no warning, 1 warnings, 2 error.");
 
 
@@ -195,12 +233,17 @@ std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(
     return Failed(UsageSentence(e.what(), help));
   }
 
-  if (check->parsed()) return CheckOptions{checkFile, checkFormat == "json" ? CheckFormat::Json : CheckFormat::Table};
+  CheckLimits limits;
+  PositiveNumber(maxBaseline, limits.longestBaseline);
+  if (check->parsed()) {
+    return CheckOptions{checkFile, checkFormat == "json" ? CheckFormat::Json : CheckFormat::Table, limits};
+  }
   if (grid && grid->parsed()) {
     if (gridOptions.gridPath.empty()) return Failed("GRID names no file: its name is empty");
     if (!removeId.empty()) DecimalCount(removeId, gridOptions.remove.emplace());
     return gridOptions;
   }
+  options.checkLimits = limits;
   // An empty name names no file: refused, rather than taken for the option not given.
   std::vector<std::string> fileOptions{"--grid"};
   for (const auto& [kind, path] : filePaths) fileOptions.push_back(std::string("--") + kind->name);
@@ -210,6 +253,7 @@ std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(
   }
   if (*station) options.station = stationName;
   if (*preview) DecimalCount(previewRows, options.previewRows.emplace());
+  if (*pdopLimit) PositiveNumber(maxPdop, options.maxPdop.emplace());
   options.phaseCentre = reference == "phase";
   options.format = formats::FindOutput(format);
   if (options.format->needsCrs && !options.coordinates.crs) {

@@ -16,6 +16,7 @@ namespace gpsimport::app {
 struct CheckOptions {
   std::string exportFile;
   CheckFormat format = CheckFormat::Table;
+  CheckLimits limits;
 };
 
 // Reads `arguments` (the program's name first). Help and the version are printed here, as asked.

@@ -28,6 +28,7 @@
 #include "io/output_file.hpp"
 #include "app/plugin_library.hpp"
 #include "host_grid.hpp"
+#include "survey/pdop_limit.hpp"
 #include "window.hpp"
 
 namespace gpsimport::app {
@@ -77,6 +78,15 @@ std::string RepeatedContent(const std::string& read, const GridImport& earlier) 
          Counted(static_cast<std::size_t>(earlier.rows), "row", "rows") + "); --again imports it once more";
 }
 
+// How many rows --max-pdop left out, and why: "3 rows above PDOP 4.0 left out".
+std::string LeftOutNotice(const survey::PdopLimit& limit) {
+  const std::size_t above = limit.Above(), without = limit.leftOut.size() - above;
+  std::string notice;
+  if (above > 0) notice = Counted(above, "row", "rows") + " above PDOP " + limit.HighestText();
+  if (without > 0) notice += (notice.empty() ? "" : " and ") + Counted(without, "row", "rows") + " without a PDOP";
+  return notice + " left out (--max-pdop)";
+}
+
 // Blocks of the input read ahead of the check: 1 MiB at most waits for it.
 constexpr std::size_t kBlocksAhead = 16;
 
@@ -84,12 +94,12 @@ constexpr std::size_t kBlocksAhead = 16;
 // is read once, and the notice and the report speak of the very bytes imported.
 class FollowingCheck {
 public:
-  explicit FollowingCheck(io::ExportInput& source) : source_(source), stream_(queue_) {
+  FollowingCheck(io::ExportInput& source, const CheckLimits& limits) : source_(source), stream_(queue_) {
     source.Follow(queue_);
-    summary_ = std::async(std::launch::async, [this] {
+    summary_ = std::async(std::launch::async, [this, limits] {
       LeaveSignalsToImport();
       std::istream input(&stream_);
-      return CheckExport(input, [this](const LineFindings& l) { findings_.Take(l); });
+      return CheckExport(input, [this](const LineFindings& l) { findings_.Take(l); }, limits);
     });
   }
   // On the way out of a failed import the check is told the end and waited for.
@@ -174,6 +184,14 @@ public:
       if (Storing()) interruption_.Hold();
       outputs_.Add(row);
     });
+    if (options.maxPdop) {
+      pdop_.emplace(survey::PdopLimit{*options.maxPdop, {}});
+      grid_.KeepOnly([this](const ImpGpsData& row) {
+        if (pdop_->Keeps(row.roverPdop)) return true;
+        pdop_->leftOut.push_back({row.roverName, row.roverPdop});
+        return false;
+      });
+    }
     // The grid records each import's content by the bytes read: a pipe's too.
     if (Storing()) source_.Hash(hash_.emplace());
   }
@@ -198,7 +216,7 @@ public:
     std::optional<BatchAnswering> answering;
     if (Batch()) answering.emplace(answer_);
     view_.PreviewRows = options_.previewRows.value_or(0);
-    FollowingCheck check(source_);
+    FollowingCheck check(source_, options_.checkLimits);
     // The entry takes the host's file stream: its buffer is the input, read once.
     std::ifstream input;
     static_cast<std::ios&>(input).rdbuf(&source_);
@@ -246,7 +264,7 @@ public:
   // Writes the rows or the document, the plan and the report, and tells how the import ended.
   Outcome Emit() {
     const formats::ImportFacts facts{source_.Name(), importedAt_, options_.previewRows, summary_,
-                                     std::move(findings_)};
+                                     std::move(findings_), pdop_};
     outputs_.End(formats::Target::StandardOutput, facts);
     if (Stored()) std::cout << held_.view();
     std::cout.flush();
@@ -262,6 +280,7 @@ public:
     done.linesRead = std::min(options_.previewRows.value_or(0), summary_.lines);
     done.lines = summary_.lines;
     done = Noticed(std::move(done));
+    if (pdop_ && !pdop_->leftOut.empty()) done.notices.push_back(LeftOutNotice(*pdop_));
     // Which operation PROJ chose for the station's area, or that it found none, once a row came.
     if (coordinates_.Projected() && Printed() > 0) {
       done.notices.push_back("coordinates: " + survey::GridText(*coordinates_.Crs(), coordinates_.Statement()));
@@ -308,6 +327,7 @@ private:
   std::optional<io::ContentHash> hash_;  // of the bytes read, where the rows are stored
   std::string sha256_;                   // its value, once the input was read to its end
   std::time_t importedAt_ = 0;           // when the rows were kept
+  std::optional<survey::PdopLimit> pdop_;  // with --max-pdop: the rovers it left out
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "app/interruption.hpp"
 #include "app/outcome.hpp"
+#include "export_check.hpp"
 #include "formats/registry.hpp"
 #include "survey/coordinates.hpp"
 
@@ -32,6 +33,8 @@ struct ImportOptions {
   std::string pluginPath;              // empty: the plug-in beside the program
   std::vector<OutputFile> files;       // the plan, the report: each written to its file
   survey::CoordinateOptions coordinates;  // the national grid and the geoid the points are taken into
+  std::optional<double> maxPdop;       // rovers above it are left out of the grid and every output
+  CheckLimits checkLimits;             // for the check beside the import, which its notice counts
 };
 
 // Runs the import in its stages: the targets checked before the dialog; the plug-in run with

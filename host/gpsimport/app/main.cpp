@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     return static_cast<int>(Conclude(RunImportCommand(*import, interruption)));
   }
   if (const auto* check = std::get_if<CheckOptions>(&command)) {
-    return static_cast<int>(Conclude(RunCheckCommand(check->exportFile, check->format)));
+    return static_cast<int>(Conclude(RunCheckCommand(check->exportFile, check->format, check->limits)));
   }
   if (const auto* grid = std::get_if<GridOptions>(&command)) return static_cast<int>(Conclude(RunGridCommand(*grid)));
   return static_cast<int>(Conclude(std::get<Outcome>(command)));

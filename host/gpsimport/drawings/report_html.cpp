@@ -130,6 +130,17 @@ std::string ReferenceText(const Survey& survey) {
          (survey.phaseCentre ? "antenna phase centres" : "ground marks");
 }
 
+// The rovers --max-pdop left out, each with its PDOP: the rows and the plan lack them.
+std::string LeftOutText(const survey::PdopLimit& limit) {
+  std::string text = "rovers above PDOP " + limit.HighestText() + " or without a PDOP: ";
+  if (limit.leftOut.empty()) return text + "none";
+  for (std::size_t i = 0; i < limit.leftOut.size(); ++i) {
+    const survey::PdopLimit::Rover& rover = limit.leftOut[i];
+    text += (i == 0 ? "" : ", ") + MarkupText(rover.name) + " (" + survey::PdopLimit::PdopText(rover.pdop) + ")";
+  }
+  return text;
+}
+
 void WriteImport(io::XmlWriter& w, const ReportFacts& facts, const Survey& survey) {
   FactTable table(w, "import");
   table.Row("Export file", MarkupText(facts.exportName));
@@ -140,6 +151,7 @@ void WriteImport(io::XmlWriter& w, const ReportFacts& facts, const Survey& surve
     table.Row("Preview", "read " + std::to_string(read) + " of the " + std::to_string(lines) + " lines; nothing stored");
   }
   table.Row("Reference", ReferenceText(survey));
+  if (facts.pdop) table.Row("Left out by PDOP", LeftOutText(*facts.pdop));
   table.Row("Time range", survey.noValidStamp       ? std::string(survey::kNoValidStamp)
                           : survey.firstDate.empty() ? std::string("none")
                                                      : MarkupText(survey.firstDate + " " + survey.firstTime) + " \u2013 " +

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "export_check.hpp"
+#include "survey/pdop_limit.hpp"
 #include "survey/survey.hpp"
 
 namespace gpsimport::drawings {
@@ -21,6 +22,7 @@ struct ReportFacts {
   std::optional<std::uint32_t> previewRows;  // the lines a preview import read at most
   CheckSummary summary;                      // of the whole export
   FirstFindings findings;
+  std::optional<survey::PdopLimit> pdop;  // the rovers left out for their PDOP, with --max-pdop
 };
 
 // The report, an HTML5 document that is XML as well (XHTML), in UTF-8.

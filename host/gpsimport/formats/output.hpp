@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "export_check.hpp"
+#include "survey/pdop_limit.hpp"
 #include "survey/survey.hpp"
 #include "tessera.hpp"
 
@@ -23,6 +24,7 @@ struct ImportFacts {
   std::optional<std::uint32_t> previewRows;  // the lines a preview import read at most
   CheckSummary summary;                      // the check of the whole export
   FirstFindings findings;                    // and its first findings
+  std::optional<survey::PdopLimit> pdop;     // the rovers left out for their PDOP, with --max-pdop
 };
 
 // An output, driven in this order: Begin once, Add once per row, End once.
