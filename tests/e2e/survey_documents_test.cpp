@@ -56,6 +56,17 @@ struct Point {
   double antennaHeight;                // the row's: how far above its ground mark the point lies
 };
 
+// Where the documents put `p`: at its ground mark, `p` lowered by its antenna height along the
+// normal, which keeps its latitude and longitude.
+Point MarkOf(const Point& p) {
+  Point mark = p;
+  mark.height -= p.antennaHeight;
+  return mark;
+}
+
+// The JSON of a text the export may leave empty, which a document holds as unknown: null.
+nlohmann::json TextOrNull(const std::string& text) { return text.empty() ? nlohmann::json() : nlohmann::json(text); }
+
 const GeographicLib::Geocentric& Earth() {
   static const GeographicLib::Geocentric earth(wgs84::kA, 1.0 - std::sqrt(1.0 - wgs84::kE2));
   return earth;
@@ -193,21 +204,31 @@ void CheckGeoJson(const fs::path& file, const std::vector<Point>& points, const 
     SCOPED_TRACE(p.name);
     EXPECT_EQ(feature["type"], "Feature");
     EXPECT_EQ(properties["name"], p.name);
-    EXPECT_EQ(properties["code"], p.code);
+    EXPECT_EQ(properties["code"], TextOrNull(p.code));
     EXPECT_EQ(properties["role"], line ? "baseline" : i == 0 ? "station" : "rover");
     const nlohmann::json& geometry = feature["geometry"];
     EXPECT_EQ(geometry["type"], line ? "LineString" : "Point");
     if (line) {
       ASSERT_EQ(geometry["coordinates"].size(), 2u);
       EXPECT_TRUE(SamePlace(geometry["coordinates"][0], *station));
-      EXPECT_TRUE(SamePlace(geometry["coordinates"][1], p));
+      EXPECT_TRUE(SamePlace(geometry["coordinates"][1], MarkOf(p)));
     } else {
-      EXPECT_TRUE(SamePlace(geometry["coordinates"], p));
+      EXPECT_TRUE(SamePlace(geometry["coordinates"], MarkOf(p)));
     }
-    if (i == 0) continue;
+    if (i == 0) {
+      // The plug-in reads no PDOP from the station's line: the record's 0 is none.
+      EXPECT_TRUE(properties["pdop"].is_null()) << properties["pdop"];
+      continue;
+    }
     // The baseline in the station's local frame, as GeographicLib's LocalCartesian has it.
     EXPECT_EQ(properties["station"], station->name);
     EXPECT_EQ(properties["reference"], import.reference);
+    // The row's antenna height is 0 where the deltas end at the ground, whatever the antenna was.
+    if (import.reference == "phase") {
+      EXPECT_EQ(properties["antennaHeight"], p.antennaHeight);
+    } else {
+      EXPECT_TRUE(properties["antennaHeight"].is_null()) << properties["antennaHeight"];
+    }
     const GeographicLib::LocalCartesian frame(station->latitude, station->longitude, station->height, Earth());
     double east, north, up;
     frame.Forward(p.latitude, p.longitude, p.height, east, north, up);
@@ -239,10 +260,10 @@ void CheckGeoJson(const fs::path& file, const std::vector<Point>& points, const 
     const bool line = i >= points.size();
     const Point& p = points[line ? i - rovers : i];
     EXPECT_EQ(read[i].Field("name"), p.name);
-    EXPECT_EQ(read[i].Field("code"), p.code);
+    EXPECT_EQ(read[i].Field("code"), p.code.empty() ? "(null)" : p.code);
     EXPECT_EQ(read[i].geometry, line ? "LINESTRING Z" : "POINT Z");
     ASSERT_EQ(read[i].positions.size(), line ? 2u : 1u);
-    EXPECT_TRUE(SamePlace(read[i].positions.back(), p));
+    EXPECT_TRUE(SamePlace(read[i].positions.back(), MarkOf(p)));
     if (line) {
       EXPECT_TRUE(SamePlace(read[i].positions.front(), *station));
     }
@@ -266,11 +287,11 @@ void CheckKml(const fs::path& file, const std::vector<Point>& points) {
     EXPECT_EQ(read[i].Field("code"), p.xmlCode);
     EXPECT_EQ(read[i].geometry, line ? "LINESTRING" : "POINT");
     ASSERT_EQ(read[i].positions.size(), line ? 2u : 1u);
-    EXPECT_TRUE(SamePlace(read[i].positions.back(), p));
+    EXPECT_TRUE(SamePlace(read[i].positions.back(), MarkOf(p)));
     if (line) {
       EXPECT_TRUE(SamePlace(read[i].positions.front(), points.front()));
     } else {
-      EXPECT_TRUE(NotesHeight(read[i].Field("description"), p));
+      EXPECT_TRUE(NotesHeight(read[i].Field("description"), MarkOf(p)));
     }
   }
 }
@@ -309,9 +330,9 @@ void CheckGpx(const fs::path& file, const std::vector<Point>& points) {
     EXPECT_EQ(read[i].Field("desc"), p.xmlCode);
     EXPECT_EQ(read[i].Field("ele"), "");
     EXPECT_EQ(read[i].Field("type"), i == 0 ? "station" : "rover");
-    EXPECT_TRUE(NotesHeight(read[i].Field("cmt"), p));
+    EXPECT_TRUE(NotesHeight(read[i].Field("cmt"), MarkOf(p)));
     ASSERT_EQ(read[i].geometry, "POINT");
-    EXPECT_TRUE(SamePlace(read[i].positions.front(), p));
+    EXPECT_TRUE(SamePlace(read[i].positions.front(), MarkOf(p)));
   }
 
   const Outcome babel = child::Run({GPSBABEL, "-i", "gpx", "-f", file.string(), "-o", "unicsv,prec=10", "-F", "-"});
@@ -332,7 +353,7 @@ void CheckGpx(const fs::path& file, const std::vector<Point>& points) {
     const std::vector<std::string>& record = records[i + 1];
     EXPECT_EQ(column(record, "Name"), name);
     EXPECT_EQ(column(record, "Notes"), code);
-    EXPECT_TRUE(SamePlace({std::stod(column(record, "Longitude")), std::stod(column(record, "Latitude"))}, p));
+    EXPECT_TRUE(SamePlace({std::stod(column(record, "Longitude")), std::stod(column(record, "Latitude"))}, MarkOf(p)));
   }
 }
 
@@ -568,7 +589,7 @@ TEST(e2eSurveyDocument, TheHeightStepIsTheGroundMarksUnderEitherReference) {
 }
 
 // A rover straight above the station (the deltas end at its phase centre, right over the
-// station's mark) has no azimuth: null for programs, "none" where a person reads it.
+// station's mark) has no azimuth: null in GeoJSON, left out of KML's typed data.
 TEST(e2eSurveyDocument, NoAzimuthStraightAboveTheStation) {
   const Import import{Fixture("rovers_at_the_station.txt"), "STAZ", "phase"};
   const Outcome geojson = RunImport(import, "geojson");
@@ -590,7 +611,7 @@ TEST(e2eSurveyDocument, NoAzimuthStraightAboveTheStation) {
   std::vector<OgrFeature> read;
   ASSERT_TRUE(ReadWithOgr(kml, read));
   ASSERT_EQ(read.size(), 5u);
-  for (std::size_t i = 1; i < read.size(); ++i) EXPECT_EQ(read[i].Field("azimuth"), "none");
+  for (std::size_t i = 1; i < read.size(); ++i) EXPECT_EQ(read[i].fields.count("azimuth"), 0u);
 }
 
 // Names in Latin-1 bytes, and names with markup and an escape sequence, as CAD reads them: the

@@ -104,7 +104,7 @@ std::variant<ImportOptions, CheckOptions, Outcome> ReadCommandLine(const std::ve
   }
   // The outputs, from their registry: the printed ones as --format's values, each file an option.
   using formats::OutputKind;
-  std::vector<std::string> formats, rowFormats, documentFormats;
+  std::vector<std::string> formats, rowFormats, documentFormats, featureFormats;
   std::string formatHelp, unavailable;
   std::map<const OutputKind*, std::string> filePaths;
   for (const OutputKind& kind : formats::OutputKinds()) {
@@ -116,12 +116,23 @@ std::variant<ImportOptions, CheckOptions, Outcome> ReadCommandLine(const std::ve
     formatHelp += std::string("  ") + kind.name + ": " + kind.help + "\n";
     formats.push_back(kind.name);
     (kind.shape == OutputKind::Shape::Rows ? rowFormats : documentFormats).push_back(kind.name);
+    if (kind.toStandardOutputOf) featureFormats.push_back(kind.name);
   }
   import->add_option("--format", format,
                      "How the rows are printed: " + Choices(rowFormats) + "; or the survey as one document: " +
                          Choices(documentFormats))
       ->check(CLI::IsMember(formats))
       ->capture_default_str();
+  const std::map<std::string, formats::Features> kFeatures{
+      {"all", formats::Features::All}, {"points", formats::Features::Points}, {"baselines", formats::Features::Baselines}};
+  std::string features = "all";
+  auto* featuresOption =
+      import->add_option("--features", features,
+                         "Which features --format " + Choices(featureFormats) +
+                             " writes: all, or the station and the rovers alone (points), or the baselines alone "
+                             "(baselines), as a GIS layer of one geometry takes them")
+          ->check(CLI::IsMember({"all", "points", "baselines"}))
+          ->capture_default_str();
   import->add_option("--crs", options.coordinates.crs,
                      "Take the points into this projected CRS in metres, by PROJ's best operation from WGS84 "
                      "where the station lies (--format points, dxf, landxml, --report), and tell which on stderr")
@@ -184,6 +195,13 @@ std::variant<ImportOptions, CheckOptions, Outcome> ReadCommandLine(const std::ve
   if (options.format->needsCrs && !options.coordinates.crs) {
     return Failed(OptionOf(*options.format) + " gives the points in a national grid: name its CRS with --crs, as "
                   "--crs EPSG:6707");
+  }
+  if (*featuresOption) {
+    if (!options.format->toStandardOutputOf) {
+      return Failed("--features chooses the features of --format " + Choices(featureFormats) +
+                    " alone; see gpsimport import --help");
+    }
+    options.features = kFeatures.at(features);
   }
   // In the registry's order, in which each file is told apart from those before it.
   for (const OutputKind& kind : formats::OutputKinds()) {

@@ -158,7 +158,9 @@ public:
         outputs_(&coordinates) {
     // Each output keeps of the rows what it needs: a document, the plan and the report every
     // baseline, until the import is over.
-    outputs_.Take(options.format->toStandardOutput(Out()), formats::Target::StandardOutput);
+    outputs_.Take(options.features ? options.format->toStandardOutputOf(Out(), *options.features)
+                                   : options.format->toStandardOutput(Out()),
+                  formats::Target::StandardOutput);
     for (const OutputFile& file : options.files) outputs_.Take(file.kind->toFile(file.path), file.kind->Where());
     // Rows bound for the grid are taken whole or not at all: a signal waits until they are
     // committed, or rolled back. Held rows wait on no one, printed ones would on a full pipe.

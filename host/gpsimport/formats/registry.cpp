@@ -38,8 +38,10 @@ const OutputKind kOutputs[] = {
      "easting and northing with --crs, its geoid undulation and orthometric height with --geoid",
      Shape::Rows, nullptr, nullptr, MakePointsOutput, nullptr},
     {"json", "every field of every row, as an array of objects", Shape::Rows, nullptr, nullptr, MakeJsonOutput, nullptr},
-    {"geojson", "the station, the rovers and the baselines for GIS tools (RFC 7946)", Shape::Document, nullptr, nullptr,
-     MakeGeoJsonOutput, nullptr},
+    {"geojson",
+     "the station, the rovers and the baselines for GIS tools (RFC 7946), or with --features the points or the "
+     "baselines alone",
+     Shape::Document, nullptr, nullptr, MakeGeoJsonOutput, nullptr, false, MakeGeoJsonOutputOf},
     {"kml", "the same for Google Earth (KML 2.2)", Shape::Document, nullptr, nullptr, kKml, nullptr},
     {"gpx", "the station and the rovers as waypoints for GPS tools (GPX 1.1)", Shape::Document, nullptr, nullptr,
      kGpx, nullptr},

@@ -28,6 +28,9 @@ struct OutputKind {
   std::unique_ptr<Output> (*toFile)(const std::string& path);
   // Its points are in a national grid alone: it is refused without --crs.
   bool needsCrs = false;
+  // Where --features chooses which of its features it writes: how it is made with those
+  // (toStandardOutput writes them all).
+  std::unique_ptr<Output> (*toStandardOutputOf)(std::ostream& out, Features features) = nullptr;
 
   bool Available() const { return toStandardOutput != nullptr || toFile != nullptr; }
   Target Where() const { return shape == Shape::File ? Target::File : Target::StandardOutput; }
