@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/messages.hpp"
 #include "dialog/dialog_host.hpp"
 #include "formats/registry.hpp"
 #include "host_grid.hpp"
@@ -37,15 +38,6 @@ std::string UsageSentence(std::string message, const char* help) {
     message[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(message[0])));
   }
   return message + "; see " + help;
-}
-
-// "a, b or c" of `names`.
-std::string Choices(const std::vector<std::string>& names) {
-  std::string text;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
-  }
-  return text;
 }
 
 // The option that asks for the output `kind`.
@@ -145,7 +137,7 @@ std::variant<ImportOptions, CheckOptions, Outcome> ReadCommandLine(const std::ve
       ->type_name("PATH");
   for (const OutputKind& kind : formats::OutputKinds()) {
     if (kind.shape != OutputKind::Shape::File || !kind.Available()) continue;
-    import->add_option(std::string("--") + kind.name, filePaths[&kind], kind.help)->type_name(kind.fileType);
+    import->add_option(std::string("--") + kind.name, filePaths[&kind], kind.help)->type_name(kind.FileType());
   }
   import->footer(std::string("Without --station or --cancel the import dialog opens ") + dialog::kWhereTheDialogOpens + ".\n" +
                  (GridDatabasesAvailable() ? "" : "This build keeps no grid databases (no --grid): it has no SQLite.\n") +

@@ -116,7 +116,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 // Why the output file `target` cannot be written, in one sentence: a path that cannot take a
 // file, or the file of the export, of the grid or of an output named before it, which it would
-// destroy.
+// destroy, or a name whose ending says it holds something else.
 std::optional<std::string> DocumentProblem(const OutputFile& target, const ImportOptions& options) {
   if (auto why = io::OutputFileProblem(target.path)) return why;
   std::vector<std::pair<const std::string*, const char*>> others{{&options.exportFile, "the export"},
@@ -128,6 +128,11 @@ std::optional<std::string> DocumentProblem(const OutputFile& target, const Impor
   for (const auto& [path, what] : others) {
     if (path->empty() || *path == io::kStandardInputName) continue;
     if (SameFile(target.path, *path)) return "cannot write " + target.path + ": it is " + what;
+  }
+  // A browser and the system go by a file's ending; a device or FIFO has none to mislead.
+  if (!target.kind->NameFits(target.path) && !io::WrittenInto(target.path)) {
+    return "cannot write " + target.path + ": " + target.kind->what + " is " + target.kind->Holds() +
+           ", and its name must end in " + Choices(target.kind->endings);
   }
   return std::nullopt;
 }

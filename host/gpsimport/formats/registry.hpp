@@ -21,7 +21,9 @@ struct OutputKind {
   const char* name;  // --format's value, or the option's name without its dashes
   const char* help;
   Shape shape;
-  const char* fileType;  // a file's name, as its option's help shows it
+  // The endings a file's name may have, in any case, the first the one its option's help shows:
+  // they tell the system and a browser what the file holds.
+  std::span<const std::string_view> endings;
   const char* what;      // a file's, as a message names it: "the plan"
   // How it is made: for the standard output, or for a file; neither where this build lacks it.
   std::unique_ptr<Output> (*toStandardOutput)(std::ostream& out);
@@ -33,6 +35,12 @@ struct OutputKind {
   std::unique_ptr<Output> (*toStandardOutputOf)(std::ostream& out, Features features) = nullptr;
 
   bool Available() const { return toStandardOutput != nullptr || toFile != nullptr; }
+  // A file's name, as its option's help shows it: "FILE.svg".
+  std::string FileType() const { return "FILE" + std::string(endings.front()); }
+  // Whether the file's name `path` has one of its endings.
+  bool NameFits(std::string_view path) const;
+  // What a file of its holds, as a message names it: "SVG", of its first ending.
+  std::string Holds() const;
   Target Where() const { return shape == Shape::File ? Target::File : Target::StandardOutput; }
 };
 
