@@ -857,23 +857,23 @@ TEST(e2eNoValidStamp, SaidWhereTheRangeIsShown) {
   const struct {
     const char* what;
     std::vector<std::string> args;
-    const char* file;  // the output read, when not the standard output
+    const char* file;  // the output read, named FILE among the arguments, when not the standard output
     std::string has;
     bool boundsShown;  // the start values stay, as in the rows
   } kCases[] = {
       {"table", {"--format", "table"}, nullptr, "\nMeasured: " + kSaid + "\n", false},
       {"GeoJSON", {"--format", "geojson"}, nullptr, "\"timeRange\": \"" + kSaid + "\"", false},
-      {"KML", {"--format", "kml"}, nullptr, "<value>" + kSaid + "</value>", false},
-      {"report", {"--format", "csv", "--report", "REPORT"}, "REPORT", kSaid, false},
-      {"plan", {"--format", "csv", "--plot", "PLAN"}, "PLAN", kSaid, false},
+      {"KML", {"--format", "kml"}, nullptr, "<SimpleData name=\"timeRange\">" + kSaid + "</SimpleData>", false},
+      {"report", {"--format", "csv", "--report", "FILE"}, "report.html", kSaid, false},
+      {"plan", {"--format", "csv", "--plot", "FILE"}, "plan.svg", kSaid, false},
       {"CSV", {"--format", "csv"}, nullptr, "31-12-2099,23:59,01-01-1970,00:00", true},
       {"JSON", {"--format", "json"}, nullptr, "\"firstDate\": \"31-12-2099\"", true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    const fs::path document = scratch::Path(c.what);
+    const fs::path document = scratch::Path(c.file ? c.file : c.what);
     std::vector<std::string> args{"import", noDates, "--station", "STAZ"};
-    for (const std::string& arg : c.args) args.push_back(arg == "REPORT" || arg == "PLAN" ? document.string() : arg);
+    for (const std::string& arg : c.args) args.push_back(arg == "FILE" ? document.string() : arg);
     const Outcome outcome = RunGpsimport(args);
     ASSERT_TRUE(EndedWith(outcome, 0));
     const std::string text = c.file ? ReadWhole(document) : outcome.out;

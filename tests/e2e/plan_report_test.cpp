@@ -271,13 +271,16 @@ TEST(e2eDocuments, AnUnwritableTargetIsRefusedBeforeTheImport) {
 // Anyone may put a link in a shared folder at the names the program tries for its own files
 // beside a target, its process id being known: the file the link points to is left as it was.
 TEST(e2eDocuments, LinksPlantedAtTheNamesOfTheProgramsOwnFilesAreLeftAlone) {
-  for (const char* option : {"--plot", "--report"}) {
+  const struct {
+    const char *option, *name;
+  } kDocuments[] = {{"--plot", "document.svg"}, {"--report", "document.html"}};
+  for (const auto& [option, name] : kDocuments) {
     for (const char* ending : {".probe", ".part"}) {
       SCOPED_TRACE(std::string(option) + " " + ending);
       const fs::path folder = scratch::Path("planted");
       fs::create_directory(folder);
       std::ofstream(folder / "victim") << "KEEP\n";
-      const fs::path target = folder / "document";
+      const fs::path target = folder / name;
       // The shell plants the link at the name of its own id, which the program keeps through exec.
       const Outcome outcome =
           child::Run({"/bin/sh", "-c", std::string("ln -s victim \"$0.$$") + ending + "\" && exec \"$@\"",
@@ -392,6 +395,44 @@ TEST(e2eDocuments, ATargetThatIsTheExportTheGridOrThePlanIsRefused) {
   EXPECT_EQ(ReadWhole(survey), surveyBytes);
   EXPECT_EQ(ReadWhole(grid), gridBytes);
   EXPECT_FALSE(fs::exists(folder / "plan.svg"));
+}
+
+// A plan's name ends in .svg, a report's in .html or .htm, in any case, for a browser and the
+// system go by it: another is refused before the dialog, nothing written. A device has no ending
+// to mislead, and is written into as ever.
+TEST(e2eDocuments, ANameMustSayWhatTheFileHolds) {
+  const fs::path folder = scratch::Path("names");
+  fs::create_directory(folder);
+  const struct {
+    const char *option, *name;
+    const char* refusal;  // none where it is written
+  } kCases[] = {
+      {"--plot", "out.png", "the plan is SVG, and its name must end in .svg"},
+      {"--plot", "plan.svg.txt", "the plan is SVG, and its name must end in .svg"},
+      {"--plot", "plan", "the plan is SVG, and its name must end in .svg"},
+      {"--plot", "PLAN.Svg", nullptr},
+      {"--report", "r.pdf", "the report is HTML, and its name must end in .html or .htm"},
+      {"--report", "report.svg", "the report is HTML, and its name must end in .html or .htm"},
+      {"--report", "REPORT.HTM", nullptr},
+      {"--report", "report.html", nullptr},
+      {"--report", "/dev/null", nullptr},
+      {"--plot", "/dev/null", nullptr},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.option) + " " + c.name);
+    const std::string target = c.name[0] == '/' ? c.name : (folder / c.name).string();
+    const Outcome outcome = Gpsimport({"import", Fixture("station_and_two_rovers.txt"), "--station", "STAZ",
+                                       "--format", "csv", c.option, target});
+    if (c.refusal) {
+      EXPECT_TRUE(EndedWith(outcome, 2));
+      EXPECT_EQ(outcome.err, "gpsimport: cannot write " + target + ": " + c.refusal + "\n");
+      EXPECT_EQ(outcome.out, "");
+      EXPECT_FALSE(fs::exists(target));
+    } else {
+      EXPECT_TRUE(EndedWith(outcome, 0));
+      EXPECT_TRUE(c.name[0] == '/' || ReadWhole(target).find("STAZ") != std::string::npos);
+    }
+  }
 }
 
 // A disk that fills while the report is written, after the rows were stored: the rows stay and

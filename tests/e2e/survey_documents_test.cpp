@@ -56,6 +56,17 @@ struct Point {
   double antennaHeight;                // the row's: how far above its ground mark the point lies
 };
 
+// Where the documents put `p`: at its ground mark, `p` lowered by its antenna height along the
+// normal, which keeps its latitude and longitude.
+Point MarkOf(const Point& p) {
+  Point mark = p;
+  mark.height -= p.antennaHeight;
+  return mark;
+}
+
+// The JSON of a text the export may leave empty, which a document holds as unknown: null.
+nlohmann::json TextOrNull(const std::string& text) { return text.empty() ? nlohmann::json() : nlohmann::json(text); }
+
 const GeographicLib::Geocentric& Earth() {
   static const GeographicLib::Geocentric earth(wgs84::kA, 1.0 - std::sqrt(1.0 - wgs84::kE2));
   return earth;
@@ -193,21 +204,31 @@ void CheckGeoJson(const fs::path& file, const std::vector<Point>& points, const 
     SCOPED_TRACE(p.name);
     EXPECT_EQ(feature["type"], "Feature");
     EXPECT_EQ(properties["name"], p.name);
-    EXPECT_EQ(properties["code"], p.code);
+    EXPECT_EQ(properties["code"], TextOrNull(p.code));
     EXPECT_EQ(properties["role"], line ? "baseline" : i == 0 ? "station" : "rover");
     const nlohmann::json& geometry = feature["geometry"];
     EXPECT_EQ(geometry["type"], line ? "LineString" : "Point");
     if (line) {
       ASSERT_EQ(geometry["coordinates"].size(), 2u);
       EXPECT_TRUE(SamePlace(geometry["coordinates"][0], *station));
-      EXPECT_TRUE(SamePlace(geometry["coordinates"][1], p));
+      EXPECT_TRUE(SamePlace(geometry["coordinates"][1], MarkOf(p)));
     } else {
-      EXPECT_TRUE(SamePlace(geometry["coordinates"], p));
+      EXPECT_TRUE(SamePlace(geometry["coordinates"], MarkOf(p)));
     }
-    if (i == 0) continue;
+    if (i == 0) {
+      // The plug-in reads no PDOP from the station's line: the record's 0 is none.
+      EXPECT_TRUE(properties["pdop"].is_null()) << properties["pdop"];
+      continue;
+    }
     // The baseline in the station's local frame, as GeographicLib's LocalCartesian has it.
     EXPECT_EQ(properties["station"], station->name);
     EXPECT_EQ(properties["reference"], import.reference);
+    // The row's antenna height is 0 where the deltas end at the ground, whatever the antenna was.
+    if (import.reference == "phase") {
+      EXPECT_EQ(properties["antennaHeight"], p.antennaHeight);
+    } else {
+      EXPECT_TRUE(properties["antennaHeight"].is_null()) << properties["antennaHeight"];
+    }
     const GeographicLib::LocalCartesian frame(station->latitude, station->longitude, station->height, Earth());
     double east, north, up;
     frame.Forward(p.latitude, p.longitude, p.height, east, north, up);
@@ -239,10 +260,10 @@ void CheckGeoJson(const fs::path& file, const std::vector<Point>& points, const 
     const bool line = i >= points.size();
     const Point& p = points[line ? i - rovers : i];
     EXPECT_EQ(read[i].Field("name"), p.name);
-    EXPECT_EQ(read[i].Field("code"), p.code);
+    EXPECT_EQ(read[i].Field("code"), p.code.empty() ? "(null)" : p.code);
     EXPECT_EQ(read[i].geometry, line ? "LINESTRING Z" : "POINT Z");
     ASSERT_EQ(read[i].positions.size(), line ? 2u : 1u);
-    EXPECT_TRUE(SamePlace(read[i].positions.back(), p));
+    EXPECT_TRUE(SamePlace(read[i].positions.back(), MarkOf(p)));
     if (line) {
       EXPECT_TRUE(SamePlace(read[i].positions.front(), *station));
     }
@@ -266,11 +287,11 @@ void CheckKml(const fs::path& file, const std::vector<Point>& points) {
     EXPECT_EQ(read[i].Field("code"), p.xmlCode);
     EXPECT_EQ(read[i].geometry, line ? "LINESTRING" : "POINT");
     ASSERT_EQ(read[i].positions.size(), line ? 2u : 1u);
-    EXPECT_TRUE(SamePlace(read[i].positions.back(), p));
+    EXPECT_TRUE(SamePlace(read[i].positions.back(), MarkOf(p)));
     if (line) {
       EXPECT_TRUE(SamePlace(read[i].positions.front(), points.front()));
     } else {
-      EXPECT_TRUE(NotesHeight(read[i].Field("description"), p));
+      EXPECT_TRUE(NotesHeight(read[i].Field("description"), MarkOf(p)));
     }
   }
 }
@@ -309,9 +330,9 @@ void CheckGpx(const fs::path& file, const std::vector<Point>& points) {
     EXPECT_EQ(read[i].Field("desc"), p.xmlCode);
     EXPECT_EQ(read[i].Field("ele"), "");
     EXPECT_EQ(read[i].Field("type"), i == 0 ? "station" : "rover");
-    EXPECT_TRUE(NotesHeight(read[i].Field("cmt"), p));
+    EXPECT_TRUE(NotesHeight(read[i].Field("cmt"), MarkOf(p)));
     ASSERT_EQ(read[i].geometry, "POINT");
-    EXPECT_TRUE(SamePlace(read[i].positions.front(), p));
+    EXPECT_TRUE(SamePlace(read[i].positions.front(), MarkOf(p)));
   }
 
   const Outcome babel = child::Run({GPSBABEL, "-i", "gpx", "-f", file.string(), "-o", "unicsv,prec=10", "-F", "-"});
@@ -332,7 +353,7 @@ void CheckGpx(const fs::path& file, const std::vector<Point>& points) {
     const std::vector<std::string>& record = records[i + 1];
     EXPECT_EQ(column(record, "Name"), name);
     EXPECT_EQ(column(record, "Notes"), code);
-    EXPECT_TRUE(SamePlace({std::stod(column(record, "Longitude")), std::stod(column(record, "Latitude"))}, p));
+    EXPECT_TRUE(SamePlace({std::stod(column(record, "Longitude")), std::stod(column(record, "Latitude"))}, MarkOf(p)));
   }
 }
 
@@ -568,7 +589,7 @@ TEST(e2eSurveyDocument, TheHeightStepIsTheGroundMarksUnderEitherReference) {
 }
 
 // A rover straight above the station (the deltas end at its phase centre, right over the
-// station's mark) has no azimuth: null for programs, "none" where a person reads it.
+// station's mark) has no azimuth: null in GeoJSON, left out of KML's typed data.
 TEST(e2eSurveyDocument, NoAzimuthStraightAboveTheStation) {
   const Import import{Fixture("rovers_at_the_station.txt"), "STAZ", "phase"};
   const Outcome geojson = RunImport(import, "geojson");
@@ -590,7 +611,7 @@ TEST(e2eSurveyDocument, NoAzimuthStraightAboveTheStation) {
   std::vector<OgrFeature> read;
   ASSERT_TRUE(ReadWithOgr(kml, read));
   ASSERT_EQ(read.size(), 5u);
-  for (std::size_t i = 1; i < read.size(); ++i) EXPECT_EQ(read[i].Field("azimuth"), "none");
+  for (std::size_t i = 1; i < read.size(); ++i) EXPECT_EQ(read[i].fields.count("azimuth"), 0u);
 }
 
 // Names in Latin-1 bytes, and names with markup and an escape sequence, as CAD reads them: the
@@ -603,6 +624,168 @@ TEST(e2eSurveyDocument, TheDrawingKeepsEveryName) {
     ASSERT_TRUE(ExpectedPoints(import, points));
     CheckFormat("dxf", import, points);
   }
+}
+
+// GeoJSON's --features: the points or the baselines alone make a layer of one geometry, which a
+// Shapefile needs (ogr2ogr stops at the first feature of another geometry); all of them go into a
+// GeoPackage whole. Each file read back by GDAL holds every feature asked for, with its fields.
+TEST(e2eSurveyDocument, FeaturesChosenGoIntoOneGeometryLayers) {
+  const std::string example = std::string(EXAMPLES_DIR) + "/cantiere_nord.txt";
+  std::vector<Point> points;
+  ASSERT_TRUE(ExpectedPoints({example, "BASE_NORD"}, points));
+  const struct {
+    const char *features, *driver, *file;
+  } kCases[] = {
+      {"points", "ESRI Shapefile", "points.shp"},
+      {"baselines", "ESRI Shapefile", "baselines.shp"},
+      {"all", "GPKG", "all.gpkg"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.features);
+    // Each feature's point, and its geometry: the points first, then the baselines to the rovers.
+    std::vector<std::pair<const Point*, std::string>> expected;
+    if (c.features != std::string("baselines")) {
+      for (const Point& p : points) expected.emplace_back(&p, "POINT Z");
+    }
+    if (c.features != std::string("points")) {
+      for (std::size_t i = 1; i < points.size(); ++i) expected.emplace_back(&points[i], "LINESTRING Z");
+    }
+    const Outcome outcome = child::Run({GPSIMPORT_BIN, "import", example, "--station", "BASE_NORD", "--format",
+                                        "geojson", "--features", c.features});
+    ASSERT_TRUE(EndedWith(outcome, 0));
+    const fs::path geojson = scratch::Path(std::string(c.features) + ".geojson");
+    std::ofstream(geojson, std::ios::binary) << outcome.out;
+    const fs::path converted = scratch::Path(c.file);
+    // A Shapefile has no field of a time of day, or of a date and time: texts they stay.
+    const Outcome ogr2ogr = child::Run({OGR2OGR, "-f", c.driver, "-mapFieldType", "Time=String,DateTime=String",
+                                        converted.string(), geojson.string()});
+    ASSERT_TRUE(EndedWith(ogr2ogr, 0)) << ogr2ogr.err;
+    EXPECT_EQ(ogr2ogr.err.find("ERROR"), std::string::npos) << ogr2ogr.err;
+    std::vector<OgrFeature> read;
+    ASSERT_TRUE(ReadWithOgr(converted, read));
+    ASSERT_EQ(read.size(), expected.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+      const auto& [p, geometry] = expected[i];
+      SCOPED_TRACE(p->name);
+      EXPECT_EQ(read[i].geometry, geometry);
+      EXPECT_EQ(read[i].Field("name"), p->name);
+      ASSERT_FALSE(read[i].positions.empty());
+      EXPECT_TRUE(SamePlace(read[i].positions.back(), MarkOf(*p)));
+      // GDAL reads the time and the ISO 8601 stamp as such, and writes them its own way.
+      EXPECT_EQ(read[i].Field("firstTime"), "07:38:00");
+      EXPECT_EQ(read[i].Field(c.features == std::string("all") ? "lastTimestamp" : "lastTimest"), "2024/05/17 08:33:00");
+    }
+  }
+}
+
+// KML's data are typed by its schema, as GDAL reads them: the numbers Real, so that lengths sort
+// as numbers, the texts (the ISO 8601 stamps too) String.
+TEST(e2eSurveyDocument, KmlDataAreTypedNumbersAndTexts) {
+  const Import import{std::string(EXAMPLES_DIR) + "/cantiere_nord.txt", "BASE_NORD", "phase"};
+  fs::path kml;
+  ASSERT_TRUE(Document(import, "kml", kml));
+  const Outcome outcome = child::Run({OGRINFO, "-ro", "-so", "-al", kml.string()});
+  ASSERT_TRUE(EndedWith(outcome, 0));
+  const struct {
+    const char *field, *type;
+  } kFields[] = {{"length", "Real"},          {"horizontalDistance", "Real"}, {"deltaH", "Real"},
+                 {"azimuth", "Real"},         {"deltaU", "Real"},             {"deltaX", "Real"},
+                 {"antennaHeight", "Real"},   {"pdop", "Real"},               {"ellipsoidalHeight", "Real"},
+                 {"code", "String"},          {"role", "String"},             {"reference", "String"},
+                 {"firstTimestamp", "String"}, {"lastTimestamp", "String"}};
+  for (const auto& f : kFields) {
+    // Both layers, Points and Baselines, have every field of the schema.
+    const std::string line = "\n" + std::string(f.field) + ": " + f.type + " ";
+    std::size_t layers = 0;
+    for (std::size_t at = outcome.out.find(line); at != std::string::npos; at = outcome.out.find(line, at + 1)) ++layers;
+    EXPECT_EQ(layers, 2u) << f.field << "\n" << outcome.out;
+  }
+  // Ordered by length as numbers, by GDAL's own SQL: the longest first.
+  const Outcome sorted = child::Run({OGRINFO, "-ro", kml.string(), "-sql",
+                                     "SELECT length FROM Baselines ORDER BY length DESC", "-q"});
+  ASSERT_TRUE(EndedWith(sorted, 0));
+  std::vector<double> lengths;
+  std::istringstream lines(sorted.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (const std::size_t is = line.find("length (Real) = "); is != std::string::npos) {
+      lengths.push_back(std::stod(line.substr(is + 16)));
+    }
+  }
+  ASSERT_GT(lengths.size(), 30u);
+  EXPECT_TRUE(std::is_sorted(lengths.rbegin(), lengths.rend()));
+}
+
+// What the export does not give, or the host is not handed, is unknown: null in GeoJSON, left out
+// of KML, never a 0 or an empty text that reads as a value. The time range in ISO 8601 beside the
+// export's own texts, where a stamp is valid.
+TEST(e2eSurveyDocument, TheUnknownAreNullOrLeftOut) {
+  const std::string withoutCode = Fixture("rover_without_code_or_pdop.txt");
+  const nlohmann::json kNull;
+  const struct {
+    Import import;
+    const char *name, *role, *key;
+    nlohmann::json value;  // as GeoJSON holds it; KML leaves a null out
+  } kCases[] = {
+      // The station's line is read for its antenna height and position alone.
+      {{withoutCode, "STAZ"}, "STAZ", "station", "pdop", kNull},
+      {{withoutCode, "STAZ"}, "STAZ", "station", "code", kNull},
+      {{withoutCode, "STAZ"}, "STAZ", "station", "antennaHeight", 1.5},
+      // A rover's line without code or PDOP.
+      {{withoutCode, "STAZ"}, "R1", "rover", "code", kNull},
+      {{withoutCode, "STAZ"}, "R1", "baseline", "pdop", kNull},
+      {{withoutCode, "STAZ"}, "R2", "rover", "pdop", 1.8},
+      {{withoutCode, "STAZ"}, "R2", "baseline", "code", "CHIUSINO"},
+      // The row's antenna height is 0 where the deltas end at the ground mark.
+      {{withoutCode, "STAZ", "ground"}, "R2", "rover", "antennaHeight", kNull},
+      {{withoutCode, "STAZ", "phase"}, "R2", "rover", "antennaHeight", 2.0},
+      {{withoutCode, "STAZ", "phase"}, "R2", "baseline", "reference", "phase"},
+      // The time range, from the earliest stamp to the latest.
+      {{withoutCode, "STAZ"}, "R1", "rover", "firstTimestamp", "2024-05-16T07:38"},
+      {{withoutCode, "STAZ"}, "STAZ", "station", "lastTimestamp", "2024-05-17T08:31"},
+      {{withoutCode, "STAZ"}, "R2", "baseline", "lastDate", "17-05-2024"},
+      {{Fixture("no_dates.txt"), "STAZ"}, "R1", "rover", "timeRange", "no valid date and time in the export"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.role + " " + c.key + " " + c.import.reference);
+    const Outcome geojson = RunImport(c.import, "geojson");
+    ASSERT_TRUE(EndedWith(geojson, 0));
+    const nlohmann::json document = nlohmann::json::parse(geojson.out);
+    std::size_t found = 0;
+    for (const nlohmann::json& feature : document["features"]) {
+      const nlohmann::json& properties = feature["properties"];
+      if (properties["name"] != c.name || properties["role"] != c.role) continue;
+      ++found;
+      ASSERT_TRUE(properties.contains(c.key)) << properties;
+      EXPECT_EQ(properties[c.key], c.value);
+      // Without a valid stamp, the sentence alone.
+      EXPECT_NE(properties.contains("firstTimestamp"), properties.contains("timeRange")) << properties;
+    }
+    EXPECT_EQ(found, 1u);
+    fs::path kml;
+    ASSERT_TRUE(Document(c.import, "kml", kml));
+    std::vector<OgrFeature> read;
+    ASSERT_TRUE(ReadWithOgr(kml, read));
+    found = 0;
+    for (const OgrFeature& feature : read) {
+      if (feature.Field("Name") != c.name || feature.Field("role") != c.role) continue;
+      ++found;
+      if (c.value.is_null()) EXPECT_EQ(feature.fields.count(c.key), 0u) << feature.Field(c.key);
+      else if (c.value.is_number()) EXPECT_EQ(std::stod(feature.Field(c.key)), double(c.value));
+      else EXPECT_EQ(feature.Field(c.key), c.value);
+    }
+    EXPECT_EQ(found, 1u);
+  }
+}
+
+// --features chooses among GeoJSON's features alone: with another format it is refused before the
+// dialog, in one sentence.
+TEST(e2eSurveyDocument, FeaturesAreGeoJsonsAlone) {
+  const Outcome outcome = child::Run({GPSIMPORT_BIN, "import", std::string(EXAMPLES_DIR) + "/cantiere_nord.txt",
+                                      "--station", "BASE_NORD", "--format", "kml", "--features", "points"});
+  EXPECT_TRUE(EndedWith(outcome, 2));
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "gpsimport: --features chooses the features of --format geojson alone; see gpsimport "
+                         "import --help\n");
 }
 
 // An export with the station alone gives no rows: a valid document without features.

@@ -22,7 +22,7 @@ Survey OneBaseline(double stationLongitude, double roverLongitude) {
   survey.station = SurveyStation{"STAZ", "", At(stationLongitude), 1.5, 0};
   SurveyBaseline b{};
   b.roverName = "R1";
-  b.end = At(roverLongitude);
+  b.end = b.mark = At(roverLongitude);
   survey.baselines.push_back(b);
   return survey;
 }
@@ -40,7 +40,7 @@ TEST(SurveyDocuments, GeoJsonNumbersBeyondTheDoublesAreNull) {
   Survey survey = OneBaseline(11, 12);
   SurveyBaseline& b = survey.baselines.front();
   b.length = kInfinity, b.up = -kInfinity, b.east = std::nan(""), b.north = 2.5;
-  const nlohmann::json document = nlohmann::json::parse(Written(WriteGeoJson, survey));
+  const nlohmann::json document = nlohmann::json::parse(Written([](std::ostream& out, const Survey& s) { WriteGeoJson(out, s); }, survey));
   const nlohmann::json& properties = document["features"][1]["properties"];
   EXPECT_TRUE(properties["length"].is_null());
   EXPECT_TRUE(properties["deltaU"].is_null());
@@ -50,17 +50,19 @@ TEST(SurveyDocuments, GeoJsonNumbersBeyondTheDoublesAreNull) {
 }
 
 #if defined(GPSIMPORT_XML)
-// KML shows a person the values: one beyond the doubles (a PDOP that the export wrote as "1e999")
-// is infinity's sign, never the word "inf", which a program would read as a number of its own.
-TEST(SurveyDocuments, KmlValuesBeyondTheDoublesShowInfinity) {
+// KML's data are typed: a number beyond the doubles (a PDOP that the export wrote as "1e999") is
+// left out, as the unknown are, never infinity's sign or the word "inf", which a GIS tool would
+// read as a number of its own (GDAL as 0); everything around it is written as it should be.
+TEST(SurveyDocuments, KmlLeavesOutNumbersBeyondTheDoubles) {
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
   Survey survey = OneBaseline(11, 12);
   SurveyBaseline& b = survey.baselines.front();
   b.pdop = kInfinity, b.up = -kInfinity, b.north = 2.5;
   const std::string kml = Written(WriteKml, survey);
-  EXPECT_NE(kml.find("<value>\u221E</value>"), std::string::npos);
-  EXPECT_NE(kml.find("<value>-\u221E</value>"), std::string::npos);
-  EXPECT_NE(kml.find("<value>2.5000</value>"), std::string::npos);
+  EXPECT_EQ(kml.find("<SimpleData name=\"pdop\">"), std::string::npos) << kml;
+  EXPECT_EQ(kml.find("<SimpleData name=\"deltaU\">"), std::string::npos) << kml;
+  EXPECT_NE(kml.find("<SimpleData name=\"deltaN\">2.5000</SimpleData>"), std::string::npos) << kml;
+  EXPECT_EQ(kml.find("\u221E"), std::string::npos);
   EXPECT_EQ(kml.find("inf"), std::string::npos);
 }
 

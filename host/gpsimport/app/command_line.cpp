@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/messages.hpp"
 #include "decimal_text.hpp"
 #include "dialog/dialog_host.hpp"
 #include "formats/registry.hpp"
@@ -65,15 +66,6 @@ std::string UsageSentence(std::string message, const char* help) {
     message[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(message[0])));
   }
   return message + "; see " + help;
-}
-
-// "a, b or c" of `names`.
-std::string Choices(const std::vector<std::string>& names) {
-  std::string text;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
-  }
-  return text;
 }
 
 // The option that asks for the output `kind`.
@@ -141,7 +133,7 @@ std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(
   }
   // The outputs, from their registry: the printed ones as --format's values, each file an option.
   using formats::OutputKind;
-  std::vector<std::string> formats, rowFormats, documentFormats;
+  std::vector<std::string> formats, rowFormats, documentFormats, featureFormats;
   std::string formatHelp, unavailable;
   std::map<const OutputKind*, std::string> filePaths;
   for (const OutputKind& kind : formats::OutputKinds()) {
@@ -153,12 +145,23 @@ std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(
     formatHelp += std::string("  ") + kind.name + ": " + kind.help + "\n";
     formats.push_back(kind.name);
     (kind.shape == OutputKind::Shape::Rows ? rowFormats : documentFormats).push_back(kind.name);
+    if (kind.toStandardOutputOf) featureFormats.push_back(kind.name);
   }
   import->add_option("--format", format,
                      "How the rows are printed: " + Choices(rowFormats) + "; or the survey as one document: " +
                          Choices(documentFormats))
       ->check(CLI::IsMember(formats))
       ->capture_default_str();
+  const std::map<std::string, formats::Features> kFeatures{
+      {"all", formats::Features::All}, {"points", formats::Features::Points}, {"baselines", formats::Features::Baselines}};
+  std::string features = "all";
+  auto* featuresOption =
+      import->add_option("--features", features,
+                         "Which features --format " + Choices(featureFormats) +
+                             " writes: all, or the station and the rovers alone (points), or the baselines alone "
+                             "(baselines), as a GIS layer of one geometry takes them")
+          ->check(CLI::IsMember({"all", "points", "baselines"}))
+          ->capture_default_str();
   import->add_option("--crs", options.coordinates.crs,
                      "Take the points into this projected CRS in metres, by PROJ's best operation from WGS84 "
                      "where the station lies (--format points, dxf, landxml, --report), and tell which on stderr")
@@ -171,7 +174,7 @@ std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(
       ->type_name("PATH");
   for (const OutputKind& kind : formats::OutputKinds()) {
     if (kind.shape != OutputKind::Shape::File || !kind.Available()) continue;
-    import->add_option(std::string("--") + kind.name, filePaths[&kind], kind.help)->type_name(kind.fileType);
+    import->add_option(std::string("--") + kind.name, filePaths[&kind], kind.help)->type_name(kind.FileType());
   }
   import->footer(std::string("Without --station or --cancel the import dialog opens ") + dialog::kWhereTheDialogOpens + ".\n" +
                  (GridDatabasesAvailable() ? "" : "This build keeps no grid databases (no --grid): it has no SQLite.\n") +
@@ -259,6 +262,13 @@ std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(
   if (options.format->needsCrs && !options.coordinates.crs) {
     return Failed(OptionOf(*options.format) + " gives the points in a national grid: name its CRS with --crs, as "
                   "--crs EPSG:6707");
+  }
+  if (*featuresOption) {
+    if (!options.format->toStandardOutputOf) {
+      return Failed("--features chooses the features of --format " + Choices(featureFormats) +
+                    " alone; see gpsimport import --help");
+    }
+    options.features = kFeatures.at(features);
   }
   // In the registry's order, in which each file is told apart from those before it.
   for (const OutputKind& kind : formats::OutputKinds()) {

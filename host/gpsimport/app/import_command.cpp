@@ -134,7 +134,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 // Why the output file `target` cannot be written, in one sentence: a path that cannot take a
 // file, or the file of the export, of the grid or of an output named before it, which it would
-// destroy.
+// destroy, or a name whose ending says it holds something else.
 std::optional<std::string> DocumentProblem(const OutputFile& target, const ImportOptions& options) {
   if (auto why = io::OutputFileProblem(target.path)) return why;
   std::vector<std::pair<const std::string*, const char*>> others{{&options.exportFile, "the export"},
@@ -146,6 +146,11 @@ std::optional<std::string> DocumentProblem(const OutputFile& target, const Impor
   for (const auto& [path, what] : others) {
     if (path->empty() || *path == io::kStandardInputName) continue;
     if (SameFile(target.path, *path)) return "cannot write " + target.path + ": it is " + what;
+  }
+  // A browser and the system go by a file's ending; a device or FIFO has none to mislead.
+  if (!target.kind->NameFits(target.path) && !io::WrittenInto(target.path)) {
+    return "cannot write " + target.path + ": " + target.kind->what + " is " + target.kind->Holds() +
+           ", and its name must end in " + Choices(target.kind->endings);
   }
   return std::nullopt;
 }
@@ -176,7 +181,9 @@ public:
         outputs_(&coordinates) {
     // Each output keeps of the rows what it needs: a document, the plan and the report every
     // baseline, until the import is over.
-    outputs_.Take(options.format->toStandardOutput(Out()), formats::Target::StandardOutput);
+    outputs_.Take(options.features ? options.format->toStandardOutputOf(Out(), *options.features)
+                                   : options.format->toStandardOutput(Out()),
+                  formats::Target::StandardOutput);
     for (const OutputFile& file : options.files) outputs_.Take(file.kind->toFile(file.path), file.kind->Where());
     // Rows bound for the grid are taken whole or not at all: a signal waits until they are
     // committed, or rolled back. Held rows wait on no one, printed ones would on a full pipe.

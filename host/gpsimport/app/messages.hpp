@@ -2,7 +2,9 @@
 // (a name of the export, a station typed, a path) shown as a terminal must get it.
 #pragma once
 
+#include <cstddef>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -14,5 +16,17 @@ namespace gpsimport::app {
 inline std::string MessageLine(std::string_view sentence) { return "gpsimport: " + TerminalText(sentence) + "\n"; }
 
 inline void Tell(std::string_view sentence) { std::cerr << MessageLine(sentence); }
+
+// "a, b or c" of `names`, as a sentence lists them.
+template <class Names>
+std::string Choices(const Names& names) {
+  std::string text;
+  std::size_t i = 0;
+  for (const auto& name : names) {
+    text += (i == 0 ? "" : i + 1 == std::size(names) ? " or " : ", ") + std::string(name);
+    ++i;
+  }
+  return text;
+}
 
 }  // namespace gpsimport::app

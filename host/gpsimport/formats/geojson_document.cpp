@@ -60,8 +60,8 @@ void Feature(Writer& json, const char* type, Coordinates coordinates, std::strin
   Text(json, name);
   for (const SurveyProperty& p : properties) {
     json.Key(p.key);
-    if (const auto* text = std::get_if<std::string_view>(&p.value)) Text(json, *text);
-    else if (const auto* number = std::get_if<double>(&p.value)) Number(json, *number);
+    if (const auto* text = std::get_if<std::optional<std::string>>(&p.value); text && *text) Text(json, **text);
+    else if (const auto* number = std::get_if<std::optional<double>>(&p.value); number && *number) Number(json, **number);
     else json.Null();
   }
   json.EndObject();
@@ -85,7 +85,7 @@ void LineFeature(Writer& json, const Place& from, const Place& to, std::string_v
 
 }  // namespace
 
-void WriteGeoJson(std::ostream& out, const Survey& survey) {
+void WriteGeoJson(std::ostream& out, const Survey& survey, Features features) {
   rapidjson::OStreamWrapper stream(out);
   Writer json(stream);
   json.SetIndent(' ', 2);
@@ -99,10 +99,16 @@ void WriteGeoJson(std::ostream& out, const Survey& survey) {
   // The points first, then the lines, as the other documents have them.
   if (survey.station) {
     const Place& mark = survey.station->mark;
-    PointFeature(json, mark, survey.station->name, StationProperties(survey));
-    for (const SurveyBaseline& b : survey.baselines) PointFeature(json, b.end, b.roverName, RoverProperties(survey, b));
-    for (const SurveyBaseline& b : survey.baselines) {
-      LineFeature(json, mark, b.end, b.roverName, BaselineProperties(survey, b));
+    if (features != Features::Baselines) {
+      PointFeature(json, mark, survey.station->name, StationProperties(survey));
+      for (const SurveyBaseline& b : survey.baselines) {
+        PointFeature(json, b.mark, b.roverName, RoverProperties(survey, b));
+      }
+    }
+    if (features != Features::Points) {
+      for (const SurveyBaseline& b : survey.baselines) {
+        LineFeature(json, mark, b.mark, b.roverName, BaselineProperties(survey, b));
+      }
     }
   }
   json.EndArray();
@@ -110,6 +116,10 @@ void WriteGeoJson(std::ostream& out, const Survey& survey) {
   out << '\n';
 }
 
-std::unique_ptr<Output> MakeGeoJsonOutput(std::ostream& out) { return MakeDocumentOutput(out, WriteGeoJson); }
+std::unique_ptr<Output> MakeGeoJsonOutputOf(std::ostream& out, Features features) {
+  return MakeDocumentOutput(out, [features](std::ostream& o, const Survey& survey) { WriteGeoJson(o, survey, features); });
+}
+
+std::unique_ptr<Output> MakeGeoJsonOutput(std::ostream& out) { return MakeGeoJsonOutputOf(out, Features::All); }
 
 }  // namespace gpsimport::formats

@@ -1,5 +1,6 @@
-// The survey as GPX 1.1 for GPS tools: one waypoint per point, the station first, each with its
-// name, its code as description and no elevation, which GPX reads as a height above sea level.
+// The survey as GPX 1.1 for GPS tools: one waypoint per point at its ground mark, the station
+// first, each with its name, its code as description where it has one, and no elevation, which
+// GPX reads as a height above sea level.
 #include "formats/makers.hpp"
 #include "formats/survey_documents.hpp"
 #include "survey/decimals.hpp"
@@ -39,7 +40,7 @@ void WriteGpx(std::ostream& out, const Survey& survey) {
   xml.Attribute("xmlns", "http://www.topografix.com/GPX/1/1");
   if (survey.station) {
     Waypoint(xml, survey.station->name, survey.station->code, survey.station->mark, kStationRole);
-    for (const SurveyBaseline& b : survey.baselines) Waypoint(xml, b.roverName, b.roverCode, b.end, kRoverRole);
+    for (const SurveyBaseline& b : survey.baselines) Waypoint(xml, b.roverName, b.roverCode, b.mark, kRoverRole);
   }
   out << xml.Finish();
 }

@@ -1,10 +1,13 @@
-// The survey as KML 2.2 for Google Earth: a Document with the station and the rovers as
-// Placemarks clamped to the ground, the station styled apart, and the baselines as LineStrings.
+// The survey as KML 2.2 for Google Earth: a Document with the station and the rovers at their
+// ground marks as Placemarks clamped to the ground, the station styled apart, the baselines as
+// LineStrings, and their data typed by a Schema.
 #include "formats/makers.hpp"
 #include "formats/survey_documents.hpp"
 #include "survey/decimals.hpp"
 
+#include <algorithm>
 #include <ostream>
+#include <vector>
 #include "shown_text.hpp"
 #include "io/xml_writer.hpp"
 
@@ -37,23 +40,65 @@ void Styles(io::XmlWriter& xml) {
   xml.End();
 }
 
-// The Placemark's head: its name, what its height is, its style, and its properties. Texts of the
-// export stay out of the description, which Google Earth reads as HTML.
+// The schema of every Placemark's data, named by its id: each property a field typed as its
+// values are, so that GIS tools read numbers as numbers (and sort lengths as such).
+constexpr const char* kSchemaId = "survey";
+
+// Where KML names a type of the XML Schema: a text, or a number.
+const char* FieldType(const SurveyProperty& p) { return p.IsNumber() ? "double" : "string"; }
+
+// The schema: the properties of the station, of a rover and of a baseline, each once, in the
+// order they first come.
+void Schema(io::XmlWriter& xml, const Survey& survey) {
+  std::vector<std::vector<SurveyProperty>> kinds{StationProperties(survey)};
+  if (!survey.baselines.empty()) {
+    kinds.push_back(RoverProperties(survey, survey.baselines.front()));
+    kinds.push_back(BaselineProperties(survey, survey.baselines.front()));
+  }
+  std::vector<std::string_view> keys;
+  xml.Start("Schema");
+  xml.Attribute("name", kSchemaId);
+  xml.Attribute("id", kSchemaId);
+  for (const auto& properties : kinds) {
+    for (const SurveyProperty& p : properties) {
+      if (std::find(keys.begin(), keys.end(), p.key) != keys.end()) continue;
+      keys.push_back(p.key);
+      xml.Start("SimpleField");
+      xml.Attribute("type", FieldType(p));
+      xml.Attribute("name", p.key);
+      xml.Element("displayName", p.label);
+      xml.End();
+    }
+  }
+  xml.End();
+}
+
+// The Placemark's head: its name, what its height is, its style, and its properties, an unknown
+// one left out. Texts of the export stay out of the description, which Google Earth reads as
+// HTML.
 void Head(io::XmlWriter& xml, std::string_view name, const Place* point, const char* style,
           const std::vector<SurveyProperty>& properties) {
   xml.Element("name", MarkupText(name));
   if (point) xml.Element("description", HeightNote(point->height));
   if (style) xml.Element("styleUrl", style);
   xml.Start("ExtendedData");
+  xml.Start("SchemaData");
+  xml.Attribute("schemaUrl", std::string("#") + kSchemaId);
   for (const SurveyProperty& p : properties) {
-    xml.Start("Data");
+    std::string shown;
+    if (const auto* text = std::get_if<std::optional<std::string>>(&p.value); text && *text) {
+      shown = MarkupText(**text);
+    } else if (const auto* number = std::get_if<std::optional<double>>(&p.value); number && *number) {
+      shown = FixedText(**number, p.decimals);
+    } else {
+      continue;
+    }
+    xml.Start("SimpleData");
     xml.Attribute("name", p.key);
-    xml.Element("displayName", p.label);
-    if (const auto* text = std::get_if<std::string_view>(&p.value)) xml.Element("value", MarkupText(*text));
-    else if (const auto* number = std::get_if<double>(&p.value)) xml.Element("value", FixedText(*number, p.decimals));
-    else xml.Element("value", std::get<NoNumber>(p.value).shown);
+    xml.Text(shown);
     xml.End();
   }
+  xml.End();
   xml.End();
 }
 
@@ -92,17 +137,18 @@ void WriteKml(std::ostream& out, const Survey& survey) {
     const Place& mark = survey.station->mark;
     xml.Element("name", MarkupText(survey.station->name));
     Styles(xml);
+    Schema(xml, survey);
     xml.Start("Folder");
     xml.Element("name", "Points");
     PointPlacemark(xml, survey.station->name, mark, "#station", StationProperties(survey));
     for (const SurveyBaseline& b : survey.baselines) {
-      PointPlacemark(xml, b.roverName, b.end, nullptr, RoverProperties(survey, b));
+      PointPlacemark(xml, b.roverName, b.mark, nullptr, RoverProperties(survey, b));
     }
     xml.End();
     xml.Start("Folder");
     xml.Element("name", "Baselines");
     for (const SurveyBaseline& b : survey.baselines) {
-      LinePlacemark(xml, b.roverName, mark, b.end, BaselineProperties(survey, b));
+      LinePlacemark(xml, b.roverName, mark, b.mark, BaselineProperties(survey, b));
     }
     xml.End();
   }

@@ -15,6 +15,7 @@ std::unique_ptr<Output> MakeCsvOutput(std::ostream& out);
 std::unique_ptr<Output> MakePointsOutput(std::ostream& out);
 std::unique_ptr<Output> MakeJsonOutput(std::ostream& out);
 std::unique_ptr<Output> MakeGeoJsonOutput(std::ostream& out);
+std::unique_ptr<Output> MakeGeoJsonOutputOf(std::ostream& out, Features features);
 std::unique_ptr<Output> MakeDxfOutput(std::ostream& out);
 // Through libxml2, which builds for Windows lack.
 std::unique_ptr<Output> MakeKmlOutput(std::ostream& out);

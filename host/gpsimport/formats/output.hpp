@@ -48,6 +48,10 @@ public:
 // file of its own, written once the standard output has had everything.
 enum class Target { StandardOutput, File };
 
+// Which features a document that can hold them apart writes (GeoJSON: --features): a GIS layer
+// of one geometry takes the points, or the baselines, alone.
+enum class Features { All, Points, Baselines };
+
 // The outputs of one import, each row's baseline made once for all of them.
 class OutputRun {
 public:

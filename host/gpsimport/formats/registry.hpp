@@ -21,15 +21,26 @@ struct OutputKind {
   const char* name;  // --format's value, or the option's name without its dashes
   const char* help;
   Shape shape;
-  const char* fileType;  // a file's name, as its option's help shows it
+  // The endings a file's name may have, in any case, the first the one its option's help shows:
+  // they tell the system and a browser what the file holds.
+  std::span<const std::string_view> endings;
   const char* what;      // a file's, as a message names it: "the plan"
   // How it is made: for the standard output, or for a file; neither where this build lacks it.
   std::unique_ptr<Output> (*toStandardOutput)(std::ostream& out);
   std::unique_ptr<Output> (*toFile)(const std::string& path);
   // Its points are in a national grid alone: it is refused without --crs.
   bool needsCrs = false;
+  // Where --features chooses which of its features it writes: how it is made with those
+  // (toStandardOutput writes them all).
+  std::unique_ptr<Output> (*toStandardOutputOf)(std::ostream& out, Features features) = nullptr;
 
   bool Available() const { return toStandardOutput != nullptr || toFile != nullptr; }
+  // A file's name, as its option's help shows it: "FILE.svg".
+  std::string FileType() const { return "FILE" + std::string(endings.front()); }
+  // Whether the file's name `path` has one of its endings.
+  bool NameFits(std::string_view path) const;
+  // What a file of its holds, as a message names it: "SVG", of its first ending.
+  std::string Holds() const;
   Target Where() const { return shape == Shape::File ? Target::File : Target::StandardOutput; }
 };
 

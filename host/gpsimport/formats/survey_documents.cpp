@@ -2,8 +2,11 @@
 // and the output that writes a document once the import is over.
 #include "formats/survey_documents.hpp"
 
+#include <cmath>
+#include <cstdio>
 #include <ostream>
 
+#include "date_time.hpp"
 #include "survey/decimals.hpp"
 
 namespace gpsimport::formats {
@@ -12,42 +15,70 @@ namespace {
 constexpr int kMetreDecimals = survey::decimals::kMetres, kPdopDecimals = survey::decimals::kPdop,
               kAzimuthDecimals = survey::decimals::kAzimuth;
 
-// The range's bounds, or the sentence that there are none.
+// A text property; one the export left empty says nothing, and is unknown.
+SurveyProperty Text(const char* key, const char* label, std::string_view text) {
+  return {key, label, text.empty() ? std::optional<std::string>() : std::string(text), 0};
+}
+
+// A number property, unknown where it is none or beyond the doubles.
+SurveyProperty Number(const char* key, const char* label, std::optional<double> number, int decimals) {
+  if (number && !std::isfinite(*number)) number.reset();
+  return {key, label, number, decimals};
+}
+
+// A rover's PDOP: a line without one leaves 0, which no PDOP is (it is 1 at the least).
+std::optional<double> KnownPdop(double pdop) {
+  if (pdop == 0) return std::nullopt;
+  return pdop;
+}
+
+// A stamp "dd-mm-yyyy", "hh:mm" in ISO 8601, "yyyy-mm-ddThh:mm", which programs read as a date
+// and sort as text; none where its pieces are not all digits.
+std::string IsoStamp(const std::string& date, const std::string& time) {
+  int year, month, day, hour, minute;
+  if (!DatePieces(date.c_str(), year, month, day) || !TimePieces(time.c_str(), hour, minute)) return {};
+  char text[sizeof "yyyy-mm-ddThh:mm"];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d", year, month, day, hour, minute);
+  return text;
+}
+
+// The range's bounds as the export writes them and in ISO 8601, or the sentence that there are
+// none.
 std::vector<SurveyProperty> TimeRange(const Survey& survey) {
-  if (survey.noValidStamp) return {{"timeRange", "time range", survey::kNoValidStamp, 0}};
-  return {{"firstDate", "first date", survey.firstDate, 0},
-          {"firstTime", "first time", survey.firstTime, 0},
-          {"lastDate", "last date", survey.lastDate, 0},
-          {"lastTime", "last time", survey.lastTime, 0}};
+  if (survey.noValidStamp) return {Text("timeRange", "time range", survey::kNoValidStamp)};
+  return {Text("firstDate", "first date", survey.firstDate),
+          Text("firstTime", "first time", survey.firstTime),
+          Text("lastDate", "last date", survey.lastDate),
+          Text("lastTime", "last time", survey.lastTime),
+          Text("firstTimestamp", "first date and time", IsoStamp(survey.firstDate, survey.firstTime)),
+          Text("lastTimestamp", "last date and time", IsoStamp(survey.lastDate, survey.lastTime))};
 }
 
-std::variant<std::string_view, double, NoNumber> Azimuth(const SurveyBaseline& b) {
-  if (b.azimuth) return *b.azimuth;
-  return NoNumber{survey::kNoAzimuth};
-}
-
-// A rover's, or its baseline's: the role aside, the same but for the height of the rover's point.
+// A rover's, or its baseline's: the role aside, the same but for the height of the rover's mark.
 std::vector<SurveyProperty> BaselineOrRover(const Survey& survey, const SurveyBaseline& b, const char* role,
                                             bool withHeight) {
+  // The record's antenna height is 0 where the deltas end at the ground mark, whatever the
+  // rover's antenna was: known only where they end at the phase centre.
+  const std::optional<double> antennaHeight = survey.phaseCentre ? std::optional(b.antennaHeight) : std::nullopt;
   std::vector<SurveyProperty> properties{
-      {"role", "role", role, 0},
-      {"code", "code", b.roverCode, 0},
-      {"station", "station", survey.station->name, 0},
-      {"reference", "baseline ends at the rover's", survey.phaseCentre ? "phase" : "ground", 0},
-      {"antennaHeight", "antenna height (m)", b.antennaHeight, kMetreDecimals},
-      {"pdop", "PDOP", b.pdop, kPdopDecimals},
-      {"length", "length (m)", b.length, kMetreDecimals},
-      {"horizontalDistance", "horizontal distance (m)", b.horizontal, kMetreDecimals},
-      {"deltaH", "dh, the ground marks' ellipsoidal heights (m)", b.deltaH, kMetreDecimals},
-      {"azimuth", "azimuth (degrees from north)", Azimuth(b), kAzimuthDecimals},
-      {"deltaU", "dU (m)", b.up, kMetreDecimals},
-      {"deltaE", "dE (m)", b.east, kMetreDecimals},
-      {"deltaN", "dN (m)", b.north, kMetreDecimals},
-      {"deltaX", "dX (m)", b.dx, kMetreDecimals},
-      {"deltaY", "dY (m)", b.dy, kMetreDecimals},
-      {"deltaZ", "dZ (m)", b.dz, kMetreDecimals}};
-  if (withHeight) properties.push_back({"ellipsoidalHeight", kEllipsoidalHeight, b.end.height, kMetreDecimals});
-  for (const SurveyProperty& p : TimeRange(survey)) properties.push_back(p);
+      Text("role", "role", role),
+      Text("code", "code", b.roverCode),
+      Text("station", "station", survey.station->name),
+      Text("reference", "the deltas end at the rover's", survey.phaseCentre ? "phase" : "ground"),
+      Number("antennaHeight", "antenna height (m)", antennaHeight, kMetreDecimals),
+      Number("pdop", "PDOP", KnownPdop(b.pdop), kPdopDecimals),
+      Number("length", "length (m)", b.length, kMetreDecimals),
+      Number("horizontalDistance", "horizontal distance (m)", b.horizontal, kMetreDecimals),
+      Number("deltaH", "dh, the ground marks' ellipsoidal heights (m)", b.deltaH, kMetreDecimals),
+      Number("azimuth", "azimuth (degrees from north)", b.azimuth, kAzimuthDecimals),
+      Number("deltaU", "dU (m)", b.up, kMetreDecimals),
+      Number("deltaE", "dE (m)", b.east, kMetreDecimals),
+      Number("deltaN", "dN (m)", b.north, kMetreDecimals),
+      Number("deltaX", "dX (m)", b.dx, kMetreDecimals),
+      Number("deltaY", "dY (m)", b.dy, kMetreDecimals),
+      Number("deltaZ", "dZ (m)", b.dz, kMetreDecimals)};
+  if (withHeight) properties.push_back(Number("ellipsoidalHeight", kEllipsoidalHeight, b.mark.height, kMetreDecimals));
+  for (SurveyProperty& p : TimeRange(survey)) properties.push_back(std::move(p));
   return properties;
 }
 
@@ -55,12 +86,13 @@ std::vector<SurveyProperty> BaselineOrRover(const Survey& survey, const SurveyBa
 
 std::vector<SurveyProperty> StationProperties(const Survey& survey) {
   const survey::SurveyStation& s = *survey.station;
-  std::vector<SurveyProperty> properties{{"role", "role", kStationRole, 0},
-                                         {"code", "code", s.code, 0},
-                                         {"antennaHeight", "antenna height (m)", s.antennaHeight, kMetreDecimals},
-                                         {"pdop", "PDOP", s.pdop, kPdopDecimals},
-                                         {"ellipsoidalHeight", kEllipsoidalHeight, s.mark.height, kMetreDecimals}};
-  for (const SurveyProperty& p : TimeRange(survey)) properties.push_back(p);
+  // The plug-in reads no PDOP from the station's line: the record's 0 stands for none.
+  std::vector<SurveyProperty> properties{Text("role", "role", kStationRole),
+                                         Text("code", "code", s.code),
+                                         Number("antennaHeight", "antenna height (m)", s.antennaHeight, kMetreDecimals),
+                                         Number("pdop", "PDOP", std::nullopt, kPdopDecimals),
+                                         Number("ellipsoidalHeight", kEllipsoidalHeight, s.mark.height, kMetreDecimals)};
+  for (SurveyProperty& p : TimeRange(survey)) properties.push_back(std::move(p));
   return properties;
 }
 
@@ -80,8 +112,8 @@ namespace {
 
 class DocumentOutput : public Output {
 public:
-  DocumentOutput(std::ostream& out, void (*write)(std::ostream&, const Survey&), survey::SurveyNeeds needs)
-      : out_(out), write_(write), needs_(needs) {}
+  DocumentOutput(std::ostream& out, std::function<void(std::ostream&, const Survey&)> write, survey::SurveyNeeds needs)
+      : out_(out), write_(std::move(write)), needs_(needs) {}
 
   survey::SurveyNeeds Needs() const override { return needs_; }
   void Begin(const survey::SurveyHead&) override {}
@@ -93,15 +125,15 @@ public:
 
 private:
   std::ostream& out_;
-  void (*write_)(std::ostream&, const Survey&);
+  std::function<void(std::ostream&, const Survey&)> write_;
   survey::SurveyNeeds needs_;
 };
 
 }  // namespace
 
-std::unique_ptr<Output> MakeDocumentOutput(std::ostream& out, void (*write)(std::ostream&, const Survey&),
+std::unique_ptr<Output> MakeDocumentOutput(std::ostream& out, std::function<void(std::ostream&, const Survey&)> write,
                                            survey::SurveyNeeds needs) {
-  return std::make_unique<DocumentOutput>(out, write, needs);
+  return std::make_unique<DocumentOutput>(out, std::move(write), needs);
 }
 
 }  // namespace gpsimport::formats

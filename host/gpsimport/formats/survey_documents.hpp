@@ -3,8 +3,10 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -21,32 +23,35 @@ using survey::Survey;
 using survey::SurveyBaseline;
 
 // Writes `survey` to `out`, as the document's writer `write` (WriteGeoJson, WriteKml, WriteGpx)
-// has it, once the import is over: an output that needs every baseline and where it ends, and
-// what else `needs` asks.
-std::unique_ptr<Output> MakeDocumentOutput(std::ostream& out, void (*write)(std::ostream&, const Survey&),
-                                           survey::SurveyNeeds needs = {.ends = true, .baselines = true});
+// has it, once the import is over: an output that needs every baseline, where it ends and the
+// rover's ground mark, and what else `needs` asks.
+std::unique_ptr<Output> MakeDocumentOutput(std::ostream& out, std::function<void(std::ostream&, const Survey&)> write,
+                                           survey::SurveyNeeds needs = {.ends = true, .baselines = true,
+                                                                        .marks = true});
 
 // What the documents say of a feature, in the same words in each.
 
 // What a feature is, its "role".
 inline constexpr const char *kStationRole = "station", *kRoverRole = "rover", *kBaselineRole = "baseline";
 
-// A number that has none here (an azimuth where the rover is straight above the station): null
-// for programs, and `shown` for a person, never a made-up number.
-struct NoNumber {
-  const char* shown;
-};
+// A text (an export's bytes, or a word of ours) or a number in metres (PDOP and azimuth aside);
+// none where it is unknown: a text the export left empty, a number the host was not given (the
+// station's PDOP), one there is none of (an azimuth straight above the station) or one beyond the
+// doubles. Unknown is null for programs (GeoJSON) and absent where a field is typed (KML), never a
+// stand-in that reads as a value.
+using PropertyValue = std::variant<std::optional<std::string>, std::optional<double>>;
 
-// One property of a feature: a text (an export's bytes, or a word of ours), or a number in metres
-// (PDOP and azimuth aside), or the want of one.
+// One property of a feature.
 struct SurveyProperty {
-  const char* key;    // its name for programs (GeoJSON, KML's ExtendedData)
+  const char* key;    // its name for programs (GeoJSON, KML's schema)
   const char* label;  // its name for a person
-  std::variant<std::string_view, double, NoNumber> value;
+  PropertyValue value;
   int decimals;       // how many a person is shown of a number
+
+  bool IsNumber() const { return value.index() == 1; }
 };
 
-// The station's properties, and those of a rover and of its baseline. They view `survey`.
+// The station's properties, and those of a rover and of its baseline.
 std::vector<SurveyProperty> StationProperties(const Survey& survey);
 std::vector<SurveyProperty> RoverProperties(const Survey& survey, const SurveyBaseline& baseline);
 std::vector<SurveyProperty> BaselineProperties(const Survey& survey, const SurveyBaseline& baseline);
@@ -59,13 +64,14 @@ inline constexpr const char* kEllipsoidalHeight = "ellipsoidal height (WGS84), n
 // sea level: "ellipsoidal height (WGS84), not above sea level: 251.3720 m".
 std::string HeightNote(double ellipsoidalHeight);
 
-// The survey as each document has it: the station at its ground mark, each rover at the end of
-// its baseline, and the baselines as lines where the format has them. Names and codes are shown
+// The survey as each document has it: the station and each rover at its ground mark (a rover's
+// even where its deltas end at its phase centre, lowered along the normal: the point surveyed),
+// and the baselines as lines between the marks where the format has them. Names and codes are shown
 // as in every output; a survey without station (an import without rows) is a valid document
 // without features. Numbers are written with FixedText (decimal_text.hpp), never in exponent
 // form, which KML's coordinates and GPX's decimals cannot hold. A failing stream keeps its
 // failure in its state; a failing library throws.
-void WriteGeoJson(std::ostream& out, const Survey& survey);
+void WriteGeoJson(std::ostream& out, const Survey& survey, Features features = Features::All);
 // The drawing for CAD (DXF R12) of the points where DrawnSurveyOf (dxf_drawing.hpp) puts them.
 void WriteDxf(std::ostream& out, const Survey& survey);
 // Through libxml2, which builds for Windows lack.

@@ -265,6 +265,11 @@ std::optional<std::string> OutputFileProblem(const std::string& path) {
   return std::nullopt;
 }
 
+bool WrittenInto(const std::string& path) {
+  const Target target = TargetOf(path);
+  return target.problem.empty() && target.way != Way::Replace;
+}
+
 std::optional<std::string> WriteOutputFile(const std::string& path, std::string_view text) {
   const Target target = TargetOf(path);
   if (!target.problem.empty()) return target.problem;

@@ -14,6 +14,11 @@ namespace gpsimport::io {
 // Nothing when it can. Leaves nothing behind, and opens no device or FIFO.
 std::optional<std::string> OutputFileProblem(const std::string& path);
 
+// Whether `path` is written into as it is, a character device, a FIFO or the file the standard
+// output goes to (/dev/stdout), rather than replaced by a file of that name: a name whose ending
+// says nothing of what it is sent.
+bool WrittenInto(const std::string& path);
+
 // Writes `text` to `path`. A regular file (or none yet) is written into a file of this process's
 // own, created new beside it, flushed to the disk, then renamed over it, so that `path` holds
 // either what it held or all of `text`; a link is replaced where it points and stays a link. A

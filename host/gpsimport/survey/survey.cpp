@@ -138,7 +138,7 @@ const Baseline& SurveyMaker::Add(const ImpGpsData& row) {
 Survey SurveyMaker::Finish() { return std::move(survey_); }
 
 Survey SurveyOf(const std::vector<ImpGpsData>& rows) {
-  SurveyMaker maker({.ends = true, .baselines = true});
+  SurveyMaker maker({.ends = true, .baselines = true, .marks = true});
   for (const ImpGpsData& row : rows) maker.Add(row);
   return maker.Finish();
 }

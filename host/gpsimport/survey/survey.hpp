@@ -151,7 +151,8 @@ private:
   std::size_t rows_ = 0;
 };
 
-// The survey of `rows`, an import's rows in the order handed over, every baseline with its end.
+// The survey of `rows`, an import's rows in the order handed over, every baseline with its end
+// and its rover's ground mark.
 Survey SurveyOf(const std::vector<ImpGpsData>& rows);
 
 }  // namespace gpsimport::survey
