@@ -234,7 +234,7 @@ void CheckPrintedRows(const std::vector<ImpGpsData>& rows) {
     if (kind.shape != OutputKind::Shape::Rows) continue;
     std::ostringstream out;
     OutputRun run;
-    run.Take(kind.toStandardOutput(out), Target::StandardOutput);
+    run.Take(kind.toStandardOutput(out, {}), Target::StandardOutput);
     for (const ImpGpsData& row : rows) run.Add(row);
     run.End(Target::StandardOutput, {});
     const std::string text = out.str();

@@ -33,17 +33,21 @@ std::string Quote(const std::string& s) {
   return q + "'";
 }
 
+// Where a run's standard output goes: to a file the test reads, or onto the terminal's screen.
+enum class Stdout { File, Screen };
+
 // One tmux server of its own, with one window running gpsimport, with `environment` set before
-// it as a shell sets it; its outputs go to files.
+// it as a shell sets it; its outputs go to files, or its standard output onto the screen.
 class Terminal {
 public:
-  Terminal(const std::string& gpsimportArgs, int cols, int rows, const std::string& environment = "") {
+  Terminal(const std::string& gpsimportArgs, int cols, int rows, const std::string& environment = "",
+           Stdout out = Stdout::File) {
     static int serial = 0;
     socket_ = "gpsimport-test-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
     dir_ = scratch::Path("terminal");
     fs::create_directory(dir_);
-    const std::string command = environment + " " + GPSIMPORT_BIN + " import " + gpsimportArgs + " >" + Quote(Out()) +
-                                " 2>" + Quote(Err()) + "; echo $? >" + Quote((dir_ / "status.tmp").string()) +
+    const std::string command = environment + " " + GPSIMPORT_BIN + " import " + gpsimportArgs +
+                                (out == Stdout::File ? " >" + Quote(Out()) : std::string()) + " 2>" + Quote(Err()) + "; echo $? >" + Quote((dir_ / "status.tmp").string()) +
                                 "; mv " + Quote((dir_ / "status.tmp").string()) + " " + Quote(StatusPath()) +
                                 "; sleep 5";  // the screen stays readable after the program
     Tmux("new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " " + Quote(command));
@@ -58,6 +62,21 @@ public:
       pclose(pipe);
     }
     return screen;
+  }
+
+  // The lines the program wrote, from the start of the scroll-back: a line the terminal wrapped
+  // is joined again.
+  std::vector<std::string> WrittenLines() const {
+    std::vector<std::string> lines;
+    if (FILE* pipe = popen(("tmux -L " + socket_ + " capture-pane -p -J -S - 2>/dev/null").c_str(), "r")) {
+      std::string screen;
+      char buffer[4096];
+      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) screen.append(buffer, n);
+      pclose(pipe);
+      std::istringstream in(screen);
+      for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+    }
+    return lines;
   }
 
   // Waits until the screen shows `text`.
@@ -243,6 +262,46 @@ TEST(TerminalDialog, ARadioGroupIsOneTabStopAtItsCheckedButton) {
       ASSERT_EQ(rows.size(), 3u) << term.Output();
       EXPECT_EQ(Field(rows, 1, "roverAntennaHeight"), c.antennaHeight);
     }
+  }
+}
+
+// On a terminal the table fits its width, keeping the columns read first and saying what it left
+// out; --wide shows every column however wide. Piped, it has every column (the other tests).
+TEST(TerminalTable, FitsTheTerminalUnlessAskedWide) {
+  struct Case {
+    int cols;
+    const char* options;
+    const char *shown, *hidden;  // a column past the first read, and one left out
+    bool leftOut;
+  };
+  // The example's station, whose head line is wider than 80 columns.
+  const std::string example = Quote(std::string(EXAMPLES_DIR) + "/cantiere_nord.txt") + " --station BASE_NORD";
+  const Case cases[] = {{80, "", "dN (m)", "horiz (m)", true},
+                        {120, "", "dU (m)", "dX (m)", true},
+                        {200, "", "PDOP", nullptr, false},
+                        {80, " --wide", "PDOP", nullptr, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cols) + c.options);
+    Terminal term(example + c.options, c.cols, 70, "", Stdout::Screen);
+    ASSERT_EQ(term.Status(), 0) << term.Errors();
+    const std::vector<std::string> lines = term.WrittenLines();
+    const auto header = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("rover "); });
+    ASSERT_NE(header, lines.end());
+    EXPECT_NE(header->find(c.shown), std::string::npos) << *header;
+    if (c.hidden) {
+      EXPECT_EQ(header->find(c.hidden), std::string::npos) << *header;
+    }
+    for (const char* first : {"code", "length (m)", "dh (m)", "dE (m)", "dN (m)"}) {
+      EXPECT_NE(header->find(first), std::string::npos) << first;
+    }
+    const bool fits = std::all_of(lines.begin(), lines.end(), [&](const std::string& l) {
+      return static_cast<int>(l.size()) <= c.cols;
+    });
+    EXPECT_EQ(fits, c.cols >= 200 || std::string(c.options).empty());
+    const bool told = std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+      return l.starts_with("Left out to fit the terminal: ");
+    });
+    EXPECT_EQ(told, c.leftOut);
   }
 }
 

@@ -32,7 +32,7 @@ using namespace gpsimport::formats;
 std::string Write(const char* format, const std::vector<ImpGpsData>& rows) {
   std::ostringstream out;
   OutputRun run;
-  run.Take(FindOutput(format)->toStandardOutput(out), Target::StandardOutput);
+  run.Take(FindOutput(format)->toStandardOutput(out, {}), Target::StandardOutput);
   for (const ImpGpsData& row : rows) run.Add(row);
   run.End(Target::StandardOutput, {});
   return out.str();
@@ -241,7 +241,7 @@ TEST(GridRowsTable, AzimuthOnlyWhereThereIsADirection) {
     EXPECT_EQ(deltaH, c.deltaH) << table;
     EXPECT_EQ(azimuth, c.azimuth) << table;
     // Below the rows, what "none" means, and how dU and dh differ.
-    EXPECT_NE(table.find("\n  none where the rover is straight above or below the station"), std::string::npos);
+    EXPECT_NE(table.find("none where the rover is straight above or below the\n  station"), std::string::npos);
     EXPECT_NE(table.find("\ndh: "), std::string::npos);
     EXPECT_NE(table.find("\ndU: "), std::string::npos);
   }

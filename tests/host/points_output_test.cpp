@@ -40,7 +40,7 @@ ImpGpsData Row(double latitude, double longitude, double antennaHeight) {
 std::string Points(const std::vector<ImpGpsData>& rows, survey::Coordinates* coordinates) {
   std::ostringstream out;
   OutputRun run(coordinates);
-  run.Take(FindOutput("points")->toStandardOutput(out), Target::StandardOutput);
+  run.Take(FindOutput("points")->toStandardOutput(out, {}), Target::StandardOutput);
   for (const ImpGpsData& row : rows) run.Add(row);
   run.End(Target::StandardOutput, {});
   return out.str();

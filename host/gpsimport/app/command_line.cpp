@@ -145,7 +145,7 @@ std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(
     formatHelp += std::string("  ") + kind.name + ": " + kind.help + "\n";
     formats.push_back(kind.name);
     (kind.shape == OutputKind::Shape::Rows ? rowFormats : documentFormats).push_back(kind.name);
-    if (kind.toStandardOutputOf) featureFormats.push_back(kind.name);
+    if (kind.choosesFeatures) featureFormats.push_back(kind.name);
   }
   import->add_option("--format", format,
                      "How the rows are printed: " + Choices(rowFormats) + "; or the survey as one document: " +
@@ -162,6 +162,10 @@ std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(
                              "(baselines), as a GIS layer of one geometry takes them")
           ->check(CLI::IsMember({"all", "points", "baselines"}))
           ->capture_default_str();
+  auto* wideOption = import->add_flag(
+      "--wide", options.wide,
+      "Print every column of --format table on a terminal too, where it leaves out what does not fit "
+      "(piped or redirected, the table has them all)");
   import->add_option("--crs", options.coordinates.crs,
                      "Take the points into this projected CRS in metres, by PROJ's best operation from WGS84 "
                      "where the station lies (--format points, dxf, landxml, --report), and tell which on stderr")
@@ -263,8 +267,11 @@ std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(
     return Failed(OptionOf(*options.format) + " gives the points in a national grid: name its CRS with --crs, as "
                   "--crs EPSG:6707");
   }
+  if (*wideOption && options.format != formats::FindOutput("table")) {
+    return Failed("--wide widens --format table alone; see gpsimport import --help");
+  }
   if (*featuresOption) {
-    if (!options.format->toStandardOutputOf) {
+    if (!options.format->choosesFeatures) {
       return Failed("--features chooses the features of --format " + Choices(featureFormats) +
                     " alone; see gpsimport import --help");
     }

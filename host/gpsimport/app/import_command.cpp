@@ -26,6 +26,7 @@
 #include "app/interruption.hpp"
 #include "app/messages.hpp"
 #include "io/output_file.hpp"
+#include "io/terminal_width.hpp"
 #include "app/plugin_library.hpp"
 #include "host_grid.hpp"
 #include "survey/pdop_limit.hpp"
@@ -181,9 +182,9 @@ public:
         outputs_(&coordinates) {
     // Each output keeps of the rows what it needs: a document, the plan and the report every
     // baseline, until the import is over.
-    outputs_.Take(options.features ? options.format->toStandardOutputOf(Out(), *options.features)
-                                   : options.format->toStandardOutput(Out()),
-                  formats::Target::StandardOutput);
+    const formats::PrintOptions print{options.features.value_or(formats::Features::All),
+                                      options.wide ? std::nullopt : io::StandardOutputColumns()};
+    outputs_.Take(options.format->toStandardOutput(Out(), print), formats::Target::StandardOutput);
     for (const OutputFile& file : options.files) outputs_.Take(file.kind->toFile(file.path), file.kind->Where());
     // Rows bound for the grid are taken whole or not at all: a signal waits until they are
     // committed, or rolled back. Held rows wait on no one, printed ones would on a full pipe.

@@ -30,8 +30,9 @@ struct ImportOptions {
   bool again = false;                  // import a content that the grid holds already
   // What is printed: the rows as they arrive, or the survey they make as one document.
   const formats::OutputKind* format = formats::FindOutput("table");
-  // Which of its features a document writes, where chosen (OutputKind::toStandardOutputOf).
+  // Which of its features a document writes, where chosen (OutputKind::choosesFeatures).
   std::optional<formats::Features> features;
+  bool wide = false;                   // every column of the table, even where it is wider than the terminal
   std::string pluginPath;              // empty: the plug-in beside the program
   std::vector<OutputFile> files;       // the plan, the report: each written to its file
   survey::CoordinateOptions coordinates;  // the national grid and the geoid the points are taken into

@@ -46,6 +46,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Output> MakeCsvOutput(std::ostream& out) { return std::make_unique<CsvOutput>(out); }
+std::unique_ptr<Output> MakeCsvOutput(std::ostream& out, const PrintOptions&) { return std::make_unique<CsvOutput>(out); }
 
 }  // namespace gpsimport::formats

@@ -277,7 +277,7 @@ DrawnSurvey DrawnSurveyOf(const survey::Survey& survey) {
 
 void WriteDxf(std::ostream& out, const survey::Survey& survey) { WriteDxfDrawing(out, DrawnSurveyOf(survey)); }
 
-std::unique_ptr<Output> MakeDxfOutput(std::ostream& out) {
+std::unique_ptr<Output> MakeDxfOutput(std::ostream& out, const PrintOptions&) {
   return MakeDocumentOutput(out, WriteDxf, {.ends = true, .baselines = true, .marks = true});
 }
 

@@ -116,10 +116,11 @@ void WriteGeoJson(std::ostream& out, const Survey& survey, Features features) {
   out << '\n';
 }
 
-std::unique_ptr<Output> MakeGeoJsonOutputOf(std::ostream& out, Features features) {
-  return MakeDocumentOutput(out, [features](std::ostream& o, const Survey& survey) { WriteGeoJson(o, survey, features); });
+std::unique_ptr<Output> MakeGeoJsonOutput(std::ostream& out, const PrintOptions& options) {
+  return MakeDocumentOutput(out, [features = options.features](std::ostream& o, const Survey& survey) {
+    WriteGeoJson(o, survey, features);
+  });
 }
 
-std::unique_ptr<Output> MakeGeoJsonOutput(std::ostream& out) { return MakeGeoJsonOutputOf(out, Features::All); }
 
 }  // namespace gpsimport::formats

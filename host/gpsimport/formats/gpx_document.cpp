@@ -45,6 +45,6 @@ void WriteGpx(std::ostream& out, const Survey& survey) {
   out << xml.Finish();
 }
 
-std::unique_ptr<Output> MakeGpxOutput(std::ostream& out) { return MakeDocumentOutput(out, WriteGpx); }
+std::unique_ptr<Output> MakeGpxOutput(std::ostream& out, const PrintOptions&) { return MakeDocumentOutput(out, WriteGpx); }
 
 }  // namespace gpsimport::formats

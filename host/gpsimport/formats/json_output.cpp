@@ -52,6 +52,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Output> MakeJsonOutput(std::ostream& out) { return std::make_unique<JsonOutput>(out); }
+std::unique_ptr<Output> MakeJsonOutput(std::ostream& out, const PrintOptions&) { return std::make_unique<JsonOutput>(out); }
 
 }  // namespace gpsimport::formats

@@ -155,6 +155,6 @@ void WriteKml(std::ostream& out, const Survey& survey) {
   out << xml.Finish();
 }
 
-std::unique_ptr<Output> MakeKmlOutput(std::ostream& out) { return MakeDocumentOutput(out, WriteKml); }
+std::unique_ptr<Output> MakeKmlOutput(std::ostream& out, const PrintOptions&) { return MakeDocumentOutput(out, WriteKml); }
 
 }  // namespace gpsimport::formats

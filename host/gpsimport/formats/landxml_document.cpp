@@ -219,6 +219,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Output> MakeLandXmlOutput(std::ostream& out) { return std::make_unique<LandXmlOutput>(out); }
+std::unique_ptr<Output> MakeLandXmlOutput(std::ostream& out, const PrintOptions&) { return std::make_unique<LandXmlOutput>(out); }
 
 }  // namespace gpsimport::formats

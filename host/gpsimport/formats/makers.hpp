@@ -10,17 +10,16 @@
 
 namespace gpsimport::formats {
 
-std::unique_ptr<Output> MakeTableOutput(std::ostream& out);
-std::unique_ptr<Output> MakeCsvOutput(std::ostream& out);
-std::unique_ptr<Output> MakePointsOutput(std::ostream& out);
-std::unique_ptr<Output> MakeJsonOutput(std::ostream& out);
-std::unique_ptr<Output> MakeGeoJsonOutput(std::ostream& out);
-std::unique_ptr<Output> MakeGeoJsonOutputOf(std::ostream& out, Features features);
-std::unique_ptr<Output> MakeDxfOutput(std::ostream& out);
+std::unique_ptr<Output> MakeTableOutput(std::ostream& out, const PrintOptions& options);
+std::unique_ptr<Output> MakeCsvOutput(std::ostream& out, const PrintOptions& options);
+std::unique_ptr<Output> MakePointsOutput(std::ostream& out, const PrintOptions& options);
+std::unique_ptr<Output> MakeJsonOutput(std::ostream& out, const PrintOptions& options);
+std::unique_ptr<Output> MakeGeoJsonOutput(std::ostream& out, const PrintOptions& options);
+std::unique_ptr<Output> MakeDxfOutput(std::ostream& out, const PrintOptions& options);
 // Through libxml2, which builds for Windows lack.
-std::unique_ptr<Output> MakeKmlOutput(std::ostream& out);
-std::unique_ptr<Output> MakeGpxOutput(std::ostream& out);
-std::unique_ptr<Output> MakeLandXmlOutput(std::ostream& out);
+std::unique_ptr<Output> MakeKmlOutput(std::ostream& out, const PrintOptions& options);
+std::unique_ptr<Output> MakeGpxOutput(std::ostream& out, const PrintOptions& options);
+std::unique_ptr<Output> MakeLandXmlOutput(std::ostream& out, const PrintOptions& options);
 std::unique_ptr<Output> MakePlanOutput(const std::string& path);
 std::unique_ptr<Output> MakeReportOutput(const std::string& path);
 

@@ -52,6 +52,14 @@ enum class Target { StandardOutput, File };
 // of one geometry takes the points, or the baselines, alone.
 enum class Features { All, Points, Baselines };
 
+// How the standard output is printed, as the command line asks.
+struct PrintOptions {
+  Features features = Features::All;  // where a document holds them apart
+  // The terminal's width in columns, where the table is shown on one and must fit it; none where
+  // it is piped or redirected, or where every column is asked for (--wide).
+  std::optional<std::size_t> columns;
+};
+
 // The outputs of one import, each row's baseline made once for all of them.
 class OutputRun {
 public:

@@ -75,6 +75,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Output> MakePointsOutput(std::ostream& out) { return std::make_unique<PointsOutput>(out); }
+std::unique_ptr<Output> MakePointsOutput(std::ostream& out, const PrintOptions&) { return std::make_unique<PointsOutput>(out); }
 
 }  // namespace gpsimport::formats

@@ -19,9 +19,9 @@ constexpr auto kLandXml = MakeLandXmlOutput;
 constexpr auto kPlan = MakePlanOutput;
 constexpr auto kReport = MakeReportOutput;
 #else
-constexpr std::unique_ptr<Output> (*kKml)(std::ostream&) = nullptr;
-constexpr std::unique_ptr<Output> (*kGpx)(std::ostream&) = nullptr;
-constexpr std::unique_ptr<Output> (*kLandXml)(std::ostream&) = nullptr;
+constexpr std::unique_ptr<Output> (*kKml)(std::ostream&, const PrintOptions&) = nullptr;
+constexpr std::unique_ptr<Output> (*kGpx)(std::ostream&, const PrintOptions&) = nullptr;
+constexpr std::unique_ptr<Output> (*kLandXml)(std::ostream&, const PrintOptions&) = nullptr;
 constexpr std::unique_ptr<Output> (*kPlan)(const std::string&) = nullptr;
 constexpr std::unique_ptr<Output> (*kReport)(const std::string&) = nullptr;
 #endif
@@ -44,7 +44,7 @@ const OutputKind kOutputs[] = {
     {"geojson",
      "the station, the rovers and the baselines for GIS tools (RFC 7946), or with --features the points or the "
      "baselines alone",
-     Shape::Document, {}, nullptr, MakeGeoJsonOutput, nullptr, false, MakeGeoJsonOutputOf},
+     Shape::Document, {}, nullptr, MakeGeoJsonOutput, nullptr, false, true},
     {"kml", "the same for Google Earth (KML 2.2)", Shape::Document, {}, nullptr, kKml, nullptr},
     {"gpx", "the station and the rovers as waypoints for GPS tools (GPX 1.1)", Shape::Document, {}, nullptr,
      kGpx, nullptr},

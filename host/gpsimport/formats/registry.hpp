@@ -26,13 +26,12 @@ struct OutputKind {
   std::span<const std::string_view> endings;
   const char* what;      // a file's, as a message names it: "the plan"
   // How it is made: for the standard output, or for a file; neither where this build lacks it.
-  std::unique_ptr<Output> (*toStandardOutput)(std::ostream& out);
+  std::unique_ptr<Output> (*toStandardOutput)(std::ostream& out, const PrintOptions& options);
   std::unique_ptr<Output> (*toFile)(const std::string& path);
   // Its points are in a national grid alone: it is refused without --crs.
   bool needsCrs = false;
-  // Where --features chooses which of its features it writes: how it is made with those
-  // (toStandardOutput writes them all).
-  std::unique_ptr<Output> (*toStandardOutputOf)(std::ostream& out, Features features) = nullptr;
+  // Whether --features chooses which of its features it writes (PrintOptions::features).
+  bool choosesFeatures = false;
 
   bool Available() const { return toStandardOutput != nullptr || toFile != nullptr; }
   // A file's name, as its option's help shows it: "FILE.svg".

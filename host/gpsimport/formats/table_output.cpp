@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <string>
@@ -60,33 +62,77 @@ std::string HeadNumber(double v, int decimals) {
   return text.erase(0, text.find_first_not_of(' '));
 }
 
-// The table's columns: rover, code, the baseline's length, its horizontal distance, height step
-// and azimuth, its up, east and north components in the station's frame, the three geocentric
-// deltas, antenna height, PDOP. A local column holds 100 km either way in its fixed form, the
-// azimuth's "359.99999" and a space.
-constexpr int kName = 15, kCode = 16, kLocal = 11, kAzimuth = 10, kDelta = 13, kHeight = 8, kPdop = 5;
+// The table's columns in the order shown: rover, code, the baseline's length, its horizontal
+// distance, height step and azimuth, its up, east and north components in the station's frame,
+// the three geocentric deltas, antenna height, PDOP.
+enum class Column { Rover, Code, Length, Horizontal, HeightStep, Azimuth, Up, East, North, Dx, Dy, Dz, Antenna, Pdop };
 
-// What the columns a surveyor could take for one another are, below the rows.
+struct ColumnSpec {
+  Column column;
+  const char* title;
+  int width;  // characters; a column is one blank after the one before it
+};
+
+// A local column holds 100 km either way in its fixed form, the azimuth's "359.99999" and a space.
+constexpr int kLocal = 11, kDelta = 13;
+constexpr ColumnSpec kColumns[] = {
+    {Column::Rover, "rover", 15},          {Column::Code, "code", 16},          {Column::Length, "length (m)", kLocal},
+    {Column::Horizontal, "horiz (m)", kLocal}, {Column::HeightStep, "dh (m)", kLocal}, {Column::Azimuth, "az (deg)", 10},
+    {Column::Up, "dU (m)", kLocal},       {Column::East, "dE (m)", kLocal},    {Column::North, "dN (m)", kLocal},
+    {Column::Dx, "dX (m)", kDelta},       {Column::Dy, "dY (m)", kDelta},      {Column::Dz, "dZ (m)", kDelta},
+    {Column::Antenna, "ant (m)", 8},      {Column::Pdop, "PDOP", 5},
+};
+static_assert([] {
+  for (std::size_t i = 0; i < std::size(kColumns); ++i) {
+    if (static_cast<std::size_t>(kColumns[i].column) != i) return false;
+  }
+  return true;
+}(), "kColumns lists the columns in Column's order");
+
+// Which columns a table narrowed to a terminal keeps, in this order as long as they fit: a
+// person checks a baseline first by its length, its height step and where it points on the
+// ground; the rest, and the geocentric deltas the grid keeps, after. The first six take 80
+// columns, a terminal's least, and are kept whatever the width.
+constexpr Column kFirstRead[] = {Column::Rover,      Column::Code,    Column::Length, Column::HeightStep,
+                                 Column::East,       Column::North,   Column::Horizontal, Column::Azimuth,
+                                 Column::Up,         Column::Dx,      Column::Dy,     Column::Dz,
+                                 Column::Antenna,    Column::Pdop};
+constexpr std::size_t kAlwaysKept = 6;
+
+// What the columns a surveyor could take for one another are, below the rows, in lines that fit
+// the narrowest terminal.
 constexpr const char* kLegend =
-    "horiz: the distance in the station's horizon; az: its azimuth, degrees clockwise from north,\n"
-    "  none where the rover is straight above or below the station and has no direction.\n"
-    "dh: the rover's ground mark above the station's, the difference of their ellipsoidal heights.\n"
-    "dU: the baseline's end above the station's horizon plane, from which the curved earth falls\n"
-    "  away (dU is about 1 m below dh at 3.5 km); it ends at the phase centre where baselines do.\n";
+    "horiz: the distance in the station's horizon; az: its azimuth, degrees\n"
+    "  clockwise from north, none where the rover is straight above or below the\n"
+    "  station and has no direction.\n"
+    "dh: the rover's ground mark above the station's, the difference of their\n"
+    "  ellipsoidal heights.\n"
+    "dU: the baseline's end above the station's horizon plane, from which the curved\n"
+    "  earth falls away (dU is about 1 m below dh at 3.5 km); it ends at the phase\n"
+    "  centre where baselines do.\n";
 
 class TableOutput : public RowOutput {
 public:
-  explicit TableOutput(std::ostream& out) : RowOutput(out) {}
+  // Every column, or where `columns` is given (a terminal's width) those that fit it.
+  TableOutput(std::ostream& out, std::optional<std::size_t> columns) : RowOutput(out), columns_(columns) {
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < std::size(kFirstRead); ++i) {
+      const ColumnSpec& spec = SpecOf(kFirstRead[i]);
+      const std::size_t wider = width + (width == 0 ? 0 : 1) + static_cast<std::size_t>(spec.width);
+      if (columns && i >= kAlwaysKept && wider > *columns) break;
+      width = wider;
+      shown_[static_cast<std::size_t>(spec.column)] = true;
+    }
+  }
 
   void Begin(const survey::SurveyHead& head) override {
     if (!head.station) return;
     const survey::SurveyStation& s = *head.station;
-    buffer_.append("Station ");
-    AppendTerminalText(buffer_, s.name);
-    buffer_.append("  X ").append(HeadNumber(s.mark.x, decimals::kMetres));
-    buffer_.append("  Y ").append(HeadNumber(s.mark.y, decimals::kMetres));
-    buffer_.append("  Z ").append(HeadNumber(s.mark.z, decimals::kMetres));
-    buffer_.append("  antenna ").append(HeadNumber(s.antennaHeight, decimals::kAntennaHeight)).append(" m\n");
+    std::string station = "Station ";
+    AppendTerminalText(station, s.name);
+    AppendHeadLine({station, "X " + HeadNumber(s.mark.x, decimals::kMetres), "Y " + HeadNumber(s.mark.y, decimals::kMetres),
+                    "Z " + HeadNumber(s.mark.z, decimals::kMetres),
+                    "antenna " + HeadNumber(s.antennaHeight, decimals::kAntennaHeight) + " m"});
     if (head.noValidStamp) {
       buffer_.append("Measured: ").append(survey::kNoValidStamp);
     } else {
@@ -100,34 +146,29 @@ public:
       AppendTerminalText(buffer_, head.lastTime);
     }
     buffer_.append("\n\n");
-    char line[256];
-    std::snprintf(line, sizeof line, "%-*s %-*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s\n", kName, "rover",
-                  kCode, "code", kLocal, "length (m)", kLocal, "horiz (m)", kLocal, "dh (m)", kAzimuth, "az (deg)",
-                  kLocal, "dU (m)", kLocal, "dE (m)", kLocal, "dN (m)", kDelta, "dX (m)", kDelta, "dY (m)", kDelta,
-                  "dZ (m)", kHeight, "ant (m)", kPdop, "PDOP");
-    buffer_ += line;
+    bool first = true;
+    for (const ColumnSpec& spec : kColumns) {
+      if (!Shown(spec.column)) continue;
+      if (!first) buffer_ += ' ';
+      first = false;
+      const bool text = spec.column == Column::Rover || spec.column == Column::Code;
+      if (text) buffer_.append(spec.title).append(static_cast<std::size_t>(spec.width) - std::strlen(spec.title), ' ');
+      else AppendRight(buffer_, spec.title, spec.width);
+    }
+    buffer_ += '\n';
   }
 
-  survey::SurveyNeeds Needs() const override { return {.ends = true}; }
+  survey::SurveyNeeds Needs() const override { return {.ends = Shown(Column::HeightStep)}; }
 
-  // A person checks a baseline first by its length, its height step and its direction, which
-  // the geocentric deltas hide: they lead the row.
   void Add(const ImpGpsData& row, const survey::Baseline& b) override {
-    constexpr int kMetres = decimals::kMetres;
-    AppendTerminalCell(buffer_, Text(row.roverName), kName);
-    buffer_ += ' ';
-    AppendTerminalCell(buffer_, Text(row.roverCode), kCode);
-    buffer_.append(" ").append(Cell(b.length, kLocal, kMetres));
-    buffer_.append(" ").append(Cell(b.horizontal, kLocal, kMetres)).append(" ").append(Cell(b.deltaH, kLocal, kMetres));
-    buffer_.append(" ");
-    if (b.azimuth) buffer_.append(Cell(*b.azimuth, kAzimuth, decimals::kAzimuth));
-    else AppendRight(buffer_, survey::kNoAzimuth, kAzimuth);
-    buffer_.append(" ").append(Cell(b.up, kLocal, kMetres)).append(" ").append(Cell(b.east, kLocal, kMetres));
-    buffer_.append(" ").append(Cell(b.north, kLocal, kMetres));
-    buffer_.append(" ").append(Cell(row.deltaX, kDelta, kMetres)).append(" ").append(Cell(row.deltaY, kDelta, kMetres));
-    buffer_.append(" ").append(Cell(row.deltaZ, kDelta, kMetres));
-    buffer_.append(" ").append(Cell(row.roverAntennaHeight, kHeight, decimals::kAntennaHeight));
-    buffer_.append(" ").append(Cell(row.roverPdop, kPdop, decimals::kPdop)).append("\n");
+    bool first = true;
+    for (const ColumnSpec& spec : kColumns) {
+      if (!Shown(spec.column)) continue;
+      if (!first) buffer_ += ' ';
+      first = false;
+      AppendCell(spec, row, b);
+    }
+    buffer_ += '\n';
     ++rows_;
     FlushWhenFull();
   }
@@ -138,17 +179,78 @@ public:
     } else {
       buffer_.append("\n").append(std::to_string(rows_)).append(rows_ == 1 ? " baseline\n" : " baselines\n");
       buffer_.append(kLegend);
+      AppendLeftOut();
     }
     Flush();
     return std::nullopt;
   }
 
 private:
+  static const ColumnSpec& SpecOf(Column column) { return kColumns[static_cast<std::size_t>(column)]; }
+  bool Shown(Column column) const { return shown_[static_cast<std::size_t>(column)]; }
+
+  void AppendCell(const ColumnSpec& spec, const ImpGpsData& row, const survey::Baseline& b) {
+    constexpr int kMetres = decimals::kMetres;
+    switch (spec.column) {
+      case Column::Rover: return AppendTerminalCell(buffer_, Text(row.roverName), spec.width);
+      case Column::Code: return AppendTerminalCell(buffer_, Text(row.roverCode), spec.width);
+      case Column::Length: buffer_.append(Cell(b.length, spec.width, kMetres)); return;
+      case Column::Horizontal: buffer_.append(Cell(b.horizontal, spec.width, kMetres)); return;
+      case Column::HeightStep: buffer_.append(Cell(b.deltaH, spec.width, kMetres)); return;
+      case Column::Azimuth:
+        if (b.azimuth) buffer_.append(Cell(*b.azimuth, spec.width, decimals::kAzimuth));
+        else AppendRight(buffer_, survey::kNoAzimuth, spec.width);
+        return;
+      case Column::Up: buffer_.append(Cell(b.up, spec.width, kMetres)); return;
+      case Column::East: buffer_.append(Cell(b.east, spec.width, kMetres)); return;
+      case Column::North: buffer_.append(Cell(b.north, spec.width, kMetres)); return;
+      case Column::Dx: buffer_.append(Cell(row.deltaX, spec.width, kMetres)); return;
+      case Column::Dy: buffer_.append(Cell(row.deltaY, spec.width, kMetres)); return;
+      case Column::Dz: buffer_.append(Cell(row.deltaZ, spec.width, kMetres)); return;
+      case Column::Antenna: buffer_.append(Cell(row.roverAntennaHeight, spec.width, decimals::kAntennaHeight)); return;
+      case Column::Pdop: buffer_.append(Cell(row.roverPdop, spec.width, decimals::kPdop)); return;
+    }
+  }
+
+  // Where the terminal left columns out: which, and how to see them.
+  void AppendLeftOut() {
+    std::string names;
+    for (const ColumnSpec& spec : kColumns) {
+      if (Shown(spec.column)) continue;
+      std::string_view title = spec.title;
+      names.append(names.empty() ? "" : ", ").append(title.substr(0, title.find(' ')));
+    }
+    if (names.empty()) return;
+    buffer_.append("Left out to fit the terminal: ").append(names).append(";\n");
+    buffer_.append("  --wide shows every column, as a table piped or redirected has them.\n");
+  }
+
+  // The head's `parts` two blanks apart, on one line, or on a terminal as many lines as it takes
+  // to fit its width.
+  void AppendHeadLine(std::initializer_list<std::string> parts) {
+    std::size_t width = 0;
+    for (const std::string& part : parts) {
+      const std::size_t shown = CharacterCount(part);
+      if (width > 0 && columns_ && width + 2 + shown > *columns_) {
+        buffer_ += '\n';
+        width = 0;
+      }
+      if (width > 0) buffer_.append("  "), width += 2;
+      buffer_ += part;
+      width += shown;
+    }
+    buffer_ += '\n';
+  }
+
+  std::optional<std::size_t> columns_;
+  bool shown_[std::size(kColumns)] = {};
   std::size_t rows_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<Output> MakeTableOutput(std::ostream& out) { return std::make_unique<TableOutput>(out); }
+std::unique_ptr<Output> MakeTableOutput(std::ostream& out, const PrintOptions& options) {
+  return std::make_unique<TableOutput>(out, options.columns);
+}
 
 }  // namespace gpsimport::formats
