@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::size_t kColumns = 6;
 using Line = std::array<std::string, kColumns>;
-constexpr Line kHeadings = {"id", "imported at", "station", "reference", "rows", "export"};
+const Line kHeadings = {"id", "imported at", "station", "reference", "rows", "export"};
 constexpr const char* kColumnGap = "  ";
 
 Line LineOf(const GridImport& import) {
