@@ -52,7 +52,7 @@ void BM_JsonOutput(benchmark::State& state) {
   const gpsimport::formats::OutputKind& json = *gpsimport::formats::FindOutput("json");
   for (auto _ : state) {
     gpsimport::formats::OutputRun run;
-    run.Take(json.toStandardOutput(out), gpsimport::formats::Target::StandardOutput);
+    run.Take(json.toStandardOutput(out, {}), gpsimport::formats::Target::StandardOutput);
     for (const ImpGpsData& row : rows) run.Add(row);
     run.End(gpsimport::formats::Target::StandardOutput, {});
   }
