@@ -159,7 +159,7 @@ TEST(e2eReport, ChromiumShowsTheExampleReportWithOneRowPerBaseline) {
 
   const Outcome dom = Chromium({"--dump-dom"}, report);
   ASSERT_TRUE(EndedWith(dom, 0));
-  for (const char* shown : {"Import of " EXAMPLES_DIR "/cantiere_nord.txt", "BASE_NORD", "4364341.7178",
+  for (const char* shown : {"<h1>cantiere_nord.txt</h1>", EXAMPLES_DIR "/cantiere_nord.txt", "BASE_NORD", "4364341.7178",
                             "\"centro di fase\"", "16-05-2024 07:38", "17-05-2024 08:33", "duplicate-name",
                             "<td class=\"number\">35</td>", "SPIGOLO TETTOIA", "<svg"}) {
     EXPECT_NE(dom.out.find(shown), std::string::npos) << shown;
@@ -180,6 +180,79 @@ TEST(e2eReport, ChromiumShowsTheExampleReportWithOneRowPerBaseline) {
   ASSERT_TRUE(ReadPng(shot, picture));
   EXPECT_GT(PixelsOf(picture, kStationInk), 10u);
   EXPECT_LT(picture.PixelsOf(255, 255, 255, 0), picture.width * picture.height * 95 / 100);
+}
+
+// The title and the header's fields as the person importing gives them, texts by the one rule; a
+// field without a key, or either without a report, refused before anything is written.
+TEST(e2eReport, TitleAndHeaderFieldsAsGivenOrRefused) {
+  constexpr char kFieldRefused[] = "gpsimport: --report-field: KEY=VALUE is a field of the report's header, a key "
+                                   "before its '=': ";
+  const struct {
+    const char* what;
+    bool report;
+    std::vector<std::string> options;
+    std::vector<std::string> shown;  // in the report, in this order
+    std::string refusal;             // none where it is written
+  } cases[] = {
+      {"a title and fields", true,
+       {"--title", "Rilievo <A> & B", "--report-field", "job=J-12", "--report-field", "client=Comune = Nord",
+        "--report-field", "antenna="},
+       {"<title>Rilievo &lt;A&gt; &amp; B</title>", "<h1>Rilievo &lt;A&gt; &amp; B</h1>", "<th scope=\"row\">job</th>",
+        "<td>J-12</td>", "<th scope=\"row\">client</th>", "<td>Comune = Nord</td>", "<th scope=\"row\">antenna</th>",
+        "<td></td>"},
+       ""},
+      {"a field without its '='", true, {"--report-field", "job"}, {},
+       kFieldRefused + std::string("job; see gpsimport import --help\n")},
+      {"a field without a key", true, {"--report-field", "=J-12"}, {},
+       kFieldRefused + std::string("=J-12; see gpsimport import --help\n")},
+      {"a title without a report", false, {"--title", "T"}, {},
+       "gpsimport: --title is the report's: write one with --report FILE.html; see gpsimport import --help\n"},
+      {"a field without a report", false, {"--report-field", "job=J"}, {},
+       "gpsimport: --report-field is the report's: write one with --report FILE.html; see gpsimport import --help\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path report = scratch::Path("report.html");
+    std::vector<std::string> args{"import", Fixture("station_and_two_rovers.txt"), "--station", "STAZ"};
+    if (c.report) args.insert(args.end(), {"--report", report.string()});
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Outcome outcome = Gpsimport(args);
+    if (!c.refusal.empty()) {
+      EXPECT_TRUE(EndedWith(outcome, 2));
+      EXPECT_EQ(outcome.err, c.refusal);
+      EXPECT_FALSE(fs::exists(report));
+      continue;
+    }
+    ASSERT_TRUE(EndedWith(outcome, 0));
+    const std::string html = ReadWhole(report);
+    std::size_t at = 0;
+    for (const std::string& part : c.shown) {
+      at = html.find(part, at);
+      ASSERT_NE(at, std::string::npos) << part;
+    }
+  }
+}
+
+// The style sheet as Chromium takes it: each font rule in force, its fall-backs with it, read by a
+// script in a copy of the report from the computed style of the body and of a rover's name.
+TEST(e2eReport, ChromiumTakesTheStyleSheetsFonts) {
+  const fs::path report = scratch::Path("report.html"), probe = scratch::Path("probe.html");
+  ASSERT_TRUE(EndedWith(Gpsimport({"import", Example("cantiere_nord.txt"), "--station", "BASE_NORD", "--report",
+                                   report.string()}),
+                        0));
+  std::string html = ReadWhole(report);
+  const std::size_t end = html.rfind("</body>");
+  ASSERT_NE(end, std::string::npos);
+  html.insert(end, "<pre id=\"probe\"></pre><script>document.getElementById('probe').textContent = "
+                   "'body: ' + getComputedStyle(document.body).fontFamily + '\\nname: ' + "
+                   "getComputedStyle(document.querySelector('td.name')).fontFamily;</script>");
+  std::ofstream(probe, std::ios::binary) << html;
+  const Outcome dom = Chromium({"--dump-dom"}, probe);
+  ASSERT_TRUE(EndedWith(dom, 0));
+  for (const char* computed : {"body: \"DejaVu Sans\", \"Segoe UI\", Arial, sans-serif",
+                               "name: \"DejaVu Sans Mono\", Consolas, \"Courier New\", monospace"}) {
+    EXPECT_NE(dom.out.find(computed), std::string::npos) << computed;
+  }
 }
 
 // Both files of a completed import, a preview's too; none of an import that did not complete,

@@ -40,6 +40,8 @@ Survey TwoBaselines() {
 
 ReportFacts Facts() {
   ReportFacts facts;
+  facts.title = "Rilievo <nord>";
+  facts.heading = {{"job", "Cantiere \"Nord\" & co"}, {"client", "Comune"}, {"x\x1b", ""}};
   facts.exportName = "rilievo \xE8.txt";
   facts.importedAt = "2024-05-16 08:00:00 +02:00";
   facts.summary = {43, 1, 41, 1, 1, 1};
@@ -53,7 +55,14 @@ TEST(Report, IsXhtmlWithTheExportsTextsAndOneRowPerBaseline) {
   const xml::Document report(html);
   ASSERT_TRUE(report) << report.Errors();
   EXPECT_EQ(Find(report, "/h:html/h:head/h:meta[@charset='utf-8']").size(), 1u);
-  EXPECT_EQ(Find(report, "/h:html/h:head/h:title")[0].text, "Import of rilievo \xC3\xA8.txt");
+  EXPECT_EQ(Find(report, "/h:html/h:head/h:title")[0].text, "Rilievo <nord>");
+  EXPECT_EQ(Find(report, "/h:html/h:body/h:h1")[0].text, "Rilievo <nord>");
+  // The header's fields in the order given, each text shown by the one rule.
+  std::vector<std::string> heading;
+  for (const xml::Element& cell : Find(report, "//h:table[@class='heading']//h:th | //h:table[@class='heading']//h:td")) {
+    heading.push_back(cell.text);
+  }
+  EXPECT_EQ(heading, (std::vector<std::string>{"job", "Cantiere \"Nord\" & co", "client", "Comune", "x\\x1b", ""}));
 
   const std::vector<xml::Element> rows = Find(report, "//h:table[@class='baselines']/h:tbody/h:tr");
   ASSERT_EQ(rows.size(), 2u);
@@ -61,7 +70,10 @@ TEST(Report, IsXhtmlWithTheExportsTextsAndOneRowPerBaseline) {
   std::vector<std::string> cells;
   for (const xml::Element& c : first) cells.push_back(c.text);
   EXPECT_EQ(cells, (std::vector<std::string>{"P<1>&\\x1b", "PALO", "57.8734", "0.0000", "0.0000", "57.8734", "57.8700",
-                                             "-0.4527", "123.45679", "0.0000", "0.0000", "0.0000", "0", "2.5"}));
+                                             "-0.4527", "123.45679", "0.0000", "0.0000", "0.0000", "0.000", "2.5"}));
+  // Antenna heights and PDOPs each to their one number of decimals, as the station's and the table's.
+  EXPECT_EQ(Find(report, "//h:table[@class='baselines']/h:tbody/h:tr[2]/h:td[13]")[0].text, "1.800");
+  EXPECT_EQ(Find(report, "//h:table[@class='baselines']/h:tbody/h:tr[2]/h:td[14]")[0].text, "0.0");
   // A value that rounds to zero shows no sign; a rover straight above the station no azimuth.
   EXPECT_EQ(Find(report, "//h:table[@class='baselines']/h:tbody/h:tr[2]/h:td[4]")[0].text, "0.0000");
   EXPECT_EQ(Find(report, "//h:table[@class='baselines']/h:tbody/h:tr[2]/h:td[9]")[0].text, "none");

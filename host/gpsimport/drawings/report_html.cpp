@@ -13,6 +13,7 @@
 #include "drawings/plan_svg.hpp"
 #include "survey/decimals.hpp"
 #include "shown_text.hpp"
+#include "io/file_path.hpp"
 #include "io/xml_writer.hpp"
 
 namespace gpsimport::drawings {
@@ -21,9 +22,10 @@ namespace {
 
 constexpr char kXhtmlNamespace[] = "http://www.w3.org/1999/xhtml";
 
-// Without '<', '>' or '&', which a style element would take literally once escaped.
+// Written unescaped (a browser reads no entity in a style element), and so without what could end
+// the element. Each font with those a Windows or Mac machine has after it.
 constexpr char kStyle[] = R"(
-body { font-family: "DejaVu Sans", Arial, sans-serif; font-size: 10.5pt; color: #222; max-width: 70em;
+body { font-family: "DejaVu Sans", "Segoe UI", Arial, sans-serif; font-size: 10.5pt; color: #222; max-width: 70em;
        margin: 1.5em auto; padding: 0 1em; }
 h1 { font-size: 1.45em; margin-bottom: 0.2em; }
 h2 { font-size: 1.15em; margin-top: 1.6em; border-bottom: 1px solid #bbb; }
@@ -33,7 +35,7 @@ caption { caption-side: bottom; text-align: left; color: #555; padding-top: 0.3e
 th, td { padding: 0.12em 0.6em; border-bottom: 1px solid #e6e6e6; text-align: left; vertical-align: top; }
 thead th { border-bottom: 1px solid #888; }
 .number { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
-.name { font-family: "DejaVu Sans Mono", Consolas, monospace; white-space: pre-wrap; }
+.name { font-family: "DejaVu Sans Mono", Consolas, "Courier New", monospace; white-space: pre-wrap; }
 .code { white-space: nowrap; }
 tr.note td { color: #777; }
 .plan svg { display: block; max-width: 100%; height: auto; }
@@ -46,6 +48,7 @@ tr.note td { color: #777; }
   table.baselines { font-size: 7pt; }
 }
 )";
+static_assert(io::IsLiteral(kStyle));
 
 // Geocentric and local metres, and degrees for a person (survey/decimals.hpp).
 constexpr int kMetres = survey::decimals::kMetres, kDegrees = survey::decimals::kReportDegrees;
@@ -95,7 +98,7 @@ public:
   FactTable(const FactTable&) = delete;
   FactTable& operator=(const FactTable&) = delete;
 
-  void Row(const char* what, std::string_view value, bool number = false) {
+  void Row(std::string_view what, std::string_view value, bool number = false) {
     w_.Start("tr");
     w_.Start("th");
     w_.Attribute("scope", "row");
@@ -141,6 +144,13 @@ std::string LeftOutText(const survey::PdopLimit& limit) {
   return text;
 }
 
+// The fields the person importing gave, where any.
+void WriteHeading(io::XmlWriter& w, const ReportFacts& facts) {
+  if (facts.heading.empty()) return;
+  FactTable table(w, "heading");
+  for (const auto& [key, value] : facts.heading) table.Row(MarkupText(key), MarkupText(value));
+}
+
 void WriteImport(io::XmlWriter& w, const ReportFacts& facts, const Survey& survey) {
   FactTable table(w, "import");
   table.Row("Export file", MarkupText(facts.exportName));
@@ -177,7 +187,7 @@ void WriteStation(io::XmlWriter& w, const Survey& survey) {
   table.Row("Latitude (\u00B0 north)", FixedText(s.mark.latitude, kDegrees), true);
   table.Row("Longitude (\u00B0 east)", FixedText(s.mark.longitude, kDegrees), true);
   table.Row("Ellipsoidal height (m)", FixedText(s.mark.height, kMetres), true);
-  table.Row("Antenna height (m)", ShortestText(s.antennaHeight), true);
+  table.Row("Antenna height (m)", FixedText(s.antennaHeight, survey::decimals::kAntennaHeight), true);
   if (survey.inGrid) {
     table.Row("Grid", MarkupText(survey::GridText(*survey.crs, survey.operation)));
     table.Row("Easting (m)", GridNumber(s.markGrid.easting), true);
@@ -255,8 +265,8 @@ void WriteBaselines(io::XmlWriter& w, const Survey& survey) {
     for (const double v : {b.dx, b.dy, b.dz, b.length, b.horizontal, b.deltaH}) NumberCell(w, FixedText(v, kMetres));
     NumberCell(w, b.azimuth ? FixedText(*b.azimuth, survey::decimals::kAzimuth) : survey::kNoAzimuth);
     for (const double v : {b.east, b.north, b.up}) NumberCell(w, FixedText(v, kMetres));
-    NumberCell(w, ShortestText(b.antennaHeight));
-    NumberCell(w, ShortestText(b.pdop));
+    NumberCell(w, FixedText(b.antennaHeight, survey::decimals::kAntennaHeight));
+    NumberCell(w, survey::PdopLimit::PdopText(b.pdop));
     w.EndWithTag();
   }
   w.EndWithTag();
@@ -305,13 +315,17 @@ std::string ReportHtml(const ReportFacts& facts, const Survey& survey) {
   w.Start("meta");
   w.Attribute("charset", "utf-8");
   w.End();
-  const std::string title = "Import of " + MarkupText(facts.exportName);
+  const std::string fileName = io::PathText(io::FilePath(facts.exportName).filename());
+  const std::string title = MarkupText(facts.title.value_or(fileName));
   Element(w, "title", title);
-  Element(w, "style", kStyle);
+  w.Start("style");
+  w.LiteralText(kStyle);
+  w.EndWithTag();
   w.EndWithTag();
 
   w.Start("body");
   Element(w, "h1", title);
+  WriteHeading(w, facts);
   WriteImport(w, facts, survey);
   WriteStation(w, survey);
   WriteCheck(w, facts);
