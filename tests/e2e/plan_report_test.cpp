@@ -182,6 +182,48 @@ TEST(e2eReport, ChromiumShowsTheExampleReportWithOneRowPerBaseline) {
   EXPECT_LT(picture.PixelsOf(255, 255, 255, 0), picture.width * picture.height * 95 / 100);
 }
 
+// The report as Chromium prints it, read back from the PDF: A4, the export's name and the page's
+// number in the foot of every page, whatever the name holds, and the example's plan on page 1
+// below its summary.
+TEST(e2eReport, PrintedOnA4WithTheExportsNameAndNumberOnEveryPage) {
+  const fs::path folder = scratch::Path("printed");
+  fs::create_directory(folder);
+  const std::string hostile = "nord \"1\" <\\style> \xC3\xA8;}.txt";
+  fs::copy_file(Example("cantiere_nord.txt"), folder / hostile);
+  const struct {
+    fs::path exportFile;
+    std::string name;
+  } cases[] = {{Example("cantiere_nord.txt"), "cantiere_nord.txt"}, {folder / hostile, hostile}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path report = folder / "report.html", pdf = folder / "report.pdf";
+    ASSERT_TRUE(EndedWith(Gpsimport({"import", c.exportFile.string(), "--station", "BASE_NORD", "--report",
+                                     report.string()}),
+                          0));
+    ASSERT_TRUE(EndedWith(Chromium({"--print-to-pdf=" + pdf.string(), "--no-pdf-header-footer"}, report), 0));
+    const Outcome info = child::Run({PDFINFO, pdf.string()});
+    ASSERT_TRUE(EndedWith(info, 0));
+    EXPECT_NE(info.out.find("(A4)"), std::string::npos) << info.out;
+    const Outcome text = child::Run({PDFTOTEXT, "-layout", pdf.string(), "-"});
+    ASSERT_TRUE(EndedWith(text, 0));
+    // pdftotext ends each page with a form feed.
+    std::vector<std::string> pages;
+    for (std::size_t at = 0, end; (end = text.out.find('\f', at)) != std::string::npos; at = end + 1) {
+      pages.push_back(text.out.substr(at, end - at));
+    }
+    ASSERT_EQ(pages.size(), 2u);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      SCOPED_TRACE("page " + std::to_string(i + 1));
+      const std::string number = "Page " + std::to_string(i + 1) + " of " + std::to_string(pages.size());
+      EXPECT_NE(pages[i].find(number), std::string::npos);
+      EXPECT_NE(pages[i].find(c.name), std::string::npos);
+    }
+    for (const char* onPageOne : {"Station BASE_NORD \xE2\x80\x94 40 rovers", "CS101", "PT7", "Baselines (40)"}) {
+      EXPECT_NE(pages[0].find(onPageOne), std::string::npos) << onPageOne;
+    }
+  }
+}
+
 // The title and the header's fields as the person importing gives them, texts by the one rule; a
 // field without a key, or either without a report, refused before anything is written.
 TEST(e2eReport, TitleAndHeaderFieldsAsGivenOrRefused) {

@@ -39,16 +39,44 @@ thead th { border-bottom: 1px solid #888; }
 .code { white-space: nowrap; }
 tr.note td { color: #777; }
 .plan svg { display: block; max-width: 100%; height: auto; }
-@page { size: A4; margin: 14mm 12mm; }
 @media print {
   body { max-width: none; margin: 0; padding: 0; font-size: 8.5pt; }
-  h2 { break-after: avoid; }
+  h2 { margin-top: 1.1em; break-after: avoid; }
   tr, .plan { break-inside: avoid; }
-  .plan svg { width: 100%; max-height: 235mm; }
+  .plan svg { width: 100%; height: 118mm; }
   table.baselines { font-size: 7pt; }
 }
 )";
 static_assert(io::IsLiteral(kStyle));
+
+// A4 with the export's name and the page's number in the foot of every page, in its margin;
+// the plan's height above is what page 1 holds below the summary of a survey with few findings.
+constexpr char kPageStart[] = R"(@page {
+  size: A4; margin: 12mm 12mm 16mm;
+  font-family: "DejaVu Sans", "Segoe UI", Arial, sans-serif; font-size: 7.5pt; color: #555;
+  @bottom-right { content: "Page " counter(page) " of " counter(pages); }
+  @bottom-left { content: )";
+constexpr char kPageEnd[] = R"(; }
+}
+)";
+
+// `text` as a CSS string: each ASCII character but a letter, a digit or a space as its hex
+// escape, which leaves nothing that could end the string, the rule or the style element; the
+// rest, UTF-8 as MarkupText gives it, as it is.
+std::string CssString(std::string_view text) {
+  std::string css = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool plain = byte >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ';
+    if (plain) {
+      css += c;
+    } else {
+      constexpr char kHex[] = "0123456789abcdef";
+      css += {'\\', kHex[byte >> 4], kHex[byte & 0xf], ' '};
+    }
+  }
+  return css + "\"";
+}
 
 // Geocentric and local metres, and degrees for a person (survey/decimals.hpp).
 constexpr int kMetres = survey::decimals::kMetres, kDegrees = survey::decimals::kReportDegrees;
@@ -319,7 +347,7 @@ std::string ReportHtml(const ReportFacts& facts, const Survey& survey) {
   const std::string title = MarkupText(facts.title.value_or(fileName));
   Element(w, "title", title);
   w.Start("style");
-  w.LiteralText(kStyle);
+  w.LiteralText(kStyle + (kPageStart + CssString(MarkupText(fileName))) + kPageEnd);
   w.EndWithTag();
   w.EndWithTag();
 
