@@ -224,6 +224,22 @@ TEST(e2eReport, PrintedOnA4WithTheExportsNameAndNumberOnEveryPage) {
   }
 }
 
+// Past the rovers a report lists it keeps its summary, findings and plan, and says where the
+// baselines are; the file stays valid and small.
+TEST(e2eReport, ASurveyOfMoreRoversThanItListsIsCut) {
+  const fs::path report = scratch::Path("report.html");
+  ASSERT_TRUE(EndedWith(Gpsimport({"import", ManyRovers(10001).string(), "--station", "STAZ", "--format", "csv",
+                                   "--report", report.string()}),
+                        0));
+  EXPECT_TRUE(EndedWith(child::Run({XMLLINT, "--noout", report.string()}), 0));
+  const std::string html = ReadWhole(report);
+  for (const char* shown : {"<h2>Baselines (10001)</h2>", "The 10001 rovers are more than the 10000 this report lists",
+                            "--format csv", "--format points", "<table class=\"counts\">", "<svg"}) {
+    EXPECT_NE(html.find(shown), std::string::npos) << shown;
+  }
+  EXPECT_EQ(html.find("<table class=\"baselines\">"), std::string::npos);
+}
+
 // The title and the header's fields as the person importing gives them, texts by the one rule; a
 // field without a key, or either without a report, refused before anything is written.
 TEST(e2eReport, TitleAndHeaderFieldsAsGivenOrRefused) {

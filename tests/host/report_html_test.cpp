@@ -137,6 +137,32 @@ TEST(Report, TellsHowManyFindingsAreLeftOut) {
   EXPECT_NE(body.find("The first 1000 findings are shown; 201 more are not."), std::string::npos);
 }
 
+// A survey of more rovers than a report lists keeps its summary and plan and says where the
+// baselines and ground marks are, in place of their tables.
+TEST(Report, ListsTheRoversOfASurveyUpToItsLimit) {
+  const struct {
+    std::size_t rovers;
+    bool listed;
+  } cases[] = {{10000, true}, {10001, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rovers);
+    Survey survey = TwoBaselines();
+    survey.inGrid = true;
+    survey.crs = CrsName{"EPSG", "6707", "RDN2008"};
+    survey.baselines.resize(c.rovers, survey.baselines[1]);
+    const xml::Document report(ReportHtml(Facts(), survey));
+    ASSERT_TRUE(report) << report.Errors();
+    EXPECT_EQ(Find(report, "//h:table[@class='baselines']/h:tbody/h:tr").size(), c.listed ? c.rovers : 0);
+    EXPECT_EQ(Find(report, "//h:table[@class='marks']/h:tbody/h:tr").size(), c.listed ? c.rovers : 0);
+    EXPECT_EQ(Find(report, "//h:table[@class='findings']").size(), 1u);
+    EXPECT_EQ(Find(report, "//h:div[@class='plan']").size(), 1u);
+    const std::string body = Find(report, "/h:html/h:body")[0].text;
+    EXPECT_EQ(body.find("rovers are more than the 10000 this report lists: each baseline is in the grid (--grid) and "
+                        "printed by --format csv, each rover's ground mark by --format points.") != std::string::npos,
+              !c.listed);
+  }
+}
+
 // The report's time, and the grid's record of an import's, in ISO 8601.
 TEST(Report, LocalTimeWithItsOffset) {
   const struct {

@@ -96,6 +96,17 @@ constexpr char kMarksCaption[] =
     "the station's table names: H is the orthometric height, the ellipsoidal height less the geoid's undulation N. "
     "None where PROJ gives no value.";
 
+// The most rovers whose baselines and ground marks the report lists: a browser still opens and
+// prints a file of that many rows, and a survey beyond it is read with the tools made for rows.
+constexpr std::size_t kListedRoversAtMost = 10000;
+
+// What stands in for the lists of a survey of more rovers.
+std::string NotListedText(std::size_t rovers) {
+  return "The " + std::to_string(rovers) + " rovers are more than the " + std::to_string(kListedRoversAtMost) +
+         " this report lists: each baseline is in the grid (--grid) and printed by --format csv, each rover's ground "
+         "mark by --format points.";
+}
+
 // What a cell says where PROJ gives no value (GridPosition), never a made-up number.
 constexpr char kNoValue[] = "none";
 
@@ -278,6 +289,10 @@ void WriteBaselines(io::XmlWriter& w, const Survey& survey) {
     Element(w, "p", "None.");
     return;
   }
+  if (survey.baselines.size() > kListedRoversAtMost) {
+    Element(w, "p", NotListedText(survey.baselines.size()));
+    return;
+  }
   w.Start("table");
   w.Attribute("class", "baselines");
   Element(w, "caption", kBaselinesCaption);
@@ -303,7 +318,9 @@ void WriteBaselines(io::XmlWriter& w, const Survey& survey) {
 
 // Each rover's ground mark in the grid and above the geoid, where the survey took them there.
 void WriteMarks(io::XmlWriter& w, const Survey& survey) {
-  if (survey.baselines.empty() || !(survey.inGrid || survey.aboveGeoid)) return;
+  if (survey.baselines.empty() || survey.baselines.size() > kListedRoversAtMost || !(survey.inGrid || survey.aboveGeoid)) {
+    return;
+  }
   Element(w, "h2", "Rovers' ground marks");
   w.Start("table");
   w.Attribute("class", "marks");
