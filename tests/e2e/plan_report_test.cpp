@@ -184,7 +184,7 @@ TEST(e2eReport, ChromiumShowsTheExampleReportWithOneRowPerBaseline) {
 
 // The report as Chromium prints it, read back from the PDF: A4, the export's name and the page's
 // number in the foot of every page, whatever the name holds, and the example's plan on page 1
-// below its summary.
+// below its summary, with a header of the job's fields too.
 TEST(e2eReport, PrintedOnA4WithTheExportsNameAndNumberOnEveryPage) {
   const fs::path folder = scratch::Path("printed");
   fs::create_directory(folder);
@@ -193,13 +193,18 @@ TEST(e2eReport, PrintedOnA4WithTheExportsNameAndNumberOnEveryPage) {
   const struct {
     fs::path exportFile;
     std::string name;
-  } cases[] = {{Example("cantiere_nord.txt"), "cantiere_nord.txt"}, {folder / hostile, hostile}};
+    std::vector<std::string> heading;
+  } cases[] = {{Example("cantiere_nord.txt"), "cantiere_nord.txt", {}},
+               {folder / hostile, hostile,
+                {"--report-field", "job=2024-17", "--report-field", "client=Comune di Trento", "--report-field",
+                 "operator=M. Rossi", "--report-field", "receiver=RX1250XC", "--report-field", "antenna=AX1202 GG"}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path report = folder / "report.html", pdf = folder / "report.pdf";
-    ASSERT_TRUE(EndedWith(Gpsimport({"import", c.exportFile.string(), "--station", "BASE_NORD", "--report",
-                                     report.string()}),
-                          0));
+    std::vector<std::string> args{"import", c.exportFile.string(), "--station", "BASE_NORD", "--report",
+                                  report.string()};
+    args.insert(args.end(), c.heading.begin(), c.heading.end());
+    ASSERT_TRUE(EndedWith(Gpsimport(args), 0));
     ASSERT_TRUE(EndedWith(Chromium({"--print-to-pdf=" + pdf.string(), "--no-pdf-header-footer"}, report), 0));
     const Outcome info = child::Run({PDFINFO, pdf.string()});
     ASSERT_TRUE(EndedWith(info, 0));
