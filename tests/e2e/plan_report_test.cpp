@@ -268,6 +268,8 @@ TEST(e2eReport, TitleAndHeaderFieldsAsGivenOrRefused) {
        kFieldRefused + std::string("job; see gpsimport import --help\n")},
       {"a field without a key", true, {"--report-field", "=J-12"}, {},
        kFieldRefused + std::string("=J-12; see gpsimport import --help\n")},
+      {"an empty title", true, {"--title", ""}, {},
+       "gpsimport: --title is the report's title, and it is empty; see gpsimport import --help\n"},
       {"a title without a report", false, {"--title", "T"}, {},
        "gpsimport: --title is the report's: write one with --report FILE.html; see gpsimport import --help\n"},
       {"a field without a report", false, {"--report-field", "job=J"}, {},

@@ -300,6 +300,9 @@ std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(
     return Failed(std::string(*title ? "--title" : "--report-field") +
                   " is the report's: write one with --report FILE.html; see gpsimport import --help");
   }
+  if (options.reportHeading.title && options.reportHeading.title->empty()) {
+    return Failed("--title is the report's title, and it is empty; see gpsimport import --help");
+  }
   for (const std::string& field : reportFields) {
     const std::size_t equals = field.find('=');
     options.reportHeading.fields.emplace_back(field.substr(0, equals), field.substr(equals + 1));
