@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <regex>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "io/xml_writer.hpp"
 #include "time_text.hpp"
 #include "xml_document.hpp"
 
@@ -160,6 +162,30 @@ TEST(Report, ListsTheRoversOfASurveyUpToItsLimit) {
     EXPECT_EQ(body.find("rovers are more than the 10000 this report lists: each baseline is in the grid (--grid) and "
                         "printed by --format csv, each rover's ground mark by --format points.") != std::string::npos,
               !c.listed);
+  }
+}
+
+// A style sheet is written as it is, and refused where it holds what could end its element or
+// what XML would read otherwise, rather than written broken.
+TEST(XmlWriter, LiteralTextAsItIsOrRefused) {
+  const struct {
+    const char* text;
+    bool taken;
+  } cases[] = {{"td > th { font-family: \"A B\", serif; }", true},
+               {"x { } </style><script>", false},
+               {"a::after { content: \"&amp;\"; }", false},
+               {"[a]]> b", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    gpsimport::io::XmlWriter w;
+    w.Start("style");
+    if (!c.taken) {
+      EXPECT_THROW(w.LiteralText(c.text), std::invalid_argument);
+      continue;
+    }
+    w.LiteralText(c.text);
+    w.EndWithTag();
+    EXPECT_NE(w.Finish().find(std::string("<style>") + c.text + "</style>"), std::string::npos);
   }
 }
 

@@ -1,5 +1,7 @@
 // XML written through libxml2's text writer into memory: the plan's SVG, the report's HTML, KML,
-// GPX and LandXML, every text and attribute escaped by the library, never pieced together by hand.
+// GPX and LandXML, every text and attribute escaped by the library, never pieced together by hand
+// (the report's style sheet, which a browser reads unescaped, is written only where it holds
+// nothing that could end its element or read otherwise in XML).
 #pragma once
 
 #include <algorithm>
