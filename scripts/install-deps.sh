@@ -9,8 +9,9 @@ packages=(
   # The SHA-256 by which a grid knows the exports it imported: OpenSSL's libcrypto.
   libssl-dev
   # The plan and the report are written through libxml2; the tests read them with xmllint,
-  # librsvg's renderer and a headless Chromium, and the pictures through libpng.
-  libxml2-dev libxml2-utils librsvg2-bin chromium libpng-dev
+  # librsvg's renderer and a headless Chromium, the pictures through libpng, and the report
+  # printed to PDF through poppler's pdftotext.
+  libxml2-dev libxml2-utils librsvg2-bin chromium libpng-dev poppler-utils
   clang libclang-rt-14-dev
   # The Debian package: its man page from the program's help, its dependencies, its checks.
   help2man dpkg-dev lintian man-db

@@ -14,7 +14,9 @@ trap 'rm -rf "$work"' EXIT
 
 # Run from the checkout, so that the report names the export as examples/cantiere_nord.txt.
 build/default/bin/gpsimport import examples/cantiere_nord.txt --station BASE_NORD --reference phase \
-  --report "$work/report.html" >/dev/null
+  --report "$work/report.html" --title "Cantiere nord: rilievo del 16 maggio 2024" \
+  --report-field job=2024-17 --report-field "client=Comune di Trento" --report-field "operator=M. Rossi" \
+  --report-field "receiver=RX1250XC" --report-field "antenna=AX1202 GG" >/dev/null
 # Chromium runs as root only without its sandbox.
 chromium --headless --no-sandbox --disable-gpu --user-data-dir="$work/profile" --hide-scrollbars \
   --window-size=1000,1500 --screenshot="$work/shot.png" "file://$work/report.html" 2>/dev/null

@@ -159,7 +159,7 @@ TEST(e2eReport, ChromiumShowsTheExampleReportWithOneRowPerBaseline) {
 
   const Outcome dom = Chromium({"--dump-dom"}, report);
   ASSERT_TRUE(EndedWith(dom, 0));
-  for (const char* shown : {"Import of " EXAMPLES_DIR "/cantiere_nord.txt", "BASE_NORD", "4364341.7178",
+  for (const char* shown : {"<h1>cantiere_nord.txt</h1>", EXAMPLES_DIR "/cantiere_nord.txt", "BASE_NORD", "4364341.7178",
                             "\"centro di fase\"", "16-05-2024 07:38", "17-05-2024 08:33", "duplicate-name",
                             "<td class=\"number\">35</td>", "SPIGOLO TETTOIA", "<svg"}) {
     EXPECT_NE(dom.out.find(shown), std::string::npos) << shown;
@@ -180,6 +180,144 @@ TEST(e2eReport, ChromiumShowsTheExampleReportWithOneRowPerBaseline) {
   ASSERT_TRUE(ReadPng(shot, picture));
   EXPECT_GT(PixelsOf(picture, kStationInk), 10u);
   EXPECT_LT(picture.PixelsOf(255, 255, 255, 0), picture.width * picture.height * 95 / 100);
+}
+
+// The report as Chromium prints it, read back from the PDF: A4, the export's name and the page's
+// number in the foot of every page, whatever the name holds, and the example's plan on page 1
+// below its summary, with a header of the job's fields too.
+TEST(e2eReport, PrintedOnA4WithTheExportsNameAndNumberOnEveryPage) {
+  const fs::path folder = scratch::Path("printed");
+  fs::create_directory(folder);
+  const std::string hostile = "nord \"1\" <\\style> \xC3\xA8;}.txt";
+  fs::copy_file(Example("cantiere_nord.txt"), folder / hostile);
+  const struct {
+    fs::path exportFile;
+    std::string name;
+    std::vector<std::string> heading;
+  } cases[] = {{Example("cantiere_nord.txt"), "cantiere_nord.txt", {}},
+               {folder / hostile, hostile,
+                {"--report-field", "job=2024-17", "--report-field", "client=Comune di Trento", "--report-field",
+                 "operator=M. Rossi", "--report-field", "receiver=RX1250XC", "--report-field", "antenna=AX1202 GG"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path report = folder / "report.html", pdf = folder / "report.pdf";
+    std::vector<std::string> args{"import", c.exportFile.string(), "--station", "BASE_NORD", "--report",
+                                  report.string()};
+    args.insert(args.end(), c.heading.begin(), c.heading.end());
+    ASSERT_TRUE(EndedWith(Gpsimport(args), 0));
+    ASSERT_TRUE(EndedWith(Chromium({"--print-to-pdf=" + pdf.string(), "--no-pdf-header-footer"}, report), 0));
+    const Outcome info = child::Run({PDFINFO, pdf.string()});
+    ASSERT_TRUE(EndedWith(info, 0));
+    EXPECT_NE(info.out.find("(A4)"), std::string::npos) << info.out;
+    const Outcome text = child::Run({PDFTOTEXT, "-layout", pdf.string(), "-"});
+    ASSERT_TRUE(EndedWith(text, 0));
+    // pdftotext ends each page with a form feed.
+    std::vector<std::string> pages;
+    for (std::size_t at = 0, end; (end = text.out.find('\f', at)) != std::string::npos; at = end + 1) {
+      pages.push_back(text.out.substr(at, end - at));
+    }
+    ASSERT_EQ(pages.size(), 2u);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      SCOPED_TRACE("page " + std::to_string(i + 1));
+      const std::string number = "Page " + std::to_string(i + 1) + " of " + std::to_string(pages.size());
+      EXPECT_NE(pages[i].find(number), std::string::npos);
+      EXPECT_NE(pages[i].find(c.name), std::string::npos);
+    }
+    for (const char* onPageOne : {"Station BASE_NORD \xE2\x80\x94 40 rovers", "CS101", "PT7", "Baselines (40)"}) {
+      EXPECT_NE(pages[0].find(onPageOne), std::string::npos) << onPageOne;
+    }
+  }
+}
+
+// Past the rovers a report lists it keeps its summary, findings and plan, and says where the
+// baselines are; the file stays valid and small.
+TEST(e2eReport, ASurveyOfMoreRoversThanItListsIsCut) {
+  const fs::path report = scratch::Path("report.html");
+  ASSERT_TRUE(EndedWith(Gpsimport({"import", ManyRovers(10001).string(), "--station", "STAZ", "--format", "csv",
+                                   "--report", report.string()}),
+                        0));
+  EXPECT_TRUE(EndedWith(child::Run({XMLLINT, "--noout", report.string()}), 0));
+  const std::string html = ReadWhole(report);
+  for (const char* shown : {"<h2>Baselines (10001)</h2>", "The 10001 rovers are more than the 10000 this report lists",
+                            "--format csv", "--format points", "<table class=\"counts\">", "<svg"}) {
+    EXPECT_NE(html.find(shown), std::string::npos) << shown;
+  }
+  EXPECT_EQ(html.find("<table class=\"baselines\">"), std::string::npos);
+}
+
+// The title and the header's fields as the person importing gives them, texts by the one rule; a
+// field without a key, or either without a report, refused before anything is written.
+TEST(e2eReport, TitleAndHeaderFieldsAsGivenOrRefused) {
+  constexpr char kFieldRefused[] = "gpsimport: --report-field: KEY=VALUE is a field of the report's header, a key "
+                                   "before its '=': ";
+  const struct {
+    const char* what;
+    bool report;
+    std::vector<std::string> options;
+    std::vector<std::string> shown;  // in the report, in this order
+    std::string refusal;             // none where it is written
+  } cases[] = {
+      {"a title and fields", true,
+       {"--title", "Rilievo <A> & B", "--report-field", "job=J-12", "--report-field", "client=Comune = Nord",
+        "--report-field", "antenna="},
+       {"<title>Rilievo &lt;A&gt; &amp; B</title>", "<h1>Rilievo &lt;A&gt; &amp; B</h1>", "<th scope=\"row\">job</th>",
+        "<td>J-12</td>", "<th scope=\"row\">client</th>", "<td>Comune = Nord</td>", "<th scope=\"row\">antenna</th>",
+        "<td></td>"},
+       ""},
+      {"a field without its '='", true, {"--report-field", "job"}, {},
+       kFieldRefused + std::string("job; see gpsimport import --help\n")},
+      {"a field without a key", true, {"--report-field", "=J-12"}, {},
+       kFieldRefused + std::string("=J-12; see gpsimport import --help\n")},
+      {"an empty title", true, {"--title", ""}, {},
+       "gpsimport: --title is the report's title, and it is empty; see gpsimport import --help\n"},
+      {"a title without a report", false, {"--title", "T"}, {},
+       "gpsimport: --title is the report's: write one with --report FILE.html; see gpsimport import --help\n"},
+      {"a field without a report", false, {"--report-field", "job=J"}, {},
+       "gpsimport: --report-field is the report's: write one with --report FILE.html; see gpsimport import --help\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path report = scratch::Path("report.html");
+    std::vector<std::string> args{"import", Fixture("station_and_two_rovers.txt"), "--station", "STAZ"};
+    if (c.report) args.insert(args.end(), {"--report", report.string()});
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Outcome outcome = Gpsimport(args);
+    if (!c.refusal.empty()) {
+      EXPECT_TRUE(EndedWith(outcome, 2));
+      EXPECT_EQ(outcome.err, c.refusal);
+      EXPECT_FALSE(fs::exists(report));
+      continue;
+    }
+    ASSERT_TRUE(EndedWith(outcome, 0));
+    const std::string html = ReadWhole(report);
+    std::size_t at = 0;
+    for (const std::string& part : c.shown) {
+      at = html.find(part, at);
+      ASSERT_NE(at, std::string::npos) << part;
+    }
+  }
+}
+
+// The style sheet as Chromium takes it: each font rule in force, its fall-backs with it, read by a
+// script in a copy of the report from the computed style of the body and of a rover's name.
+TEST(e2eReport, ChromiumTakesTheStyleSheetsFonts) {
+  const fs::path report = scratch::Path("report.html"), probe = scratch::Path("probe.html");
+  ASSERT_TRUE(EndedWith(Gpsimport({"import", Example("cantiere_nord.txt"), "--station", "BASE_NORD", "--report",
+                                   report.string()}),
+                        0));
+  std::string html = ReadWhole(report);
+  const std::size_t end = html.rfind("</body>");
+  ASSERT_NE(end, std::string::npos);
+  html.insert(end, "<pre id=\"probe\"></pre><script>document.getElementById('probe').textContent = "
+                   "'body: ' + getComputedStyle(document.body).fontFamily + '\\nname: ' + "
+                   "getComputedStyle(document.querySelector('td.name')).fontFamily;</script>");
+  std::ofstream(probe, std::ios::binary) << html;
+  const Outcome dom = Chromium({"--dump-dom"}, probe);
+  ASSERT_TRUE(EndedWith(dom, 0));
+  for (const char* computed : {"body: \"DejaVu Sans\", \"Segoe UI\", Arial, sans-serif",
+                               "name: \"DejaVu Sans Mono\", Consolas, \"Courier New\", monospace"}) {
+    EXPECT_NE(dom.out.find(computed), std::string::npos) << computed;
+  }
 }
 
 // Both files of a completed import, a preview's too; none of an import that did not complete,

@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <regex>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "io/xml_writer.hpp"
 #include "time_text.hpp"
 #include "xml_document.hpp"
 
@@ -40,6 +42,8 @@ Survey TwoBaselines() {
 
 ReportFacts Facts() {
   ReportFacts facts;
+  facts.title = "Rilievo <nord>";
+  facts.heading = {{"job", "Cantiere \"Nord\" & co"}, {"client", "Comune"}, {"x\x1b", ""}};
   facts.exportName = "rilievo \xE8.txt";
   facts.importedAt = "2024-05-16 08:00:00 +02:00";
   facts.summary = {43, 1, 41, 1, 1, 1};
@@ -53,7 +57,14 @@ TEST(Report, IsXhtmlWithTheExportsTextsAndOneRowPerBaseline) {
   const xml::Document report(html);
   ASSERT_TRUE(report) << report.Errors();
   EXPECT_EQ(Find(report, "/h:html/h:head/h:meta[@charset='utf-8']").size(), 1u);
-  EXPECT_EQ(Find(report, "/h:html/h:head/h:title")[0].text, "Import of rilievo \xC3\xA8.txt");
+  EXPECT_EQ(Find(report, "/h:html/h:head/h:title")[0].text, "Rilievo <nord>");
+  EXPECT_EQ(Find(report, "/h:html/h:body/h:h1")[0].text, "Rilievo <nord>");
+  // The header's fields in the order given, each text shown by the one rule.
+  std::vector<std::string> heading;
+  for (const xml::Element& cell : Find(report, "//h:table[@class='heading']//h:th | //h:table[@class='heading']//h:td")) {
+    heading.push_back(cell.text);
+  }
+  EXPECT_EQ(heading, (std::vector<std::string>{"job", "Cantiere \"Nord\" & co", "client", "Comune", "x\\x1b", ""}));
 
   const std::vector<xml::Element> rows = Find(report, "//h:table[@class='baselines']/h:tbody/h:tr");
   ASSERT_EQ(rows.size(), 2u);
@@ -61,7 +72,10 @@ TEST(Report, IsXhtmlWithTheExportsTextsAndOneRowPerBaseline) {
   std::vector<std::string> cells;
   for (const xml::Element& c : first) cells.push_back(c.text);
   EXPECT_EQ(cells, (std::vector<std::string>{"P<1>&\\x1b", "PALO", "57.8734", "0.0000", "0.0000", "57.8734", "57.8700",
-                                             "-0.4527", "123.45679", "0.0000", "0.0000", "0.0000", "0", "2.5"}));
+                                             "-0.4527", "123.45679", "0.0000", "0.0000", "0.0000", "0.000", "2.5"}));
+  // Antenna heights and PDOPs each to their one number of decimals, as the station's and the table's.
+  EXPECT_EQ(Find(report, "//h:table[@class='baselines']/h:tbody/h:tr[2]/h:td[13]")[0].text, "1.800");
+  EXPECT_EQ(Find(report, "//h:table[@class='baselines']/h:tbody/h:tr[2]/h:td[14]")[0].text, "0.0");
   // A value that rounds to zero shows no sign; a rover straight above the station no azimuth.
   EXPECT_EQ(Find(report, "//h:table[@class='baselines']/h:tbody/h:tr[2]/h:td[4]")[0].text, "0.0000");
   EXPECT_EQ(Find(report, "//h:table[@class='baselines']/h:tbody/h:tr[2]/h:td[9]")[0].text, "none");
@@ -123,6 +137,56 @@ TEST(Report, TellsHowManyFindingsAreLeftOut) {
   EXPECT_EQ(Find(report, "//h:table[@class='findings']/h:tbody/h:tr[@class='note']").size(), FirstFindings::kKept - 1);
   const std::string body = Find(report, "/h:html/h:body")[0].text;
   EXPECT_NE(body.find("The first 1000 findings are shown; 201 more are not."), std::string::npos);
+}
+
+// A survey of more rovers than a report lists keeps its summary and plan and says where the
+// baselines and ground marks are, in place of their tables.
+TEST(Report, ListsTheRoversOfASurveyUpToItsLimit) {
+  const struct {
+    std::size_t rovers;
+    bool listed;
+  } cases[] = {{10000, true}, {10001, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rovers);
+    Survey survey = TwoBaselines();
+    survey.inGrid = true;
+    survey.crs = CrsName{"EPSG", "6707", "RDN2008"};
+    survey.baselines.resize(c.rovers, survey.baselines[1]);
+    const xml::Document report(ReportHtml(Facts(), survey));
+    ASSERT_TRUE(report) << report.Errors();
+    EXPECT_EQ(Find(report, "//h:table[@class='baselines']/h:tbody/h:tr").size(), c.listed ? c.rovers : 0);
+    EXPECT_EQ(Find(report, "//h:table[@class='marks']/h:tbody/h:tr").size(), c.listed ? c.rovers : 0);
+    EXPECT_EQ(Find(report, "//h:table[@class='findings']").size(), 1u);
+    EXPECT_EQ(Find(report, "//h:div[@class='plan']").size(), 1u);
+    const std::string body = Find(report, "/h:html/h:body")[0].text;
+    EXPECT_EQ(body.find("rovers are more than the 10000 this report lists: each baseline is in the grid (--grid) and "
+                        "printed by --format csv, each rover's ground mark by --format points.") != std::string::npos,
+              !c.listed);
+  }
+}
+
+// A style sheet is written as it is, and refused where it holds what could end its element or
+// what XML would read otherwise, rather than written broken.
+TEST(XmlWriter, LiteralTextAsItIsOrRefused) {
+  const struct {
+    const char* text;
+    bool taken;
+  } cases[] = {{"td > th { font-family: \"A B\", serif; }", true},
+               {"x { } </style><script>", false},
+               {"a::after { content: \"&amp;\"; }", false},
+               {"[a]]> b", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    gpsimport::io::XmlWriter w;
+    w.Start("style");
+    if (!c.taken) {
+      EXPECT_THROW(w.LiteralText(c.text), std::invalid_argument);
+      continue;
+    }
+    w.LiteralText(c.text);
+    w.EndWithTag();
+    EXPECT_NE(w.Finish().find(std::string("<style>") + c.text + "</style>"), std::string::npos);
+  }
 }
 
 // The report's time, and the grid's record of an import's, in ISO 8601.

@@ -174,6 +174,23 @@ std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(
                      "Give the points' geoid undulation and orthometric height from this vertical grid, a file "
                      "PROJ opens, e.g. egm96_15.gtx (--format points, dxf, landxml, --report)")
       ->type_name("GRID");
+  std::vector<std::string> reportFields;
+  auto* title = import->add_option("--title", options.reportHeading.title,
+                                   "The report's title (default: the export's file name)")
+                    ->type_name("TEXT");
+  auto* fields = import->add_option("--report-field", reportFields,
+                                    "A field of the report's header, as job=..., client, operator, receiver, antenna "
+                                    "or any key; repeated, shown in the order given")
+                     ->type_name("KEY=VALUE")
+                     ->allow_extra_args(false)
+                     ->check(CLI::Validator(
+                         [](std::string& text) {
+                           const std::size_t equals = text.find('=');
+                           return equals != std::string::npos && equals > 0
+                                      ? std::string()
+                                      : "KEY=VALUE is a field of the report's header, a key before its '=': " + text;
+                         },
+                         "KEY=VALUE"));
   import->add_option("--plugin", options.pluginPath, "The plug-in to load (default: the one beside gpsimport)")
       ->type_name("PATH");
   for (const OutputKind& kind : formats::OutputKinds()) {
@@ -283,6 +300,19 @@ std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(
     if (path != filePaths.end() && *import->get_option(std::string("--") + kind.name)) {
       options.files.push_back({&kind, path->second});
     }
+  }
+  const bool report = std::any_of(options.files.begin(), options.files.end(),
+                                  [](const OutputFile& file) { return file.kind == formats::FindOutput("report"); });
+  if ((*title || *fields) && !report) {
+    return Failed(std::string(*title ? "--title" : "--report-field") +
+                  " is the report's: write one with --report FILE.html; see gpsimport import --help");
+  }
+  if (options.reportHeading.title && options.reportHeading.title->empty()) {
+    return Failed("--title is the report's title, and it is empty; see gpsimport import --help");
+  }
+  for (const std::string& field : reportFields) {
+    const std::size_t equals = field.find('=');
+    options.reportHeading.fields.emplace_back(field.substr(0, equals), field.substr(equals + 1));
   }
   return options;
 }

@@ -272,7 +272,7 @@ public:
   // Writes the rows or the document, the plan and the report, and tells how the import ended.
   Outcome Emit() {
     const formats::ImportFacts facts{source_.Name(), importedAt_, options_.previewRows, summary_,
-                                     std::move(findings_), pdop_};
+                                     std::move(findings_), pdop_, options_.reportHeading};
     outputs_.End(formats::Target::StandardOutput, facts);
     if (Stored()) std::cout << held_.view();
     std::cout.flush();

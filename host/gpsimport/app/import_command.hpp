@@ -38,6 +38,7 @@ struct ImportOptions {
   survey::CoordinateOptions coordinates;  // the national grid and the geoid the points are taken into
   std::optional<double> maxPdop;       // rovers above it are left out of the grid and every output
   CheckLimits checkLimits;             // for the check beside the import, which its notice counts
+  formats::ReportHeading reportHeading;  // with --report: its title and header
 };
 
 // Runs the import in its stages: the targets checked before the dialog; the plug-in run with

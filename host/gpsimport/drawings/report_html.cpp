@@ -13,6 +13,7 @@
 #include "drawings/plan_svg.hpp"
 #include "survey/decimals.hpp"
 #include "shown_text.hpp"
+#include "io/file_path.hpp"
 #include "io/xml_writer.hpp"
 
 namespace gpsimport::drawings {
@@ -21,9 +22,10 @@ namespace {
 
 constexpr char kXhtmlNamespace[] = "http://www.w3.org/1999/xhtml";
 
-// Without '<', '>' or '&', which a style element would take literally once escaped.
+// Written unescaped (a browser reads no entity in a style element), and so without what could end
+// the element. Each font with those a Windows or Mac machine has after it.
 constexpr char kStyle[] = R"(
-body { font-family: "DejaVu Sans", Arial, sans-serif; font-size: 10.5pt; color: #222; max-width: 70em;
+body { font-family: "DejaVu Sans", "Segoe UI", Arial, sans-serif; font-size: 10.5pt; color: #222; max-width: 70em;
        margin: 1.5em auto; padding: 0 1em; }
 h1 { font-size: 1.45em; margin-bottom: 0.2em; }
 h2 { font-size: 1.15em; margin-top: 1.6em; border-bottom: 1px solid #bbb; }
@@ -33,19 +35,48 @@ caption { caption-side: bottom; text-align: left; color: #555; padding-top: 0.3e
 th, td { padding: 0.12em 0.6em; border-bottom: 1px solid #e6e6e6; text-align: left; vertical-align: top; }
 thead th { border-bottom: 1px solid #888; }
 .number { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
-.name { font-family: "DejaVu Sans Mono", Consolas, monospace; white-space: pre-wrap; }
+.name { font-family: "DejaVu Sans Mono", Consolas, "Courier New", monospace; white-space: pre-wrap; }
 .code { white-space: nowrap; }
 tr.note td { color: #777; }
 .plan svg { display: block; max-width: 100%; height: auto; }
-@page { size: A4; margin: 14mm 12mm; }
 @media print {
   body { max-width: none; margin: 0; padding: 0; font-size: 8.5pt; }
-  h2 { break-after: avoid; }
+  h2 { margin-top: 1.1em; break-after: avoid; }
   tr, .plan { break-inside: avoid; }
-  .plan svg { width: 100%; max-height: 235mm; }
+  .plan svg { width: 100%; height: 118mm; }
   table.baselines { font-size: 7pt; }
 }
 )";
+static_assert(io::IsLiteral(kStyle));
+
+// A4 with the export's name and the page's number in the foot of every page, in its margin;
+// the plan's height above is what page 1 holds below the summary of a survey with few findings.
+constexpr char kPageStart[] = R"(@page {
+  size: A4; margin: 12mm 12mm 16mm;
+  font-family: "DejaVu Sans", "Segoe UI", Arial, sans-serif; font-size: 7.5pt; color: #555;
+  @bottom-right { content: "Page " counter(page) " of " counter(pages); }
+  @bottom-left { content: )";
+constexpr char kPageEnd[] = R"(; }
+}
+)";
+
+// `text` as a CSS string: each ASCII character but a letter, a digit or a space as its hex
+// escape, which leaves nothing that could end the string, the rule or the style element; the
+// rest, UTF-8 as MarkupText gives it, as it is.
+std::string CssString(std::string_view text) {
+  std::string css = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool plain = byte >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ';
+    if (plain) {
+      css += c;
+    } else {
+      constexpr char kHex[] = "0123456789abcdef";
+      css += {'\\', kHex[byte >> 4], kHex[byte & 0xf], ' '};
+    }
+  }
+  return css + "\"";
+}
 
 // Geocentric and local metres, and degrees for a person (survey/decimals.hpp).
 constexpr int kMetres = survey::decimals::kMetres, kDegrees = survey::decimals::kReportDegrees;
@@ -64,6 +95,17 @@ constexpr char kMarksCaption[] =
     "Each rover's ground mark, even where its baseline ends at the phase centre, in the grid and above the geoid "
     "the station's table names: H is the orthometric height, the ellipsoidal height less the geoid's undulation N. "
     "None where PROJ gives no value.";
+
+// The most rovers whose baselines and ground marks the report lists: a browser still opens and
+// prints a file of that many rows, and a survey beyond it is read with the tools made for rows.
+constexpr std::size_t kListedRoversAtMost = 10000;
+
+// What stands in for the lists of a survey of more rovers.
+std::string NotListedText(std::size_t rovers) {
+  return "The " + std::to_string(rovers) + " rovers are more than the " + std::to_string(kListedRoversAtMost) +
+         " this report lists: each baseline is in the grid (--grid) and printed by --format csv, each rover's ground "
+         "mark by --format points.";
+}
 
 // What a cell says where PROJ gives no value (GridPosition), never a made-up number.
 constexpr char kNoValue[] = "none";
@@ -95,7 +137,7 @@ public:
   FactTable(const FactTable&) = delete;
   FactTable& operator=(const FactTable&) = delete;
 
-  void Row(const char* what, std::string_view value, bool number = false) {
+  void Row(std::string_view what, std::string_view value, bool number = false) {
     w_.Start("tr");
     w_.Start("th");
     w_.Attribute("scope", "row");
@@ -141,6 +183,13 @@ std::string LeftOutText(const survey::PdopLimit& limit) {
   return text;
 }
 
+// The fields the person importing gave, where any.
+void WriteHeading(io::XmlWriter& w, const ReportFacts& facts) {
+  if (facts.heading.empty()) return;
+  FactTable table(w, "heading");
+  for (const auto& [key, value] : facts.heading) table.Row(MarkupText(key), MarkupText(value));
+}
+
 void WriteImport(io::XmlWriter& w, const ReportFacts& facts, const Survey& survey) {
   FactTable table(w, "import");
   table.Row("Export file", MarkupText(facts.exportName));
@@ -177,7 +226,7 @@ void WriteStation(io::XmlWriter& w, const Survey& survey) {
   table.Row("Latitude (\u00B0 north)", FixedText(s.mark.latitude, kDegrees), true);
   table.Row("Longitude (\u00B0 east)", FixedText(s.mark.longitude, kDegrees), true);
   table.Row("Ellipsoidal height (m)", FixedText(s.mark.height, kMetres), true);
-  table.Row("Antenna height (m)", ShortestText(s.antennaHeight), true);
+  table.Row("Antenna height (m)", FixedText(s.antennaHeight, survey::decimals::kAntennaHeight), true);
   if (survey.inGrid) {
     table.Row("Grid", MarkupText(survey::GridText(*survey.crs, survey.operation)));
     table.Row("Easting (m)", GridNumber(s.markGrid.easting), true);
@@ -240,6 +289,10 @@ void WriteBaselines(io::XmlWriter& w, const Survey& survey) {
     Element(w, "p", "None.");
     return;
   }
+  if (survey.baselines.size() > kListedRoversAtMost) {
+    Element(w, "p", NotListedText(survey.baselines.size()));
+    return;
+  }
   w.Start("table");
   w.Attribute("class", "baselines");
   Element(w, "caption", kBaselinesCaption);
@@ -255,8 +308,8 @@ void WriteBaselines(io::XmlWriter& w, const Survey& survey) {
     for (const double v : {b.dx, b.dy, b.dz, b.length, b.horizontal, b.deltaH}) NumberCell(w, FixedText(v, kMetres));
     NumberCell(w, b.azimuth ? FixedText(*b.azimuth, survey::decimals::kAzimuth) : survey::kNoAzimuth);
     for (const double v : {b.east, b.north, b.up}) NumberCell(w, FixedText(v, kMetres));
-    NumberCell(w, ShortestText(b.antennaHeight));
-    NumberCell(w, ShortestText(b.pdop));
+    NumberCell(w, FixedText(b.antennaHeight, survey::decimals::kAntennaHeight));
+    NumberCell(w, survey::PdopLimit::PdopText(b.pdop));
     w.EndWithTag();
   }
   w.EndWithTag();
@@ -265,7 +318,9 @@ void WriteBaselines(io::XmlWriter& w, const Survey& survey) {
 
 // Each rover's ground mark in the grid and above the geoid, where the survey took them there.
 void WriteMarks(io::XmlWriter& w, const Survey& survey) {
-  if (survey.baselines.empty() || !(survey.inGrid || survey.aboveGeoid)) return;
+  if (survey.baselines.empty() || survey.baselines.size() > kListedRoversAtMost || !(survey.inGrid || survey.aboveGeoid)) {
+    return;
+  }
   Element(w, "h2", "Rovers' ground marks");
   w.Start("table");
   w.Attribute("class", "marks");
@@ -305,13 +360,17 @@ std::string ReportHtml(const ReportFacts& facts, const Survey& survey) {
   w.Start("meta");
   w.Attribute("charset", "utf-8");
   w.End();
-  const std::string title = "Import of " + MarkupText(facts.exportName);
+  const std::string fileName = io::PathText(io::FilePath(facts.exportName).filename());
+  const std::string title = MarkupText(facts.title.value_or(fileName));
   Element(w, "title", title);
-  Element(w, "style", kStyle);
+  w.Start("style");
+  w.LiteralText(kStyle + (kPageStart + CssString(MarkupText(fileName))) + kPageEnd);
+  w.EndWithTag();
   w.EndWithTag();
 
   w.Start("body");
   Element(w, "h1", title);
+  WriteHeading(w, facts);
   WriteImport(w, facts, survey);
   WriteStation(w, survey);
   WriteCheck(w, facts);

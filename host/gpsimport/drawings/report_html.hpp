@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "export_check.hpp"
 #include "survey/pdop_limit.hpp"
@@ -17,6 +19,8 @@ using survey::Survey;
 
 // What the report tells besides the survey.
 struct ReportFacts {
+  std::optional<std::string> title;          // as bytes; else the export's file name
+  std::vector<std::pair<std::string, std::string>> heading;  // the header's fields: key and value, as bytes
   std::string exportName;                    // the export as messages name it, as bytes
   std::string importedAt;                    // local time with its offset, as LocalTimeText gives it in kReadableLocalTime
   std::optional<std::uint32_t> previewRows;  // the lines a preview import read at most

@@ -40,7 +40,8 @@ public:
   // where the survey is in a grid or above the geoid.
   survey::SurveyNeeds Needs() const override { return {.ends = true, .baselines = true, .marks = true}; }
   std::optional<std::string> End(const survey::Survey& survey, const ImportFacts& facts) override {
-    const drawings::ReportFacts told{facts.exportName, LocalTimeText(facts.importedAt, kReadableLocalTime),
+    const drawings::ReportFacts told{facts.reportHeading.title, facts.reportHeading.fields, facts.exportName,
+                                     LocalTimeText(facts.importedAt, kReadableLocalTime),
                                      facts.previewRows, facts.summary, facts.findings, facts.pdop};
     return io::WriteOutputFile(path_, drawings::ReportHtml(told, survey));
   }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "export_check.hpp"
@@ -17,6 +18,13 @@
 
 namespace gpsimport::formats {
 
+// What the person importing gives the report to tell besides the import: its title, and the
+// fields of its header (the job, the client, the operator, the receiver, the antenna...).
+struct ReportHeading {
+  std::optional<std::string> title;                         // else the export's file name
+  std::vector<std::pair<std::string, std::string>> fields;  // each key and value, in the order given
+};
+
 // What an output may need of the import besides its survey.
 struct ImportFacts {
   std::string exportName;                    // the export as messages name it, as bytes
@@ -25,6 +33,7 @@ struct ImportFacts {
   CheckSummary summary;                      // the check of the whole export
   FirstFindings findings;                    // and its first findings
   std::optional<survey::PdopLimit> pdop;     // the rovers left out for their PDOP, with --max-pdop
+  ReportHeading reportHeading;
 };
 
 // An output, driven in this order: Begin once, Add once per row, End once.

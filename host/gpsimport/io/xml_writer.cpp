@@ -61,6 +61,11 @@ void XmlWriter::Text(std::string_view text) {
   Check(xmlTextWriterWriteString(state_->writer, Chars(std::string(text).c_str())));
 }
 
+void XmlWriter::LiteralText(std::string_view text) {
+  if (!IsLiteral(text)) throw std::invalid_argument("literal XML text holds '<' or '&'");
+  Check(xmlTextWriterWriteRaw(state_->writer, Chars(std::string(text).c_str())));
+}
+
 void XmlWriter::Element(const char* name, std::string_view text) {
   Start(name);
   Text(text);
