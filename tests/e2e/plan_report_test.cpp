@@ -108,16 +108,17 @@ struct PlanCase {
   const char* what;
   std::string file, station;
   bool rovers;  // dots to be seen
+  unsigned height;  // the drawing's, its legend's rows of codes below the plan
 };
 
 TEST(e2ePlan, ValidSvgThatLibrsvgDrawsForEveryShapeOfSurvey) {
   const PlanCase cases[] = {
-      {"the example", Example("cantiere_nord.txt"), "BASE_NORD", true},
-      {"a station alone", Fixture("station_only.txt"), "STAZ", false},
-      {"rovers on one spot", Fixture("rovers_on_one_spot.txt"), "STAZ", true},
-      {"rovers on the station's mark", Fixture("rovers_at_the_station.txt"), "STAZ", true},
-      {"names with markup and control characters", Fixture("markup_names.txt"), "STAZ", true},
-      {"ten thousand rovers", ManyRovers(10000).string(), "STAZ", true},
+      {"the example", Example("cantiere_nord.txt"), "BASE_NORD", true, 906},
+      {"a station alone", Fixture("station_only.txt"), "STAZ", false, 780},
+      {"rovers on one spot", Fixture("rovers_on_one_spot.txt"), "STAZ", true, 798},
+      {"rovers on the station's mark", Fixture("rovers_at_the_station.txt"), "STAZ", true, 798},
+      {"names with markup and control characters", Fixture("markup_names.txt"), "STAZ", true, 798},
+      {"ten thousand rovers", ManyRovers(10000).string(), "STAZ", true, 798},
   };
   for (const PlanCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -130,7 +131,7 @@ TEST(e2ePlan, ValidSvgThatLibrsvgDrawsForEveryShapeOfSurvey) {
     Picture picture;
     ASSERT_TRUE(ReadPng(png, picture));
     EXPECT_EQ(picture.width, 800u);
-    EXPECT_EQ(picture.height, 780u);
+    EXPECT_EQ(picture.height, c.height);
     // The station always, over a crowd too; the rovers' dots when there are rovers, within the
     // station's triangle too.
     EXPECT_GT(PixelsOf(picture, kStationInk), 10u);

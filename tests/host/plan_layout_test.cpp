@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -30,8 +31,8 @@ Survey WithRovers(std::vector<SurveyBaseline> rovers) {
 
 double Metres(const std::string& text) {
   double v = 0;
-  std::from_chars(text.data(), text.data() + text.size(), v);
-  return v;
+  const auto end = std::from_chars(text.data(), text.data() + text.size(), v).ptr;
+  return std::string_view(end) == " km" ? v * 1000 : v;
 }
 
 // 1, 2 or 5 times a power of ten.
@@ -61,7 +62,7 @@ TEST(PlanLayout, RoundScaleBarAndTicksWithEveryPointInsideTheFrame) {
       {"a rover 40 cm away", WithRovers({Rover("A", 0.3, -0.25)}), "2 m"},
       {"rovers on one spot 25 m north", WithRovers({Rover("A", 0, 25), Rover("B", 0, 25), Rover("C", 0, 25)}), "5 m"},
       {"a kilometre east and north", WithRovers({Rover("A", 1000, 1000), Rover("B", -3, 2)}), "200 m"},
-      {"across a continent", WithRovers({Rover("A", -3.0e6, 10), Rover("B", 1, -2.0e5)}), "500000 m"},
+      {"across a continent", WithRovers({Rover("A", -3.0e6, 10), Rover("B", 1, -2.0e5)}), "500 km"},
   };
   for (const ScaleCase& c : cases) {
     SCOPED_TRACE(c.what);

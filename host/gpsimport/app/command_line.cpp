@@ -170,6 +170,9 @@ std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(
                      "Give the points' geoid undulation and orthometric height from this vertical grid, a file "
                      "PROJ opens, e.g. egm96_15.gtx (--format points, dxf, landxml, --report)")
       ->type_name("GRID");
+  bool noBaselines = false;
+  import->add_flag("--no-baselines", noBaselines, "Leave the baselines out of the plan of --plot and --report: "
+                                                        "the points alone, where a dense site's rays would hide them");
   import->add_option("--plugin", options.pluginPath, "The plug-in to load (default: the one beside gpsimport)")
       ->type_name("PATH");
   for (const OutputKind& kind : formats::OutputKinds()) {
@@ -276,6 +279,10 @@ std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(
     if (path != filePaths.end() && *import->get_option(std::string("--") + kind.name)) {
       options.files.push_back({&kind, path->second});
     }
+  }
+  if (noBaselines) {
+    if (options.files.empty()) return Failed("--no-baselines shapes the plan of --plot and --report alone; see gpsimport import --help");
+    options.plan.baselines = false;
   }
   return options;
 }
