@@ -93,6 +93,27 @@ TEST(PlanLayout, RoundScaleBarAndTicksWithEveryPointInsideTheFrame) {
   }
 }
 
+TEST(PlanLayout, APrintScaleOfMapsOnA4AndTheBarInKilometresPastOne) {
+  const struct {
+    const char* what;
+    Survey survey;
+    const char* printScale;
+    const char* scaleBar;
+  } cases[] = {
+      {"a 300 m site", WithRovers({Rover("A", -150, 20), Rover("B", 150, -20)}), "1:2000 on A4", "50 m"},
+      {"a 30 km site", WithRovers({Rover("A", -15000, 20), Rover("B", 15000, -20)}), "1:200000 on A4", "5 km"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PlanLayout plan = LayOutPlan(c.survey);
+    EXPECT_EQ(plan.printScaleText, c.printScale);
+    EXPECT_EQ(plan.scaleBarText, c.scaleBar);
+    // The plan is drawn at that very scale: its pixels, printed, are that many times smaller.
+    const double scale = Metres(plan.printScaleText.substr(2));
+    EXPECT_NEAR(plan.metresPerPixel / (kPrintedWidthMm / 1000 / kPlanWidth), scale, scale * 1e-9);
+  }
+}
+
 TEST(PlanLayout, PointsAsFarAsTheDoublesReachAreDrawnAtTheEdge) {
   const PlanLayout plan = LayOutPlan(WithRovers({Rover("E", 1.7e308, 5), Rover("W", -1.7e308, -1e308), Rover("N", 3, 40)}));
   EXPECT_TRUE(std::isfinite(plan.metresPerPixel));
