@@ -164,7 +164,7 @@ std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(
           ->capture_default_str();
   import->add_option("--crs", options.coordinates.crs,
                      "Take the points into this projected CRS in metres, by PROJ's best operation from WGS84 "
-                     "where the station lies (--format points, dxf, landxml, --report), and tell which on stderr")
+                     "where the station lies (--format points, dxf, landxml, --plot, --report), and tell which on stderr")
       ->type_name("EPSG:CODE");
   import->add_option("--geoid", options.coordinates.geoid,
                      "Give the points' geoid undulation and orthometric height from this vertical grid, a file "
