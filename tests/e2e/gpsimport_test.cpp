@@ -441,6 +441,8 @@ const CommandScenario kCommandScenarios[] = {
      {"gpsimport: --plot names no file: its name is empty\n"}, true},
     {"EmptyReportName", {"import", kTwoRovers, "--station", "STAZ", "--report", ""}, 2, true, {},
      {"gpsimport: --report names no file: its name is empty\n"}, true},
+    {"BaselinesLeftOutOfNoPlan", {"import", kTwoRovers, "--station", "STAZ", "--no-baselines"}, 2, true, {},
+     {"gpsimport: --no-baselines shapes the plan of --plot and --report alone; see gpsimport import --help\n"}, true},
     // A usage error is one sentence, as every error is, and says where the options are told.
     {"NoSubcommand", {}, 2, true, {}, {"gpsimport: a subcommand is required; see gpsimport --help\n"}, true},
     {"NoExportFile", {"import", "--station", "STAZ"}, 2, true, {},

@@ -108,16 +108,17 @@ struct PlanCase {
   const char* what;
   std::string file, station;
   bool rovers;  // dots to be seen
+  unsigned height;  // the drawing's, its legend's rows of codes below the plan
 };
 
 TEST(e2ePlan, ValidSvgThatLibrsvgDrawsForEveryShapeOfSurvey) {
   const PlanCase cases[] = {
-      {"the example", Example("cantiere_nord.txt"), "BASE_NORD", true},
-      {"a station alone", Fixture("station_only.txt"), "STAZ", false},
-      {"rovers on one spot", Fixture("rovers_on_one_spot.txt"), "STAZ", true},
-      {"rovers on the station's mark", Fixture("rovers_at_the_station.txt"), "STAZ", true},
-      {"names with markup and control characters", Fixture("markup_names.txt"), "STAZ", true},
-      {"ten thousand rovers", ManyRovers(10000).string(), "STAZ", true},
+      {"the example", Example("cantiere_nord.txt"), "BASE_NORD", true, 906},
+      {"a station alone", Fixture("station_only.txt"), "STAZ", false, 780},
+      {"rovers on one spot", Fixture("rovers_on_one_spot.txt"), "STAZ", true, 798},
+      {"rovers on the station's mark", Fixture("rovers_at_the_station.txt"), "STAZ", true, 798},
+      {"names with markup and control characters", Fixture("markup_names.txt"), "STAZ", true, 798},
+      {"ten thousand rovers", ManyRovers(10000).string(), "STAZ", true, 798},
   };
   for (const PlanCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -130,7 +131,7 @@ TEST(e2ePlan, ValidSvgThatLibrsvgDrawsForEveryShapeOfSurvey) {
     Picture picture;
     ASSERT_TRUE(ReadPng(png, picture));
     EXPECT_EQ(picture.width, 800u);
-    EXPECT_EQ(picture.height, 780u);
+    EXPECT_EQ(picture.height, c.height);
     // The station always, over a crowd too; the rovers' dots when there are rovers, within the
     // station's triangle too.
     EXPECT_GT(PixelsOf(picture, kStationInk), 10u);
@@ -139,6 +140,88 @@ TEST(e2ePlan, ValidSvgThatLibrsvgDrawsForEveryShapeOfSurvey) {
     }
     // The frame, its grid and its ticks, the title and the scale bar: far from a blank page.
     EXPECT_LT(picture.PixelsOf(255, 255, 255, 0), picture.width * picture.height * 99 / 100);
+  }
+}
+
+// The texts of the plan's group of this class, in order: the names, the ticks, the legend.
+std::vector<std::string> TextsOf(const std::string& svg, const std::string& group) {
+  std::vector<std::string> texts;
+  const std::size_t start = svg.find("<g class=\"" + group + "\""), end = svg.find("</g>", start);
+  if (start == std::string::npos) return texts;
+  for (std::size_t at = svg.find("<text", start); at < end; at = svg.find("<text", at + 1)) {
+    const std::size_t from = svg.find('>', at) + 1;
+    texts.push_back(svg.substr(from, svg.find('<', from) - from));
+  }
+  return texts;
+}
+
+TEST(e2ePlan, ADenseSiteShowsMostNamesFaintBaselinesAndALegendOfItsCodes) {
+  const fs::path plan = scratch::Path("plan.svg"), png = scratch::Path("plan.png");
+  ASSERT_TRUE(EndedWith(Gpsimport({"import", Fixture("dense_site_in_clusters.txt"), "--station", "STAZ", "--plot",
+                                   plan.string()}),
+                        0));
+  ASSERT_TRUE(EndedWith(child::Run({RSVG_CONVERT, "--output", png.string(), plan.string()}), 0));
+  Picture picture;
+  ASSERT_TRUE(ReadPng(png, picture));
+  // The plan and below it the legend's seven rows: twelve codes, the others, in two columns.
+  EXPECT_EQ(picture.width, 800u);
+  EXPECT_EQ(picture.height, 780u + 7 * 18);
+  const std::string svg = ReadWhole(plan);
+  // Names that find no room beside their points move out with leaders: of 150 rovers in five
+  // tight clusters at least two in three are named (placed beside their points alone, 56 were).
+  const std::vector<std::string> names = TextsOf(svg, "labels");
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.front(), "STAZ");
+  EXPECT_GE(names.size() - 1, 100u);
+  EXPECT_NE(svg.find("<path class=\"leaders\""), std::string::npos);
+  // The commonest codes each with their count, the rest told together.
+  const std::vector<std::string> legend = TextsOf(svg, "legend");
+  ASSERT_EQ(legend.size(), 13u);
+  const struct {
+    std::size_t at;
+    const char* text;
+  } entries[] = {{0, "PALO (39)"}, {1, "SPIGOLO (16)"}, {2, "TOMBINO (13)"}, {11, "SCARPATA (6)"}, {12, "3 other codes (15)"}};
+  for (const auto& e : entries) EXPECT_EQ(legend[e.at], e.text) << e.at;
+}
+
+TEST(e2ePlan, BaselinesAreLeftOutOfThePlanAndTheReportWhereAsked) {
+  const struct {
+    std::vector<std::string> options;
+    bool baselines;
+  } cases[] = {{{}, true}, {{"--no-baselines"}, false}};
+  for (const auto& c : cases) {
+    const fs::path plan = scratch::Path("plan.svg"), report = scratch::Path("report.html");
+    std::vector<std::string> args{"import", Fixture("station_and_two_rovers.txt"), "--station", "STAZ", "--plot",
+                                  plan.string(), "--report", report.string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    ASSERT_TRUE(EndedWith(Gpsimport(args), 0));
+    for (const fs::path& file : {plan, report}) {
+      EXPECT_EQ(ReadWhole(file).find("<path class=\"baselines\"") != std::string::npos, c.baselines) << file;
+    }
+  }
+}
+
+TEST(e2ePlan, WithACrsTheAxesAreTheGridsEastingAndNorthing) {
+  const std::string site = Fixture("dense_site_in_clusters.txt");
+  const fs::path plan = scratch::Path("plan.svg");
+  ASSERT_TRUE(EndedWith(Gpsimport({"import", site, "--station", "STAZ", "--crs", "EPSG:32632", "--plot", plan.string()}), 0));
+  // The station's easting and northing as --format points gives them: its line after the header.
+  const Outcome points = Gpsimport({"import", site, "--station", "STAZ", "--crs", "EPSG:32632", "--format", "points"});
+  ASSERT_TRUE(EndedWith(points, 0));
+  const std::string station = points.out.substr(points.out.find('\n') + 1);
+  const std::size_t northingAt = station.rfind(',', station.find('\n')), eastingAt = station.rfind(',', northingAt - 1);
+  const double easting = std::stod(station.substr(eastingAt + 1)), northing = std::stod(station.substr(northingAt + 1));
+  const std::string svg = ReadWhole(plan);
+  EXPECT_NE(svg.find(">Easting (m)<"), std::string::npos);
+  EXPECT_NE(svg.find(">Northing (m)<"), std::string::npos);
+  // East ticks first, then north: each within the site's 300 m of the station's mark.
+  const std::vector<std::string> ticks = TextsOf(svg, "ticks");
+  ASSERT_GE(ticks.size(), 4u);
+  bool east = true;
+  for (const std::string& tick : ticks) {
+    const double value = std::stod(tick);
+    if (east && std::abs(value - easting) > 300) east = false;
+    EXPECT_LT(std::abs(value - (east ? easting : northing)), 300) << tick;
   }
 }
 

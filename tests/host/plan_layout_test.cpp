@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -30,8 +31,8 @@ Survey WithRovers(std::vector<SurveyBaseline> rovers) {
 
 double Metres(const std::string& text) {
   double v = 0;
-  std::from_chars(text.data(), text.data() + text.size(), v);
-  return v;
+  const auto end = std::from_chars(text.data(), text.data() + text.size(), v).ptr;
+  return std::string_view(end) == " km" ? v * 1000 : v;
 }
 
 // 1, 2 or 5 times a power of ten.
@@ -61,7 +62,7 @@ TEST(PlanLayout, RoundScaleBarAndTicksWithEveryPointInsideTheFrame) {
       {"a rover 40 cm away", WithRovers({Rover("A", 0.3, -0.25)}), "2 m"},
       {"rovers on one spot 25 m north", WithRovers({Rover("A", 0, 25), Rover("B", 0, 25), Rover("C", 0, 25)}), "5 m"},
       {"a kilometre east and north", WithRovers({Rover("A", 1000, 1000), Rover("B", -3, 2)}), "200 m"},
-      {"across a continent", WithRovers({Rover("A", -3.0e6, 10), Rover("B", 1, -2.0e5)}), "500000 m"},
+      {"across a continent", WithRovers({Rover("A", -3.0e6, 10), Rover("B", 1, -2.0e5)}), "500 km"},
   };
   for (const ScaleCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -89,6 +90,27 @@ TEST(PlanLayout, RoundScaleBarAndTicksWithEveryPointInsideTheFrame) {
         EXPECT_LE(t.at, ticks == &plan.eastTicks ? kFrameRight : kFrameBottom);
       }
     }
+  }
+}
+
+TEST(PlanLayout, APrintScaleOfMapsOnA4AndTheBarInKilometresPastOne) {
+  const struct {
+    const char* what;
+    Survey survey;
+    const char* printScale;
+    const char* scaleBar;
+  } cases[] = {
+      {"a 300 m site", WithRovers({Rover("A", -150, 20), Rover("B", 150, -20)}), "1:2000 on A4", "50 m"},
+      {"a 30 km site", WithRovers({Rover("A", -15000, 20), Rover("B", 15000, -20)}), "1:200000 on A4", "5 km"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PlanLayout plan = LayOutPlan(c.survey);
+    EXPECT_EQ(plan.printScaleText, c.printScale);
+    EXPECT_EQ(plan.scaleBarText, c.scaleBar);
+    // The plan is drawn at that very scale: its pixels, printed, are that many times smaller.
+    const double scale = Metres(plan.printScaleText.substr(2));
+    EXPECT_NEAR(plan.metresPerPixel / (kPrintedWidthMm / 1000 / kPlanWidth), scale, scale * 1e-9);
   }
 }
 

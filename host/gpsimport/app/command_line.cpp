@@ -168,7 +168,7 @@ std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(
       "(piped or redirected, the table has them all)");
   import->add_option("--crs", options.coordinates.crs,
                      "Take the points into this projected CRS in metres, by PROJ's best operation from WGS84 "
-                     "where the station lies (--format points, dxf, landxml, --report), and tell which on stderr")
+                     "where the station lies (--format points, dxf, landxml, --plot, --report), and tell which on stderr")
       ->type_name("EPSG:CODE");
   import->add_option("--geoid", options.coordinates.geoid,
                      "Give the points' geoid undulation and orthometric height from this vertical grid, a file "
@@ -191,6 +191,9 @@ std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(
                                       : "KEY=VALUE is a field of the report's header, a key before its '=': " + text;
                          },
                          "KEY=VALUE"));
+  bool noBaselines = false;
+  import->add_flag("--no-baselines", noBaselines, "Leave the baselines out of the plan of --plot and --report: "
+                                                        "the points alone, where a dense site's rays would hide them");
   import->add_option("--plugin", options.pluginPath, "The plug-in to load (default: the one beside gpsimport)")
       ->type_name("PATH");
   for (const OutputKind& kind : formats::OutputKinds()) {
@@ -313,6 +316,12 @@ std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(
   for (const std::string& field : reportFields) {
     const std::size_t equals = field.find('=');
     options.reportHeading.fields.emplace_back(field.substr(0, equals), field.substr(equals + 1));
+  }
+  if (noBaselines) {
+    if (options.files.empty()) {
+      return Failed("--no-baselines shapes the plan of --plot and --report alone; see gpsimport import --help");
+    }
+    options.plan.baselines = false;
   }
   return options;
 }

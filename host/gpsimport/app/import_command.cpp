@@ -185,7 +185,9 @@ public:
     const formats::PrintOptions print{options.features.value_or(formats::Features::All),
                                       options.wide ? std::nullopt : io::StandardOutputColumns()};
     outputs_.Take(options.format->toStandardOutput(Out(), print), formats::Target::StandardOutput);
-    for (const OutputFile& file : options.files) outputs_.Take(file.kind->toFile(file.path), file.kind->Where());
+    for (const OutputFile& file : options.files) {
+      outputs_.Take(file.kind->toFile(file.path, options.plan), file.kind->Where());
+    }
     // Rows bound for the grid are taken whole or not at all: a signal waits until they are
     // committed, or rolled back. Held rows wait on no one, printed ones would on a full pipe.
     grid_.OnRow([this](const ImpGpsData& row) {

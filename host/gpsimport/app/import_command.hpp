@@ -35,6 +35,7 @@ struct ImportOptions {
   bool wide = false;                   // every column of the table, even where it is wider than the terminal
   std::string pluginPath;              // empty: the plug-in beside the program
   std::vector<OutputFile> files;       // the plan, the report: each written to its file
+  drawings::PlanStyle plan;            // how the plan of each is drawn
   survey::CoordinateOptions coordinates;  // the national grid and the geoid the points are taken into
   std::optional<double> maxPdop;       // rovers above it are left out of the grid and every output
   CheckLimits checkLimits;             // for the check beside the import, which its notice counts

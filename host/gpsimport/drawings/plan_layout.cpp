@@ -1,10 +1,11 @@
-// The plan's layout: one scale from the points' extent, ticks and scale bar of round lengths, and
-// names placed greedily, each tested against a grid of the cells already covered.
+// The plan's layout: one conventional print scale from the points' extent, ticks and scale bar of
+// round lengths, symbols by code, and names placed greedily, each tested against a grid of the
+// cells already covered.
 #include "drawings/plan_layout.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
+#include <map>
 
 #include "decimal_text.hpp"
 #include "shown_text.hpp"
@@ -32,6 +33,12 @@ constexpr double kAscent = 0.8, kDescent = 0.25;
 constexpr double kCell = 2;
 constexpr double kLabelGap = 3;
 constexpr double kStationClearance = kStationSize + kLabelGap, kRoverClearance = kRoverRadius + kLabelGap;
+// Where no place close to its mark is free, a name is tried on rings this much further out each
+// time, this many of them, and drawn with a leader.
+constexpr double kLeaderStep = 8;
+constexpr int kLeaderRings = 6;
+// A bar of this many metres or more is stated in kilometres.
+constexpr double kMetresPerKilometre = 1000;
 
 // 1, 2 or 5 × 10^exponent metres.
 struct RoundLength {
@@ -57,6 +64,16 @@ RoundLength RoundLengthNear(double metres, bool atMost) {
     if (m * power >= metres * (1 - kSlack)) return {m * power, exponent};
   }
   return {10 * power, exponent + 1};
+}
+
+// The print scale's denominator: the smallest of 1, 2, 2.5 or 5 × 10^k from `least` on, as maps
+// are printed.
+double ConventionalScale(double least) {
+  const double power = std::pow(10.0, std::floor(std::log10(least)));
+  for (const double m : {1.0, 2.0, 2.5, 5.0}) {
+    if (m * power >= least) return m * power;
+  }
+  return 10 * power;
 }
 
 // The cells of the drawing that marks and names cover.
@@ -99,10 +116,11 @@ bool Inside(const PlanBox& box, const PlanBox& frame) {
 PlanBox MarkBox(PlanPoint p, double size) { return {p.x - size, p.y - size, p.x + size, p.y + size}; }
 
 // The places round a point for a name of `characters` characters, `clearance` from its centre:
-// right of it, left, above, below, then at the corners; the first of them inside the frame that
-// covers nothing taken. None when none is.
+// right of it, left, above, below, then at the corners; the first of them inside the frame whose
+// box `fits`. None when none does.
+template <class Fits>
 std::optional<PlanLabel> PlaceBeside(const std::string& text, std::size_t characters, PlanPoint p,
-                                     double clearance, Occupancy& taken) {
+                                     double clearance, Fits fits) {
   // Beside the mark, the box's middle level with the point's. Above and below, and at the
   // corners, the box clear of those beside by a cell as well as clear of the mark.
   const double level = p.y + (kAscent - kDescent) / 2 * kLabelFontSize;
@@ -119,25 +137,73 @@ std::optional<PlanLabel> PlaceBeside(const std::string& text, std::size_t charac
   };
   for (const auto& place : places) {
     const PlanBox box = LabelBox(place.x, place.y, place.anchor, characters);
-    if (Inside(box, kFrame) && taken.Free(box)) {
-      taken.Take(box);
-      return PlanLabel{text, place.x, place.y, place.anchor, box};
-    }
+    if (Inside(box, kFrame) && fits(box)) return PlanLabel{text, place.x, place.y, place.anchor, box, std::nullopt};
   }
   return std::nullopt;
 }
 
-// `name` beside its mark at `p`, at the first of the `clearances` from its centre that has room.
-// None without room, or for an empty name.
-std::optional<PlanLabel> LabelBeside(const std::string& name, PlanPoint p, std::initializer_list<double> clearances,
-                                     Occupancy& taken) {
+// The points along the line from `a` to `b`, a cell apart: every cell it passes holds one.
+template <class Visit>
+void AlongLine(PlanPoint a, PlanPoint b, Visit visit) {
+  const int steps = static_cast<int>(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / kCell));
+  for (int i = 0; i <= steps; ++i) {
+    const double t = steps == 0 ? 0 : static_cast<double>(i) / steps;
+    const double x = a.x + t * (b.x - a.x), y = a.y + t * (b.y - a.y);
+    visit(PlanBox{x, y, x, y});
+  }
+}
+
+bool LineFree(PlanPoint a, PlanPoint b, const Occupancy& taken) {
+  bool free = true;
+  AlongLine(a, b, [&](const PlanBox& cell) { free = free && taken.Free(cell); });
+  return free;
+}
+
+void TakeLine(PlanPoint a, PlanPoint b, Occupancy& taken) {
+  AlongLine(a, b, [&](const PlanBox& cell) { taken.Take(cell); });
+}
+
+// The leader from the edge of the mark at `p`, `markSize` from its centre, to the nearest point of
+// the name's box.
+PlanLeader LeaderTo(PlanPoint p, double markSize, const PlanBox& box) {
+  const PlanPoint to{std::clamp(p.x, box.left, box.right), std::clamp(p.y, box.top, box.bottom)};
+  const double length = std::hypot(to.x - p.x, to.y - p.y);
+  return {{p.x + (to.x - p.x) * markSize / length, p.y + (to.y - p.y) * markSize / length}, to};
+}
+
+// The names and the marks: `taken` every cell covered, `names` those of the names alone, which a
+// leader must not cross.
+struct Covered {
+  Occupancy taken, names;
+};
+
+// `name` beside its mark at `p`, of `markSize` from its centre: at `closest` from its centre,
+// or, where that has no room, at `further` too; or else further out still on rings with a
+// leader that crosses no other name. None without room, or for an empty name.
+std::optional<PlanLabel> LabelBeside(const std::string& name, PlanPoint p, double markSize, double closest,
+                                     double further, Covered& covered) {
   const std::string text = MarkupText(name);
   const std::size_t characters = CharacterCount(text);
   if (characters == 0) return std::nullopt;
-  for (const double ring : clearances) {
-    if (auto label = PlaceBeside(text, characters, p, ring, taken)) return label;
+  const auto free = [&](const PlanBox& box) { return covered.taken.Free(box); };
+  std::optional<PlanLabel> label = PlaceBeside(text, characters, p, closest, free);
+  if (!label) label = PlaceBeside(text, characters, p, further, free);
+  // The leader may cross marks, as thin as it is, but no name: it would strike it through.
+  for (int ring = 1; !label && ring <= kLeaderRings; ++ring) {
+    label = PlaceBeside(text, characters, p, further + ring * kLeaderStep, [&](const PlanBox& box) {
+      const PlanLeader leader = LeaderTo(p, markSize, box);
+      return free(box) && LineFree(leader.from, leader.to, covered.names);
+    });
+    if (label) {
+      label->leader = LeaderTo(p, markSize, label->box);
+      TakeLine(label->leader->from, label->leader->to, covered.taken);
+    }
   }
-  return std::nullopt;
+  if (label) {
+    covered.taken.Take(label->box);
+    covered.names.Take(label->box);
+  }
+  return label;
 }
 
 // The ticks of one axis over the metres from `low` to `high`, every `step`, at the pixels
@@ -165,39 +231,120 @@ PlanBox LabelBox(double x, double y, TextAnchor anchor, std::size_t characters) 
   return {left, y - kAscent * kLabelFontSize, left + width, y + kDescent * kLabelFontSize};
 }
 
+namespace {
+
+// Where the points lie in metres, east and north: in the grid at their ground marks where every
+// mark has a place in it, or else around the station in its local frame.
+struct PlanPositions {
+  bool inGrid;
+  PlanPoint station;
+  std::vector<PlanPoint> rovers;
+};
+
+PlanPositions PositionsOf(const Survey& survey) {
+  const auto placed = [](const survey::GridPosition& g) { return std::isfinite(g.easting) && std::isfinite(g.northing); };
+  const bool inGrid = survey.inGrid && survey.station && placed(survey.station->markGrid) &&
+                      std::all_of(survey.baselines.begin(), survey.baselines.end(),
+                                  [&](const survey::SurveyBaseline& b) { return placed(b.markGrid); });
+  PlanPositions positions{inGrid, {0, 0}, {}};
+  if (inGrid) positions.station = {survey.station->markGrid.easting, survey.station->markGrid.northing};
+  positions.rovers.reserve(survey.baselines.size());
+  for (const survey::SurveyBaseline& b : survey.baselines) {
+    positions.rovers.push_back(inGrid ? PlanPoint{b.markGrid.easting, b.markGrid.northing} : PlanPoint{b.east, b.north});
+  }
+  return positions;
+}
+
+// The rovers' symbols and the legend that tells them: a symbol for each of the commonest codes,
+// ties in the codes' order; one for all the others; one for the rovers without a code.
+void SymboliseCodes(const Survey& survey, PlanLayout& plan) {
+  std::map<std::string, std::size_t> counts;
+  std::size_t uncoded = 0;
+  for (const survey::SurveyBaseline& b : survey.baselines) {
+    b.roverCode.empty() ? ++uncoded : ++counts[b.roverCode];
+  }
+  std::vector<std::pair<std::string, std::size_t>> commonest(counts.begin(), counts.end());
+  std::stable_sort(commonest.begin(), commonest.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::map<std::string, std::size_t> symbolOf;
+  std::size_t others = 0, otherCodes = 0;
+  for (std::size_t i = 0; i < commonest.size(); ++i) {
+    const auto& [code, count] = commonest[i];
+    if (i < kLegendCodes) {
+      symbolOf[code] = i;
+      plan.legend.push_back({i, MarkupText(code) + " (" + std::to_string(count) + ")"});
+    } else {
+      symbolOf[code] = kOtherCodesSymbol;
+      others += count, ++otherCodes;
+    }
+  }
+  if (otherCodes > 0) {
+    plan.legend.push_back({kOtherCodesSymbol, std::to_string(otherCodes) + " other codes (" + std::to_string(others) + ")"});
+  }
+  if (uncoded > 0) plan.legend.push_back({kNoCodeSymbol, "no code (" + std::to_string(uncoded) + ")"});
+  plan.roverSymbols.reserve(survey.baselines.size());
+  for (const survey::SurveyBaseline& b : survey.baselines) {
+    plan.roverSymbols.push_back(b.roverCode.empty() ? kNoCodeSymbol : symbolOf.at(b.roverCode));
+  }
+}
+
+// A length for the scale bar: in kilometres from one on.
+std::string LengthText(RoundLength length) {
+  if (length.metres >= kMetresPerKilometre) {
+    return FixedText(length.metres / kMetresPerKilometre, std::max(0, 3 - length.exponent)) + " km";
+  }
+  return FixedText(length.metres, length.Decimals()) + " m";
+}
+
+}  // namespace
+
 PlanLayout LayOutPlan(const Survey& survey) {
   const auto within = [](double metres) { return std::clamp(metres, -kFarthest, kFarthest); };
-  // The extent of the points, the station's mark at the origin among them.
-  double west = 0, east = 0, south = 0, north = 0;
-  for (const survey::SurveyBaseline& b : survey.baselines) {
-    west = std::min(west, within(b.east)), east = std::max(east, within(b.east));
-    south = std::min(south, within(b.north)), north = std::max(north, within(b.north));
+  PlanPositions positions = PositionsOf(survey);
+  positions.station = {within(positions.station.x), within(positions.station.y)};
+  for (PlanPoint& p : positions.rovers) p = {within(p.x), within(p.y)};
+  // The extent of the points, the station's mark among them.
+  double west = positions.station.x, east = west, south = positions.station.y, north = south;
+  for (const PlanPoint& p : positions.rovers) {
+    west = std::min(west, p.x), east = std::max(east, p.x);
+    south = std::min(south, p.y), north = std::max(north, p.y);
   }
   const double innerWidth = kFrameRight - kFrameLeft - 2 * kInset;
   const double innerHeight = kFrameBottom - kFrameTop - 2 * kInset;
   PlanLayout plan;
-  plan.metresPerPixel = std::max({(east - west) / innerWidth, (north - south) / innerHeight,
-                                  kSmallestSpan / std::min(innerWidth, innerHeight)});
+  plan.inGrid = positions.inGrid;
+  // The scale that fits the points, then the conventional one next smaller, printed on A4.
+  const double fits = std::max({(east - west) / innerWidth, (north - south) / innerHeight,
+                                kSmallestSpan / std::min(innerWidth, innerHeight)});
+  const double printedMetresPerPixel = kPrintedWidthMm / 1000 / kPlanWidth;
+  const double scale = ConventionalScale(fits / printedMetresPerPixel);
+  plan.metresPerPixel = scale * printedMetresPerPixel;
+  plan.printScaleText = "1:" + FixedText(scale, 0) + " on A4";
   const double s = plan.metresPerPixel;
   const double middleEast = (west + east) / 2, middleNorth = (south + north) / 2;
   const double middleX = (kFrameLeft + kFrameRight) / 2, middleY = (kFrameTop + kFrameBottom) / 2;
   const auto x = [&](double metresEast) { return middleX + (metresEast - middleEast) / s; };
   const auto y = [&](double metresNorth) { return middleY - (metresNorth - middleNorth) / s; };
 
-  plan.station = {x(0), y(0)};
-  plan.rovers.reserve(survey.baselines.size());
-  for (const survey::SurveyBaseline& b : survey.baselines) plan.rovers.push_back({x(within(b.east)), y(within(b.north))});
+  plan.station = {x(positions.station.x), y(positions.station.y)};
+  plan.rovers.reserve(positions.rovers.size());
+  for (const PlanPoint& p : positions.rovers) plan.rovers.push_back({x(p.x), y(p.y)});
+  SymboliseCodes(survey, plan);
+  const std::size_t legendRows = (plan.legend.size() + kLegendColumns - 1) / kLegendColumns;
+  plan.height = kPlanHeight + static_cast<double>(legendRows) * kLegendRow;
 
   // Every mark first, so that no name covers one; then the names, the station's first.
-  Occupancy taken;
-  taken.Take(MarkBox(plan.station, kStationSize));
-  for (const PlanPoint& p : plan.rovers) taken.Take(MarkBox(p, kRoverRadius));
-  if (survey.station) plan.stationLabel = LabelBeside(survey.station->name, plan.station, {kStationClearance}, taken);
+  Covered covered;
+  covered.taken.Take(MarkBox(plan.station, kStationSize));
+  for (const PlanPoint& p : plan.rovers) covered.taken.Take(MarkBox(p, kRoverRadius));
+  if (survey.station) {
+    plan.stationLabel =
+        LabelBeside(survey.station->name, plan.station, kStationSize, kStationClearance, kStationClearance, covered);
+  }
   // A rover's name close round its dot, or else as far out as the station's: a rover on the
   // station's mark, whose close places the triangle covers, is named too.
   for (std::size_t i = 0; i < survey.baselines.size(); ++i) {
     const std::string& name = survey.baselines[i].roverName;
-    if (auto label = LabelBeside(name, plan.rovers[i], {kRoverClearance, kStationClearance}, taken)) {
+    if (auto label = LabelBeside(name, plan.rovers[i], kRoverRadius, kRoverClearance, kStationClearance, covered)) {
       plan.roverLabels.push_back(std::move(*label));
     }
   }
@@ -207,7 +354,7 @@ PlanLayout LayOutPlan(const Survey& survey) {
   plan.northTicks = Ticks(middleNorth - (kFrameBottom - middleY) * s, middleNorth - (kFrameTop - middleY) * s, step, y);
   const RoundLength bar = RoundLengthNear(kScaleBarShare * (kFrameRight - kFrameLeft) * s, true);
   plan.scaleBarPixels = bar.metres / s;
-  plan.scaleBarText = FixedText(bar.metres, bar.Decimals()) + " m";
+  plan.scaleBarText = LengthText(bar);
   return plan;
 }
 

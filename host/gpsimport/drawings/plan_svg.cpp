@@ -1,9 +1,12 @@
-// The plan drawn from its layout: the frame with its grid and ticks, the baselines as one path,
-// the rovers as dots, the station as a triangle, the names that have room, the scale bar and a
-// north arrow; colours and fonts that print as well as they show.
+// The plan drawn from its layout: the frame with its grid and ticks, the baselines faint as one
+// path, the rovers by the symbols of their codes, the station as a triangle, the names that have
+// room with their leaders, the scale bar, the print scale, a north arrow and the codes' legend;
+// colours and fonts that print as well as they show.
 #include "drawings/plan_svg.hpp"
 
+#include <array>
 #include <numbers>
+#include <numeric>
 #include <string>
 #include <string_view>
 
@@ -19,12 +22,25 @@ constexpr char kSvgNamespace[] = "http://www.w3.org/2000/svg";
 constexpr char kFont[] = "DejaVu Sans, Arial, sans-serif";
 constexpr char kLabelFont[] = "DejaVu Sans Mono, Consolas, monospace";
 constexpr char kInk[] = "#222222", kSecondInk[] = "#555555", kGridInk[] = "#e2e2e2";
-constexpr char kBaselineInk[] = "#8fa8c8", kRoverInk[] = "#1f4e99", kStationInk[] = "#c0392b";
+constexpr char kBaselineInk[] = "#c9d6e6", kLeaderInk[] = "#777777", kStationInk[] = "#c0392b";
+constexpr char kBaselineWidth[] = "0.5", kLeaderWidth[] = "0.6";
+
+// The codes' symbols: shapes and colours cycling apart, so that the legend's codes each have
+// their own pair of the two, none the station's red; those of the other codes grey, and the
+// rovers without a code hollow.
+enum class Shape { Dot, Square, Diamond, Triangle };
+constexpr std::array kShapes{Shape::Dot, Shape::Square, Shape::Diamond, Shape::Triangle};
+constexpr std::array kSymbolInks{"#1f4e99", "#d35400", "#2e8b57", "#8e44ad", "#8b5a2b", "#138d90"};
+constexpr char kOtherCodesInk[] = "#999999";
+static_assert(std::lcm(kShapes.size(), kSymbolInks.size()) >= kLegendCodes, "two codes of the legend share a symbol");
 
 // The north arrow stands in the title's band, over the frame's right end; the scale bar lies
 // below the east axis's name.
 constexpr double kNorthX = kFrameRight - 12, kNorthTip = 22, kNorthHead = 14, kNorthTail = 56;
 constexpr double kScaleBarY = kFrameBottom + 54, kScaleBarEnds = 6;
+// A legend's row: its symbol's middle this far above the text's baseline, the text this far right
+// of it.
+constexpr double kLegendFirstBaseline = kPlanHeight + 4, kLegendSymbolRise = 4, kLegendTextIndent = 12;
 
 std::string Point(double x, double y) { return FixedText(x, 1) + " " + FixedText(y, 1); }
 
@@ -55,7 +71,7 @@ std::string Title(const Survey& survey) {
          reference;
 }
 
-std::string Subtitle(const Survey& survey) {
+std::string Subtitle(const Survey& survey, const PlanLayout& plan) {
   std::string text;
   if (survey.noValidStamp) {
     text = std::string(survey::kNoValidStamp) + " \u00B7 ";
@@ -63,10 +79,13 @@ std::string Subtitle(const Survey& survey) {
     text = MarkupText(survey.firstDate + " " + survey.firstTime) + " \u2013 " +
            MarkupText(survey.lastDate + " " + survey.lastTime) + " \u00B7 ";
   }
+  if (plan.inGrid && survey.crs) return text + "E, N: the ground marks' easting and northing in " + MarkupText(survey::CrsText(*survey.crs));
   return text + "\u0394E, \u0394N: metres east and north of the station, in its local frame";
 }
 
 void WriteAxes(io::XmlWriter& w, const PlanLayout& plan) {
+  const char* east = plan.inGrid ? "Easting (m)" : "\u0394E (m)";
+  const char* north = plan.inGrid ? "Northing (m)" : "\u0394N (m)";
   std::string grid;
   for (const PlanTick& t : plan.eastTicks) grid += "M" + Point(t.at, kFrameTop) + "V" + FixedText(kFrameBottom, 1);
   for (const PlanTick& t : plan.northTicks) grid += "M" + Point(kFrameLeft, t.at) + "H" + FixedText(kFrameRight, 1);
@@ -98,42 +117,80 @@ void WriteAxes(io::XmlWriter& w, const PlanLayout& plan) {
   w.Start("g");
   w.Attribute("font-size", "11");
   w.Attribute("fill", kInk);
-  TextAt(w, (kFrameLeft + kFrameRight) / 2, kFrameBottom + 32, "\u0394E (m)", "middle");
+  TextAt(w, (kFrameLeft + kFrameRight) / 2, kFrameBottom + 32, east, "middle");
   const double middleY = (kFrameTop + kFrameBottom) / 2;
   w.Start("text");
   w.Attribute("transform", "rotate(-90 18 " + FixedText(middleY, 1) + ")");
   w.Attribute("x", 18.0);
   w.Attribute("y", middleY);
   w.Attribute("text-anchor", "middle");
-  w.Text("\u0394N (m)");
+  w.Text(north);
   w.End();
   w.End();
 }
 
-void WritePoints(io::XmlWriter& w, const PlanLayout& plan) {
+// The symbol `symbol` (PlanLayout::roverSymbols) centred on (x, y).
+void WriteSymbol(io::XmlWriter& w, std::size_t symbol, double x, double y) {
+  const double r = kRoverRadius;
+  if (symbol >= kLegendCodes) {
+    w.Start("circle");
+    w.Attribute("cx", x);
+    w.Attribute("cy", y);
+    w.Attribute("r", r);
+    if (symbol == kOtherCodesSymbol) {
+      w.Attribute("fill", kOtherCodesInk);
+    } else {
+      w.Attribute("fill", "#ffffff");
+      w.Attribute("stroke", kInk);
+    }
+    w.End();
+    return;
+  }
+  const char* ink = kSymbolInks[symbol % kSymbolInks.size()];
+  switch (kShapes[symbol % kShapes.size()]) {
+    case Shape::Dot:
+      w.Start("circle");
+      w.Attribute("cx", x);
+      w.Attribute("cy", y);
+      w.Attribute("r", r);
+      break;
+    case Shape::Square:
+      w.Start("rect");
+      w.Attribute("x", x - r);
+      w.Attribute("y", y - r);
+      w.Attribute("width", 2 * r);
+      w.Attribute("height", 2 * r);
+      break;
+    case Shape::Diamond:
+      w.Start("path");
+      w.Attribute("d", "M" + Point(x, y - r) + "L" + Point(x + r, y) + "L" + Point(x, y + r) + "L" + Point(x - r, y) + "Z");
+      break;
+    case Shape::Triangle:
+      w.Start("path");
+      w.Attribute("d", "M" + Point(x, y + r) + "L" + Point(x + r, y - r) + "H" + FixedText(x - r, 1) + "Z");
+      break;
+  }
+  w.Attribute("fill", ink);
+  w.End();
+}
+
+void WritePoints(io::XmlWriter& w, const PlanLayout& plan, const PlanStyle& style) {
   std::string lines;
   const std::string station = "M" + Point(plan.station.x, plan.station.y) + "L";
   for (const PlanPoint& p : plan.rovers) lines += station + Point(p.x, p.y);
-  if (!lines.empty()) {
+  if (style.baselines && !lines.empty()) {
     w.Start("path");
     w.Attribute("class", "baselines");
     w.Attribute("d", lines);
     w.Attribute("fill", "none");
     w.Attribute("stroke", kBaselineInk);
-    w.Attribute("stroke-width", "0.75");
+    w.Attribute("stroke-width", kBaselineWidth);
     w.End();
   }
 
   w.Start("g");
   w.Attribute("class", "rovers");
-  w.Attribute("fill", kRoverInk);
-  for (const PlanPoint& p : plan.rovers) {
-    w.Start("circle");
-    w.Attribute("cx", p.x);
-    w.Attribute("cy", p.y);
-    w.Attribute("r", kRoverRadius);
-    w.End();
-  }
+  for (std::size_t i = 0; i < plan.rovers.size(); ++i) WriteSymbol(w, plan.roverSymbols[i], plan.rovers[i].x, plan.rovers[i].y);
   w.End();
 
   // An upright triangle with its centre on the mark, over the dots so that a crowd does not hide
@@ -150,6 +207,22 @@ void WritePoints(io::XmlWriter& w, const PlanLayout& plan) {
 }
 
 void WriteLabels(io::XmlWriter& w, const PlanLayout& plan) {
+  std::string leaders;
+  const auto lead = [&](const PlanLabel& l) {
+    if (l.leader) leaders += "M" + Point(l.leader->from.x, l.leader->from.y) + "L" + Point(l.leader->to.x, l.leader->to.y);
+  };
+  if (plan.stationLabel) lead(*plan.stationLabel);
+  for (const PlanLabel& l : plan.roverLabels) lead(l);
+  if (!leaders.empty()) {
+    w.Start("path");
+    w.Attribute("class", "leaders");
+    w.Attribute("d", leaders);
+    w.Attribute("fill", "none");
+    w.Attribute("stroke", kLeaderInk);
+    w.Attribute("stroke-width", kLeaderWidth);
+    w.End();
+  }
+
   w.Start("g");
   w.Attribute("class", "labels");
   w.Attribute("font-family", kLabelFont);
@@ -184,7 +257,7 @@ void WriteScaleAndNorth(io::XmlWriter& w, const PlanLayout& plan) {
   w.Attribute("stroke", kInk);
   w.Attribute("stroke-width", "1.5");
   w.End();
-  TextAt(w, end + 8, kScaleBarY + 4, plan.scaleBarText);
+  TextAt(w, end + 8, kScaleBarY + 4, plan.scaleBarText + " \u00B7 " + plan.printScaleText);
   w.End();
 
   w.Start("g");
@@ -210,13 +283,29 @@ void WriteScaleAndNorth(io::XmlWriter& w, const PlanLayout& plan) {
   w.End();
 }
 
+// The codes' symbols in rows of columns below the scale bar, the commonest first.
+void WriteLegend(io::XmlWriter& w, const PlanLayout& plan) {
+  if (plan.legend.empty()) return;
+  w.Start("g");
+  w.Attribute("class", "legend");
+  w.Attribute("font-size", "11");
+  w.Attribute("fill", kInk);
+  for (std::size_t i = 0; i < plan.legend.size(); ++i) {
+    const double x = kFrameLeft + static_cast<double>(i % kLegendColumns) * kLegendColumnWidth;
+    const double y = kLegendFirstBaseline + static_cast<double>(i / kLegendColumns) * kLegendRow;
+    WriteSymbol(w, plan.legend[i].symbol, x + kRoverRadius, y - kLegendSymbolRise);
+    TextAt(w, x + kLegendTextIndent, y, plan.legend[i].text);
+  }
+  w.End();
+}
+
 }  // namespace
 
 const char* ReferenceName(bool phaseCentre) { return phaseCentre ? "centro di fase" : "punto a terra"; }
 
-void WritePlan(io::XmlWriter& w, const Survey& survey) {
+void WritePlan(io::XmlWriter& w, const Survey& survey, const PlanStyle& style) {
   const PlanLayout plan = LayOutPlan(survey);
-  const std::string width = FixedText(kPlanWidth, 0), height = FixedText(kPlanHeight, 0);
+  const std::string width = FixedText(kPlanWidth, 0), height = FixedText(plan.height, 0);
   w.Start("svg");
   w.Attribute("xmlns", kSvgNamespace);
   w.Attribute("version", "1.1");
@@ -249,20 +338,21 @@ void WritePlan(io::XmlWriter& w, const Survey& survey) {
   w.Attribute("text-anchor", "middle");
   w.Attribute("font-size", "11");
   w.Attribute("fill", kSecondInk);
-  w.Text(Subtitle(survey));
+  w.Text(Subtitle(survey, plan));
   w.End();
 
   WriteAxes(w, plan);
-  WritePoints(w, plan);
+  WritePoints(w, plan, style);
   WriteLabels(w, plan);
   WriteScaleAndNorth(w, plan);
+  WriteLegend(w, plan);
   w.End();
 }
 
-std::string PlanSvg(const Survey& survey) {
+std::string PlanSvg(const Survey& survey, const PlanStyle& style) {
   io::XmlWriter w;
   w.Declaration();
-  WritePlan(w, survey);
+  WritePlan(w, survey, style);
   return w.Finish();
 }
 

@@ -1,10 +1,12 @@
 // The plan of a survey as an SVG 1.1 drawing: a file of its own, or inline in the import's
-// report. East and north in metres around the station, each rover's baseline, a scale bar.
+// report. East and north in metres around the station, or in the grid, each rover's symbol by
+// its code and its baseline, a scale bar and the print scale.
 #pragma once
 
 #include <string>
 
 #include "survey/survey.hpp"
+#include "drawings/plan_layout.hpp"
 #include "io/xml_writer.hpp"
 
 namespace gpsimport::drawings {
@@ -15,9 +17,9 @@ using survey::Survey;
 const char* ReferenceName(bool phaseCentre);
 
 // Writes the plan's <svg> element.
-void WritePlan(io::XmlWriter& writer, const Survey& survey);
+void WritePlan(io::XmlWriter& writer, const Survey& survey, const PlanStyle& style = {});
 
 // The plan as an SVG document of its own.
-std::string PlanSvg(const Survey& survey);
+std::string PlanSvg(const Survey& survey, const PlanStyle& style = {});
 
 }  // namespace gpsimport::drawings

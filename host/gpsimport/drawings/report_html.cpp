@@ -350,7 +350,7 @@ void WriteMarks(io::XmlWriter& w, const Survey& survey) {
 
 }  // namespace
 
-std::string ReportHtml(const ReportFacts& facts, const Survey& survey) {
+std::string ReportHtml(const ReportFacts& facts, const Survey& survey, const PlanStyle& plan) {
   io::XmlWriter w;
   w.Doctype("html");
   w.Start("html");
@@ -377,7 +377,7 @@ std::string ReportHtml(const ReportFacts& facts, const Survey& survey) {
   Element(w, "h2", "Plan");
   w.Start("div");
   w.Attribute("class", "plan");
-  WritePlan(w, survey);
+  WritePlan(w, survey, plan);
   w.EndWithTag();
   WriteBaselines(w, survey);
   WriteMarks(w, survey);

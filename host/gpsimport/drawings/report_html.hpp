@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "drawings/plan_layout.hpp"
 #include "export_check.hpp"
 #include "survey/pdop_limit.hpp"
 #include "survey/survey.hpp"
@@ -29,7 +30,7 @@ struct ReportFacts {
   std::optional<survey::PdopLimit> pdop;  // the rovers left out for their PDOP, with --max-pdop
 };
 
-// The report, an HTML5 document that is XML as well (XHTML), in UTF-8.
-std::string ReportHtml(const ReportFacts& facts, const Survey& survey);
+// The report, an HTML5 document that is XML as well (XHTML), in UTF-8, its plan in `plan`'s style.
+std::string ReportHtml(const ReportFacts& facts, const Survey& survey, const PlanStyle& plan = {});
 
 }  // namespace gpsimport::drawings

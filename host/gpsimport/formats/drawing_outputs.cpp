@@ -12,24 +12,26 @@
 namespace gpsimport::formats {
 namespace {
 
-// An output of a file drawn from the whole survey.
+// An output of a file drawn from the whole survey, its plan in the style asked.
 class DrawingOutput : public Output {
 public:
-  explicit DrawingOutput(std::string path) : path_(std::move(path)) {}
+  DrawingOutput(std::string path, const drawings::PlanStyle& plan) : path_(std::move(path)), plan_(plan) {}
 
-  survey::SurveyNeeds Needs() const override { return {.baselines = true}; }
+  // The plan places the points at their ground marks in the grid, where one is asked.
+  survey::SurveyNeeds Needs() const override { return {.baselines = true, .marks = true}; }
   void Begin(const survey::SurveyHead&) override {}
   void Add(const ImpGpsData&, const survey::Baseline&) override {}
 
 protected:
   std::string path_;
+  drawings::PlanStyle plan_;
 };
 
 class PlanOutput : public DrawingOutput {
 public:
   using DrawingOutput::DrawingOutput;
   std::optional<std::string> End(const survey::Survey& survey, const ImportFacts&) override {
-    return io::WriteOutputFile(path_, drawings::PlanSvg(survey));
+    return io::WriteOutputFile(path_, drawings::PlanSvg(survey, plan_));
   }
 };
 
@@ -43,13 +45,17 @@ public:
     const drawings::ReportFacts told{facts.reportHeading.title, facts.reportHeading.fields, facts.exportName,
                                      LocalTimeText(facts.importedAt, kReadableLocalTime),
                                      facts.previewRows, facts.summary, facts.findings, facts.pdop};
-    return io::WriteOutputFile(path_, drawings::ReportHtml(told, survey));
+    return io::WriteOutputFile(path_, drawings::ReportHtml(told, survey, plan_));
   }
 };
 
 }  // namespace
 
-std::unique_ptr<Output> MakePlanOutput(const std::string& path) { return std::make_unique<PlanOutput>(path); }
-std::unique_ptr<Output> MakeReportOutput(const std::string& path) { return std::make_unique<ReportOutput>(path); }
+std::unique_ptr<Output> MakePlanOutput(const std::string& path, const drawings::PlanStyle& plan) {
+  return std::make_unique<PlanOutput>(path, plan);
+}
+std::unique_ptr<Output> MakeReportOutput(const std::string& path, const drawings::PlanStyle& plan) {
+  return std::make_unique<ReportOutput>(path, plan);
+}
 
 }  // namespace gpsimport::formats

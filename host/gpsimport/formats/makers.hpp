@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "drawings/plan_layout.hpp"
 #include "formats/output.hpp"
 
 namespace gpsimport::formats {
@@ -20,7 +21,7 @@ std::unique_ptr<Output> MakeDxfOutput(std::ostream& out, const PrintOptions& opt
 std::unique_ptr<Output> MakeKmlOutput(std::ostream& out, const PrintOptions& options);
 std::unique_ptr<Output> MakeGpxOutput(std::ostream& out, const PrintOptions& options);
 std::unique_ptr<Output> MakeLandXmlOutput(std::ostream& out, const PrintOptions& options);
-std::unique_ptr<Output> MakePlanOutput(const std::string& path);
-std::unique_ptr<Output> MakeReportOutput(const std::string& path);
+std::unique_ptr<Output> MakePlanOutput(const std::string& path, const drawings::PlanStyle& plan);
+std::unique_ptr<Output> MakeReportOutput(const std::string& path, const drawings::PlanStyle& plan);
 
 }  // namespace gpsimport::formats

@@ -22,8 +22,8 @@ constexpr auto kReport = MakeReportOutput;
 constexpr std::unique_ptr<Output> (*kKml)(std::ostream&, const PrintOptions&) = nullptr;
 constexpr std::unique_ptr<Output> (*kGpx)(std::ostream&, const PrintOptions&) = nullptr;
 constexpr std::unique_ptr<Output> (*kLandXml)(std::ostream&, const PrintOptions&) = nullptr;
-constexpr std::unique_ptr<Output> (*kPlan)(const std::string&) = nullptr;
-constexpr std::unique_ptr<Output> (*kReport)(const std::string&) = nullptr;
+constexpr std::unique_ptr<Output> (*kPlan)(const std::string&, const drawings::PlanStyle&) = nullptr;
+constexpr std::unique_ptr<Output> (*kReport)(const std::string&, const drawings::PlanStyle&) = nullptr;
 #endif
 
 constexpr std::string_view kPlanEndings[] = {".svg"}, kReportEndings[] = {".html", ".htm"};

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "drawings/plan_layout.hpp"
 #include "formats/output.hpp"
 
 namespace gpsimport::formats {
@@ -27,7 +28,8 @@ struct OutputKind {
   const char* what;      // a file's, as a message names it: "the plan"
   // How it is made: for the standard output, or for a file; neither where this build lacks it.
   std::unique_ptr<Output> (*toStandardOutput)(std::ostream& out, const PrintOptions& options);
-  std::unique_ptr<Output> (*toFile)(const std::string& path);
+  // A file that draws a plan draws it in `plan`'s style.
+  std::unique_ptr<Output> (*toFile)(const std::string& path, const drawings::PlanStyle& plan);
   // Its points are in a national grid alone: it is refused without --crs.
   bool needsCrs = false;
   // Whether --features chooses which of its features it writes (PrintOptions::features).
