@@ -2,6 +2,7 @@
 // the export's texts shown, one table row per baseline, findings bounded, and the local time of
 // the import with its offset.
 #include "drawings/report_html.hpp"
+#include "drawings/plan_svg.hpp"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,14 @@ TEST(Report, IsXhtmlWithTheExportsTextsAndOneRowPerBaseline) {
   for (auto e = std::sregex_iterator(html.begin(), html.end(), emptyElement); e != std::sregex_iterator(); ++e) {
     EXPECT_TRUE(selfClosing.count((*e)[1])) << (*e)[0];
   }
+}
+
+// The report prints its plan smaller than across A4's width, to keep it on the first page: its
+// plan states the scale bar, which holds at any size, and not the print scale, which would not.
+TEST(Report, ItsPlanStatesNoPrintScale) {
+  const std::string html = ReportHtml(Facts(), TwoBaselines());
+  EXPECT_EQ(html.find(" on A4"), std::string::npos);
+  EXPECT_NE(PlanSvg(TwoBaselines()).find(" on A4"), std::string::npos);
 }
 
 TEST(Report, WithoutBaselinesOrFindingsSaysSo) {

@@ -89,6 +89,10 @@ struct PlanLegendEntry {
 // What the plan draws beyond its points and names, as the command line chose.
 struct PlanStyle {
   bool baselines = true;  // a faint line from the station to each rover
+  // The print scale beside the bar, which holds where the plan is printed across A4's width
+  // (kPrintedWidthMm): the report prints it smaller, to keep it on the first page, and states
+  // the bar alone, which holds at any size.
+  bool printScale = true;
 };
 
 struct PlanLayout {

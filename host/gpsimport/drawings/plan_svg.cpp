@@ -244,7 +244,7 @@ void WriteLabels(io::XmlWriter& w, const PlanLayout& plan) {
   w.End();
 }
 
-void WriteScaleAndNorth(io::XmlWriter& w, const PlanLayout& plan) {
+void WriteScaleAndNorth(io::XmlWriter& w, const PlanLayout& plan, const PlanStyle& style) {
   w.Start("g");
   w.Attribute("class", "scale");
   w.Attribute("font-size", "11");
@@ -257,7 +257,8 @@ void WriteScaleAndNorth(io::XmlWriter& w, const PlanLayout& plan) {
   w.Attribute("stroke", kInk);
   w.Attribute("stroke-width", "1.5");
   w.End();
-  TextAt(w, end + 8, kScaleBarY + 4, plan.scaleBarText + " \u00B7 " + plan.printScaleText);
+  TextAt(w, end + 8, kScaleBarY + 4,
+         style.printScale ? plan.scaleBarText + " \u00B7 " + plan.printScaleText : plan.scaleBarText);
   w.End();
 
   w.Start("g");
@@ -344,7 +345,7 @@ void WritePlan(io::XmlWriter& w, const Survey& survey, const PlanStyle& style) {
   WriteAxes(w, plan);
   WritePoints(w, plan, style);
   WriteLabels(w, plan);
-  WriteScaleAndNorth(w, plan);
+  WriteScaleAndNorth(w, plan, style);
   WriteLegend(w, plan);
   w.End();
 }

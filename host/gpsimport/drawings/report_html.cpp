@@ -377,7 +377,9 @@ std::string ReportHtml(const ReportFacts& facts, const Survey& survey, const Pla
   Element(w, "h2", "Plan");
   w.Start("div");
   w.Attribute("class", "plan");
-  WritePlan(w, survey, plan);
+  PlanStyle printed = plan;
+  printed.printScale = false;
+  WritePlan(w, survey, printed);
   w.EndWithTag();
   WriteBaselines(w, survey);
   WriteMarks(w, survey);
