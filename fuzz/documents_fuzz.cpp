@@ -26,6 +26,7 @@
 #include "shown_text.hpp"
 #include "survey/survey.hpp"
 #include "formats/survey_documents.hpp"
+#include "io/file_path.hpp"
 #include "tessera.hpp"
 #include "require.hpp"
 
@@ -144,9 +145,12 @@ void RequireFinite(const std::string& document, const std::vector<std::string>& 
   REQUIRE(at == std::string::npos);
 }
 
-// Every text and attribute value of a node and those below it, decoded, one per line.
+// Every text and attribute value of a node and those below it, decoded, one per line. A
+// stylesheet is no text a person reads: its one text of the export, the name in the printed
+// page's foot, is escaped for CSS there ("\3f " for "?"), and shown as it is in the title.
 void CollectTexts(xmlNode* node, std::string& out) {
   for (; node != nullptr; node = node->next) {
+    if (node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, BAD_CAST "style") == 0) continue;
     if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
       out += reinterpret_cast<const char*>(node->content);
       out += '\n';
@@ -220,6 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReportFacts facts;
   facts.exportName = in.ConsumeRandomLengthString(64);
   add(facts.exportName);
+  add(gpsimport::io::PathText(gpsimport::io::FilePath(facts.exportName).filename()));  // the report's title
   facts.importedAt = "2024-05-16 08:00:00 +02:00";
   if (in.ConsumeBool()) facts.previewRows = in.ConsumeIntegral<std::uint32_t>();
   std::istringstream exportText(in.ConsumeRemainingBytesAsString());
