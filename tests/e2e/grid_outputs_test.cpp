@@ -197,12 +197,8 @@ const GridCase kGridCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Sites, e2eGridOutputs, testing::ValuesIn(kGridCases),
                          [](const testing::TestParamInfo<GridCase>& info) {
-                           std::string name = std::string(info.param.site.name) + "_" + info.param.crs.value_or("local") +
-                                              (info.param.geoid ? "_geoid" : "");
-                           for (char& ch : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
+                           return TestName(std::string(info.param.site.name) + "_" +
+                                           info.param.crs.value_or("local") + (info.param.geoid ? "_geoid" : ""));
                          });
 
 // The operation is told once after an import with --crs, and only then: not without rows kept,

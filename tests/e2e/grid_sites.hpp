@@ -6,6 +6,7 @@
 #include <GeographicLib/LocalCartesian.hpp>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -120,6 +121,14 @@ inline std::vector<double> CctUndulations(const std::vector<Mark>& marks) {
     undulations.push_back(values.size() >= 3 ? values[2] : NAN);
   }
   return undulations;
+}
+
+// `name` as a test's name: letters and digits kept, anything else "_".
+inline std::string TestName(std::string name) {
+  for (char& ch : name) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return name;
 }
 
 }  // namespace grid_sites

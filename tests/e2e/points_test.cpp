@@ -110,11 +110,7 @@ const GridCase kGridCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Sites, e2ePoints, testing::ValuesIn(kGridCases),
                          [](const testing::TestParamInfo<GridCase>& info) {
-                           std::string name = std::string(info.param.site.name) + "_" + info.param.crs;
-                           for (char& ch : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
+                           return TestName(std::string(info.param.site.name) + "_" + info.param.crs);
                          });
 
 // Without --crs and --geoid, the marks alone; with one of them, its columns alone.

@@ -67,7 +67,7 @@ std::string HeadNumber(double v, int decimals) {
 // the three geocentric deltas, antenna height, PDOP.
 enum class Column { Rover, Code, Length, Horizontal, HeightStep, Azimuth, Up, East, North, Dx, Dy, Dz, Antenna, Pdop };
 
-struct ColumnSpec {
+struct ColumnFormat {
   Column column;
   const char* title;
   int width;  // characters; a column is one blank after the one before it
@@ -75,7 +75,7 @@ struct ColumnSpec {
 
 // A local column holds 100 km either way in its fixed form, the azimuth's "359.99999" and a space.
 constexpr int kLocal = 11, kDelta = 13;
-constexpr ColumnSpec kColumns[] = {
+constexpr ColumnFormat kColumns[] = {
     {Column::Rover, "rover", 15},          {Column::Code, "code", 16},          {Column::Length, "length (m)", kLocal},
     {Column::Horizontal, "horiz (m)", kLocal}, {Column::HeightStep, "dh (m)", kLocal}, {Column::Azimuth, "az (deg)", 10},
     {Column::Up, "dU (m)", kLocal},       {Column::East, "dE (m)", kLocal},    {Column::North, "dN (m)", kLocal},
@@ -117,11 +117,11 @@ public:
   TableOutput(std::ostream& out, std::optional<std::size_t> columns) : RowOutput(out), columns_(columns) {
     std::size_t width = 0;
     for (std::size_t i = 0; i < std::size(kFirstRead); ++i) {
-      const ColumnSpec& spec = SpecOf(kFirstRead[i]);
-      const std::size_t wider = width + (width == 0 ? 0 : 1) + static_cast<std::size_t>(spec.width);
+      const ColumnFormat& format = FormatOf(kFirstRead[i]);
+      const std::size_t wider = width + (width == 0 ? 0 : 1) + static_cast<std::size_t>(format.width);
       if (columns && i >= kAlwaysKept && wider > *columns) break;
       width = wider;
-      shown_[static_cast<std::size_t>(spec.column)] = true;
+      shown_[static_cast<std::size_t>(format.column)] = true;
     }
   }
 
@@ -147,13 +147,13 @@ public:
     }
     buffer_.append("\n\n");
     bool first = true;
-    for (const ColumnSpec& spec : kColumns) {
-      if (!Shown(spec.column)) continue;
+    for (const ColumnFormat& format : kColumns) {
+      if (!Shown(format.column)) continue;
       if (!first) buffer_ += ' ';
       first = false;
-      const bool text = spec.column == Column::Rover || spec.column == Column::Code;
-      if (text) buffer_.append(spec.title).append(static_cast<std::size_t>(spec.width) - std::strlen(spec.title), ' ');
-      else AppendRight(buffer_, spec.title, spec.width);
+      const bool text = format.column == Column::Rover || format.column == Column::Code;
+      if (text) buffer_.append(format.title).append(static_cast<std::size_t>(format.width) - std::strlen(format.title), ' ');
+      else AppendRight(buffer_, format.title, format.width);
     }
     buffer_ += '\n';
   }
@@ -162,11 +162,11 @@ public:
 
   void Add(const ImpGpsData& row, const survey::Baseline& b) override {
     bool first = true;
-    for (const ColumnSpec& spec : kColumns) {
-      if (!Shown(spec.column)) continue;
+    for (const ColumnFormat& format : kColumns) {
+      if (!Shown(format.column)) continue;
       if (!first) buffer_ += ' ';
       first = false;
-      AppendCell(spec, row, b);
+      AppendCell(format, row, b);
     }
     buffer_ += '\n';
     ++rows_;
@@ -186,38 +186,38 @@ public:
   }
 
 private:
-  static const ColumnSpec& SpecOf(Column column) { return kColumns[static_cast<std::size_t>(column)]; }
+  static const ColumnFormat& FormatOf(Column column) { return kColumns[static_cast<std::size_t>(column)]; }
   bool Shown(Column column) const { return shown_[static_cast<std::size_t>(column)]; }
 
-  void AppendCell(const ColumnSpec& spec, const ImpGpsData& row, const survey::Baseline& b) {
+  void AppendCell(const ColumnFormat& format, const ImpGpsData& row, const survey::Baseline& b) {
     constexpr int kMetres = decimals::kMetres;
-    switch (spec.column) {
-      case Column::Rover: return AppendTerminalCell(buffer_, Text(row.roverName), spec.width);
-      case Column::Code: return AppendTerminalCell(buffer_, Text(row.roverCode), spec.width);
-      case Column::Length: buffer_.append(Cell(b.length, spec.width, kMetres)); return;
-      case Column::Horizontal: buffer_.append(Cell(b.horizontal, spec.width, kMetres)); return;
-      case Column::HeightStep: buffer_.append(Cell(b.deltaH, spec.width, kMetres)); return;
+    switch (format.column) {
+      case Column::Rover: return AppendTerminalCell(buffer_, Text(row.roverName), format.width);
+      case Column::Code: return AppendTerminalCell(buffer_, Text(row.roverCode), format.width);
+      case Column::Length: buffer_.append(Cell(b.length, format.width, kMetres)); return;
+      case Column::Horizontal: buffer_.append(Cell(b.horizontal, format.width, kMetres)); return;
+      case Column::HeightStep: buffer_.append(Cell(b.deltaH, format.width, kMetres)); return;
       case Column::Azimuth:
-        if (b.azimuth) buffer_.append(Cell(*b.azimuth, spec.width, decimals::kAzimuth));
-        else AppendRight(buffer_, survey::kNoAzimuth, spec.width);
+        if (b.azimuth) buffer_.append(Cell(*b.azimuth, format.width, decimals::kAzimuth));
+        else AppendRight(buffer_, survey::kNoAzimuth, format.width);
         return;
-      case Column::Up: buffer_.append(Cell(b.up, spec.width, kMetres)); return;
-      case Column::East: buffer_.append(Cell(b.east, spec.width, kMetres)); return;
-      case Column::North: buffer_.append(Cell(b.north, spec.width, kMetres)); return;
-      case Column::Dx: buffer_.append(Cell(row.deltaX, spec.width, kMetres)); return;
-      case Column::Dy: buffer_.append(Cell(row.deltaY, spec.width, kMetres)); return;
-      case Column::Dz: buffer_.append(Cell(row.deltaZ, spec.width, kMetres)); return;
-      case Column::Antenna: buffer_.append(Cell(row.roverAntennaHeight, spec.width, decimals::kAntennaHeight)); return;
-      case Column::Pdop: buffer_.append(Cell(row.roverPdop, spec.width, decimals::kPdop)); return;
+      case Column::Up: buffer_.append(Cell(b.up, format.width, kMetres)); return;
+      case Column::East: buffer_.append(Cell(b.east, format.width, kMetres)); return;
+      case Column::North: buffer_.append(Cell(b.north, format.width, kMetres)); return;
+      case Column::Dx: buffer_.append(Cell(row.deltaX, format.width, kMetres)); return;
+      case Column::Dy: buffer_.append(Cell(row.deltaY, format.width, kMetres)); return;
+      case Column::Dz: buffer_.append(Cell(row.deltaZ, format.width, kMetres)); return;
+      case Column::Antenna: buffer_.append(Cell(row.roverAntennaHeight, format.width, decimals::kAntennaHeight)); return;
+      case Column::Pdop: buffer_.append(Cell(row.roverPdop, format.width, decimals::kPdop)); return;
     }
   }
 
   // Where the terminal left columns out: which, and how to see them.
   void AppendLeftOut() {
     std::string names;
-    for (const ColumnSpec& spec : kColumns) {
-      if (Shown(spec.column)) continue;
-      std::string_view title = spec.title;
+    for (const ColumnFormat& format : kColumns) {
+      if (Shown(format.column)) continue;
+      std::string_view title = format.title;
       names.append(names.empty() ? "" : ", ").append(title.substr(0, title.find(' ')));
     }
     if (names.empty()) return;
