@@ -233,9 +233,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const Finding& f : l.findings) add(f.message);
   });
 
-  const std::string plan = XmlTexts(PlanSvg(survey));
+  const PlanRovers rovers = RoversOf(survey);
+  const std::string plan = XmlTexts(PlanSvg(survey, rovers));
   RequireFinite(plan, markup);
-  const std::string report = XmlTexts(ReportHtml(facts, survey));
+  const std::string report = XmlTexts(ReportHtml(facts, survey, rovers));
   RequireFinite(report, markup);
   for (const SurveyBaseline& b : survey.baselines) REQUIRE(Holds(report, MarkupText(b.roverName)));
 

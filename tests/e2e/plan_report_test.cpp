@@ -328,6 +328,49 @@ TEST(e2eReport, ASurveyOfMoreRoversThanItListsIsCut) {
   EXPECT_EQ(html.find("<table class=\"baselines\">"), std::string::npos);
 }
 
+// Past the rovers drawn each with their symbol and name, the plan shows the rest as shaded cells of
+// their density and says so in a line below the legend, in the report too; every rover counted in
+// the title, the legend and the report, in the station's frame and in a grid alike.
+TEST(e2ePlan, RoversPastTheListedAreShownAsADensity) {
+  const std::string many = ManyRovers(10050).string();
+  const char* const kDensityLine =
+      "50 rovers past the first 10000 drawn as shaded cells, darker where more lie; their names are not shown";
+  const struct {
+    const char* what;
+    std::vector<std::string> options;
+    const char* eastAxis;
+  } cases[] = {{"around the station", {}, "\u0394E (m)"}, {"in a grid", {"--crs", "EPSG:32632"}, "Easting (m)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path plan = scratch::Path("plan.svg"), png = scratch::Path("plan.png"), report = scratch::Path("report.html");
+    std::vector<std::string> args{"import", many, "--station", "STAZ", "--plot", plan.string(), "--report", report.string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    ASSERT_TRUE(EndedWith(Gpsimport(args), 0));
+    for (const fs::path& file : {plan, report}) {
+      const Outcome lint = child::Run({XMLLINT, "--noout", file.string()});
+      EXPECT_TRUE(EndedWith(lint, 0)) << file;
+      EXPECT_EQ(lint.err, "") << file;
+    }
+    ASSERT_TRUE(EndedWith(child::Run({RSVG_CONVERT, "--output", png.string(), plan.string()}), 0));
+    Picture picture;
+    ASSERT_TRUE(ReadPng(png, picture));
+    // The legend's row of the one code, and the density's line below it.
+    EXPECT_EQ(picture.height, 780u + 2 * 18);
+    const std::string svg = ReadWhole(plan);
+    EXPECT_NE(svg.find("\u2014 10050 rovers, deltas to"), std::string::npos);
+    EXPECT_NE(svg.find(std::string(">") + c.eastAxis + "<"), std::string::npos);
+    // Its cells, one at least.
+    const std::size_t density = svg.find("<g class=\"density\">");
+    ASSERT_NE(density, std::string::npos);
+    EXPECT_LT(svg.find("<rect", density), svg.find("</g>", density));
+    EXPECT_EQ(TextsOf(svg, "legend"), (std::vector<std::string>{"PALO (10050)", kDensityLine}));
+    const std::string html = ReadWhole(report);
+    for (const char* shown : {"<h2>Baselines (10050)</h2>", "The 10050 rovers are more than the 10000", kDensityLine}) {
+      EXPECT_NE(html.find(shown), std::string::npos) << shown;
+    }
+  }
+}
+
 // The title and the header's fields as the person importing gives them, texts by the one rule; a
 // field without a key, or either without a report, refused before anything is written.
 TEST(e2eReport, TitleAndHeaderFieldsAsGivenOrRefused) {

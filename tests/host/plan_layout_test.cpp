@@ -29,6 +29,8 @@ Survey WithRovers(std::vector<SurveyBaseline> rovers) {
   return survey;
 }
 
+PlanLayout LaidOut(const Survey& survey) { return LayOutPlan(survey, RoversOf(survey)); }
+
 double Metres(const std::string& text) {
   double v = 0;
   const auto end = std::from_chars(text.data(), text.data() + text.size(), v).ptr;
@@ -66,7 +68,7 @@ TEST(PlanLayout, RoundScaleBarAndTicksWithEveryPointInsideTheFrame) {
   };
   for (const ScaleCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const PlanLayout plan = LayOutPlan(c.survey);
+    const PlanLayout plan = LaidOut(c.survey);
     EXPECT_EQ(plan.scaleBarText, c.scaleBar);
     const double bar = Metres(plan.scaleBarText);
     EXPECT_NEAR(plan.scaleBarPixels * plan.metresPerPixel, bar, bar * 1e-9);
@@ -105,7 +107,7 @@ TEST(PlanLayout, APrintScaleOfMapsOnA4AndTheBarInKilometresPastOne) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const PlanLayout plan = LayOutPlan(c.survey);
+    const PlanLayout plan = LaidOut(c.survey);
     EXPECT_EQ(plan.printScaleText, c.printScale);
     EXPECT_EQ(plan.scaleBarText, c.scaleBar);
     // The plan is drawn at that very scale: its pixels, printed, are that many times smaller.
@@ -115,7 +117,7 @@ TEST(PlanLayout, APrintScaleOfMapsOnA4AndTheBarInKilometresPastOne) {
 }
 
 TEST(PlanLayout, PointsAsFarAsTheDoublesReachAreDrawnAtTheEdge) {
-  const PlanLayout plan = LayOutPlan(WithRovers({Rover("E", 1.7e308, 5), Rover("W", -1.7e308, -1e308), Rover("N", 3, 40)}));
+  const PlanLayout plan = LaidOut(WithRovers({Rover("E", 1.7e308, 5), Rover("W", -1.7e308, -1e308), Rover("N", 3, 40)}));
   EXPECT_TRUE(std::isfinite(plan.metresPerPixel));
   EXPECT_TRUE(IsRound(Metres(plan.scaleBarText))) << plan.scaleBarText;
   EXPECT_GE(plan.eastTicks.size(), 2u);
@@ -135,7 +137,7 @@ TEST(PlanLayout, NamesOfPointsOnOneSpotGoRoundItWithoutCoveringAMark) {
     // Another rover beyond, so that the spot lies amid the plan, away from its edges.
     std::vector<SurveyBaseline> rovers{Rover("FAR", 80, -60)};
     for (int i = 0; i < 12; ++i) rovers.push_back(Rover("P" + std::to_string(i), spot.east, spot.north));
-    PlanLayout plan = LayOutPlan(WithRovers(rovers));
+    PlanLayout plan = LaidOut(WithRovers(rovers));
     ASSERT_TRUE(plan.stationLabel);
     EXPECT_EQ(plan.stationLabel->text, "BASE");
     ASSERT_FALSE(plan.roverLabels.empty());

@@ -40,7 +40,7 @@ TEST(PlanSvg, IsXmlThatHoldsTheNamesAsShownAndTheReference) {
   survey.phaseCentre = true;
   survey.baselines = {Rover("R\"1'<&>", 100, 0), Rover("ESC\x1b[2J", -100, 0), Rover("\xEF\xBF\xBE!", 0, 100),
                       Rover("CITT\xC0", 0, -100)};
-  const xml::Document plan(PlanSvg(survey));
+  const xml::Document plan(PlanSvg(survey, RoversOf(survey)));
   ASSERT_TRUE(plan) << plan.Errors();
   EXPECT_EQ(plan.Root(), "svg");
   const std::vector<xml::Element> labels = plan.Find("//s:g[@class='labels']/s:text", {{"s", kSvg}});
@@ -63,7 +63,7 @@ TEST(PlanSvg, IsXmlThatHoldsTheNamesAsShownAndTheReference) {
 TEST(PlanSvg, OfAStationAloneStatesNoReference) {
   Survey survey;
   survey.phaseCentre = true;
-  const xml::Document plan(PlanSvg(survey));
+  const xml::Document plan(PlanSvg(survey, RoversOf(survey)));
   ASSERT_TRUE(plan) << plan.Errors();
   const std::vector<xml::Element> title = plan.Find("/s:svg/s:title", {{"s", kSvg}});
   ASSERT_EQ(title.size(), 1u);
@@ -81,7 +81,7 @@ TEST(PlanSvg, NamesOfTenThousandRoversNeitherOverlapNorCoverAPoint) {
     survey.baselines.push_back(Rover("R" + std::to_string(i), onSpot ? 250 : farOut ? far(random) : near(random),
                                      onSpot ? -120 : farOut ? far(random) : near(random)));
   }
-  const xml::Document plan(PlanSvg(survey));
+  const xml::Document plan(PlanSvg(survey, RoversOf(survey)));
   ASSERT_TRUE(plan) << plan.Errors();
   const std::vector<xml::Element> dots = plan.Find("//s:g[@class='rovers']/s:circle", {{"s", kSvg}});
   ASSERT_EQ(dots.size(), survey.baselines.size());

@@ -41,6 +41,8 @@ Survey TwoBaselines() {
   return survey;
 }
 
+std::string Report(const ReportFacts& facts, const Survey& survey) { return ReportHtml(facts, survey, RoversOf(survey)); }
+
 ReportFacts Facts() {
   ReportFacts facts;
   facts.title = "Rilievo <nord>";
@@ -53,7 +55,7 @@ ReportFacts Facts() {
 }
 
 TEST(Report, IsXhtmlWithTheExportsTextsAndOneRowPerBaseline) {
-  const std::string html = ReportHtml(Facts(), TwoBaselines());
+  const std::string html = Report(Facts(), TwoBaselines());
   EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
   const xml::Document report(html);
   ASSERT_TRUE(report) << report.Errors();
@@ -113,9 +115,9 @@ TEST(Report, IsXhtmlWithTheExportsTextsAndOneRowPerBaseline) {
 // The report prints its plan smaller than across A4's width, to keep it on the first page: its
 // plan states the scale bar, which holds at any size, and not the print scale, which would not.
 TEST(Report, ItsPlanStatesNoPrintScale) {
-  const std::string html = ReportHtml(Facts(), TwoBaselines());
+  const std::string html = Report(Facts(), TwoBaselines());
   EXPECT_EQ(html.find(" on A4"), std::string::npos);
-  EXPECT_NE(PlanSvg(TwoBaselines()).find(" on A4"), std::string::npos);
+  EXPECT_NE(PlanSvg(TwoBaselines(), RoversOf(TwoBaselines())).find(" on A4"), std::string::npos);
 }
 
 TEST(Report, WithoutBaselinesOrFindingsSaysSo) {
@@ -123,7 +125,7 @@ TEST(Report, WithoutBaselinesOrFindingsSaysSo) {
   facts.findings = {};
   Survey survey;
   survey.phaseCentre = true;
-  const xml::Document report(ReportHtml(facts, survey));
+  const xml::Document report(Report(facts, survey));
   ASSERT_TRUE(report) << report.Errors();
   EXPECT_TRUE(Find(report, "//h:table[@class='station'] | //h:table[@class='baselines'] | //h:table[@class='findings']")
                   .empty());
@@ -140,7 +142,7 @@ TEST(Report, TellsHowManyFindingsAreLeftOut) {
   for (std::uint32_t line = 1; line <= 1200; ++line) {
     facts.findings.Take({line, LineKind::Other, {{FindingCode::NoMarkers, "none of the markers", 0}}});
   }
-  const xml::Document report(ReportHtml(facts, TwoBaselines()));
+  const xml::Document report(Report(facts, TwoBaselines()));
   ASSERT_TRUE(report) << report.Errors();
   EXPECT_EQ(Find(report, "//h:table[@class='findings']/h:tbody/h:tr").size(), FirstFindings::kKept);
   EXPECT_EQ(Find(report, "//h:table[@class='findings']/h:tbody/h:tr[@class='note']").size(), FirstFindings::kKept - 1);
@@ -161,7 +163,7 @@ TEST(Report, ListsTheRoversOfASurveyUpToItsLimit) {
     survey.inGrid = true;
     survey.crs = CrsName{"EPSG", "6707", "RDN2008"};
     survey.baselines.resize(c.rovers, survey.baselines[1]);
-    const xml::Document report(ReportHtml(Facts(), survey));
+    const xml::Document report(Report(Facts(), survey));
     ASSERT_TRUE(report) << report.Errors();
     EXPECT_EQ(Find(report, "//h:table[@class='baselines']/h:tbody/h:tr").size(), c.listed ? c.rovers : 0);
     EXPECT_EQ(Find(report, "//h:table[@class='marks']/h:tbody/h:tr").size(), c.listed ? c.rovers : 0);
@@ -224,13 +226,13 @@ TEST(Report, LocalTimeWithItsOffset) {
 // never a number. Without them, neither.
 TEST(Report, InTheGridStatesTheOperationAndEachGroundMark) {
   Survey survey = TwoBaselines();
-  EXPECT_TRUE(Find(xml::Document(ReportHtml(Facts(), survey)), "//h:table[@class='marks']").empty());
+  EXPECT_TRUE(Find(xml::Document(Report(Facts(), survey)), "//h:table[@class='marks']").empty());
   survey.inGrid = survey.aboveGeoid = true;
   survey.crs = CrsName{"EPSG", "6707", "RDN2008"}, survey.geoidGrid = "egm<96>.gtx";
   survey.operation = OperationStatement{"EPSG:6707 (RDN2008)", "RDN2008 to WGS 84", 1, true};
   survey.station->markGrid = {656936.649, 5085074.39, 48.83451, 202.26};
   survey.baselines[0].markGrid = {656924.79, 5085067.92, 48.8344, 207.54341};  // the other PROJ could not place
-  const xml::Document report(ReportHtml(Facts(), survey));
+  const xml::Document report(Report(Facts(), survey));
   ASSERT_TRUE(report) << report.Errors();
   const std::string station = Find(report, "//h:table[@class='station']")[0].text;
   for (const char* shown : {"EPSG:6707 (RDN2008) by RDN2008 to WGS 84, accuracy 1 m; its datum shift is null",

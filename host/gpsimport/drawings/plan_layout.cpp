@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 
 #include "decimal_text.hpp"
@@ -20,9 +21,6 @@ constexpr double kInset = 12;
 // The frame spans this many metres at least: a station alone, or points on one spot, are drawn
 // at a scale that still reads as a survey's.
 constexpr double kSmallestSpan = 10;
-// A point farther off than this, which no survey reaches (the rows may hold any finite number),
-// is drawn this far off in its direction, so that extents and scale stay within the doubles.
-constexpr double kFarthest = 1e15;
 // Ticks lie at least this many pixels apart; the scale bar is at most this part of the frame.
 constexpr double kTickSpacing = 80;
 constexpr double kScaleBarShare = 0.25;
@@ -234,22 +232,21 @@ PlanBox LabelBox(double x, double y, TextAnchor anchor, std::size_t characters) 
 namespace {
 
 // Where the points lie in metres, east and north: in the grid at their ground marks where every
-// mark has a place in it, or else around the station in its local frame.
+// mark has a place in it, or else around the station in its local frame; the listed rovers each,
+// those past them by their density.
 struct PlanPositions {
   bool inGrid;
   PlanPoint station;
   std::vector<PlanPoint> rovers;
+  const DensityFold* past;
 };
 
-PlanPositions PositionsOf(const Survey& survey) {
-  const auto placed = [](const survey::GridPosition& g) { return std::isfinite(g.easting) && std::isfinite(g.northing); };
-  const bool inGrid = survey.inGrid && survey.station && placed(survey.station->markGrid) &&
-                      std::all_of(survey.baselines.begin(), survey.baselines.end(),
-                                  [&](const survey::SurveyBaseline& b) { return placed(b.markGrid); });
-  PlanPositions positions{inGrid, {0, 0}, {}};
+PlanPositions PositionsOf(const Survey& survey, const PlanRovers& rovers) {
+  const bool inGrid = survey.inGrid && rovers.AllInGrid();
+  PlanPositions positions{inGrid, {0, 0}, {}, inGrid ? &*rovers.PastGrid() : &rovers.PastLocal()};
   if (inGrid) positions.station = {survey.station->markGrid.easting, survey.station->markGrid.northing};
-  positions.rovers.reserve(survey.baselines.size());
-  for (const survey::SurveyBaseline& b : survey.baselines) {
+  positions.rovers.reserve(rovers.Listed().size());
+  for (const survey::SurveyBaseline& b : rovers.Listed()) {
     positions.rovers.push_back(inGrid ? PlanPoint{b.markGrid.easting, b.markGrid.northing} : PlanPoint{b.east, b.north});
   }
   return positions;
@@ -257,34 +254,65 @@ PlanPositions PositionsOf(const Survey& survey) {
 
 // The rovers' symbols and the legend that tells them: a symbol for each of the commonest codes,
 // ties in the codes' order; one for all the others; one for the rovers without a code.
-void SymboliseCodes(const Survey& survey, PlanLayout& plan) {
-  std::map<std::string, std::size_t> counts;
-  std::size_t uncoded = 0;
-  for (const survey::SurveyBaseline& b : survey.baselines) {
-    b.roverCode.empty() ? ++uncoded : ++counts[b.roverCode];
-  }
+void SymboliseCodes(const PlanRovers& rovers, PlanLayout& plan) {
+  const auto& counts = rovers.CodeCounts();
   std::vector<std::pair<std::string, std::size_t>> commonest(counts.begin(), counts.end());
   std::stable_sort(commonest.begin(), commonest.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-  std::map<std::string, std::size_t> symbolOf;
-  std::size_t others = 0, otherCodes = 0;
+  std::map<std::string, std::size_t, std::less<>> symbolOf;
+  std::size_t others = rovers.UncountedCodeRovers(), otherCodes = 0;
   for (std::size_t i = 0; i < commonest.size(); ++i) {
     const auto& [code, count] = commonest[i];
     if (i < kLegendCodes) {
       symbolOf[code] = i;
       plan.legend.push_back({i, MarkupText(code) + " (" + std::to_string(count) + ")"});
     } else {
-      symbolOf[code] = kOtherCodesSymbol;
       others += count, ++otherCodes;
     }
   }
-  if (otherCodes > 0) {
-    plan.legend.push_back({kOtherCodesSymbol, std::to_string(otherCodes) + " other codes (" + std::to_string(others) + ")"});
+  // Codes past those counted each are more than the others counted: how many more is not known.
+  if (others > 0) {
+    const std::string codes = std::to_string(otherCodes) + " other codes (";
+    plan.legend.push_back({kOtherCodesSymbol, (rovers.UncountedCodeRovers() > 0 ? "more than " + codes : codes) +
+                                                  std::to_string(others) + ")"});
   }
-  if (uncoded > 0) plan.legend.push_back({kNoCodeSymbol, "no code (" + std::to_string(uncoded) + ")"});
-  plan.roverSymbols.reserve(survey.baselines.size());
-  for (const survey::SurveyBaseline& b : survey.baselines) {
-    plan.roverSymbols.push_back(b.roverCode.empty() ? kNoCodeSymbol : symbolOf.at(b.roverCode));
+  if (rovers.Uncoded() > 0) plan.legend.push_back({kNoCodeSymbol, "no code (" + std::to_string(rovers.Uncoded()) + ")"});
+  plan.roverSymbols.reserve(rovers.Listed().size());
+  for (const survey::SurveyBaseline& b : rovers.Listed()) {
+    const auto symbol = symbolOf.find(b.roverCode);
+    plan.roverSymbols.push_back(b.roverCode.empty() ? kNoCodeSymbol : symbol == symbolOf.end() ? kOtherCodesSymbol : symbol->second);
   }
+}
+
+// What the line below the legend says of the rovers drawn as a density.
+std::string DensityText(const DensityFold& past) {
+  std::string text = std::to_string(past.Placed()) + " rovers past the first " + std::to_string(kListedRoversAtMost) +
+                     " drawn as shaded cells, darker where more lie; their names are not shown";
+  if (past.Unplaced() > 0) text += "; " + std::to_string(past.Unplaced()) + " more have no place to be drawn";
+  return text;
+}
+
+// The density's cells that hold rovers, in the drawing's pixels that `x` and `y` give of metres
+// east and north, within the frame: every rover lies inside it, a cell may reach beyond.
+template <class X, class Y>
+std::vector<PlanCell> DensityCells(const DensityFold& past, X x, Y y) {
+  std::uint64_t fullest = 0;
+  for (std::size_t row = 0; row < DensityFold::kSide; ++row) {
+    for (std::size_t column = 0; column < DensityFold::kSide; ++column) fullest = std::max(fullest, past.Count(column, row));
+  }
+  std::vector<PlanCell> cells;
+  const double side = 2 * past.HalfSide() / DensityFold::kSide;
+  const double west = past.CentreEast() - past.HalfSide(), south = past.CentreNorth() - past.HalfSide();
+  for (std::size_t row = 0; row < DensityFold::kSide; ++row) {
+    for (std::size_t column = 0; column < DensityFold::kSide; ++column) {
+      const std::uint64_t count = past.Count(column, row);
+      if (count == 0) continue;
+      const double cellWest = west + static_cast<double>(column) * side, cellSouth = south + static_cast<double>(row) * side;
+      const PlanBox box{std::max(x(cellWest), kFrame.left), std::max(y(cellSouth + side), kFrame.top),
+                        std::min(x(cellWest + side), kFrame.right), std::min(y(cellSouth), kFrame.bottom)};
+      cells.push_back({box, std::log1p(static_cast<double>(count)) / std::log1p(static_cast<double>(fullest))});
+    }
+  }
+  return cells;
 }
 
 // A length for the scale bar: in kilometres from one on.
@@ -297,16 +325,20 @@ std::string LengthText(RoundLength length) {
 
 }  // namespace
 
-PlanLayout LayOutPlan(const Survey& survey) {
-  const auto within = [](double metres) { return std::clamp(metres, -kFarthest, kFarthest); };
-  PlanPositions positions = PositionsOf(survey);
-  positions.station = {within(positions.station.x), within(positions.station.y)};
-  for (PlanPoint& p : positions.rovers) p = {within(p.x), within(p.y)};
-  // The extent of the points, the station's mark among them.
+PlanLayout LayOutPlan(const Survey& survey, const PlanRovers& rovers) {
+  PlanPositions positions = PositionsOf(survey, rovers);
+  positions.station = {WithinFarthest(positions.station.x), WithinFarthest(positions.station.y)};
+  for (PlanPoint& p : positions.rovers) p = {WithinFarthest(p.x), WithinFarthest(p.y)};
+  // The extent of the points, the station's mark among them, and those of the density.
   double west = positions.station.x, east = west, south = positions.station.y, north = south;
   for (const PlanPoint& p : positions.rovers) {
     west = std::min(west, p.x), east = std::max(east, p.x);
     south = std::min(south, p.y), north = std::max(north, p.y);
+  }
+  const DensityFold& past = *positions.past;
+  if (past.Placed() > 0) {
+    west = std::min(west, past.West()), east = std::max(east, past.East());
+    south = std::min(south, past.South()), north = std::max(north, past.North());
   }
   const double innerWidth = kFrameRight - kFrameLeft - 2 * kInset;
   const double innerHeight = kFrameBottom - kFrameTop - 2 * kInset;
@@ -328,9 +360,13 @@ PlanLayout LayOutPlan(const Survey& survey) {
   plan.station = {x(positions.station.x), y(positions.station.y)};
   plan.rovers.reserve(positions.rovers.size());
   for (const PlanPoint& p : positions.rovers) plan.rovers.push_back({x(p.x), y(p.y)});
-  SymboliseCodes(survey, plan);
+  SymboliseCodes(rovers, plan);
+  if (past.Placed() + past.Unplaced() > 0) {
+    plan.density = DensityCells(past, x, y);
+    plan.densityText = DensityText(past);
+  }
   const std::size_t legendRows = (plan.legend.size() + kLegendColumns - 1) / kLegendColumns;
-  plan.height = kPlanHeight + static_cast<double>(legendRows) * kLegendRow;
+  plan.height = kPlanHeight + static_cast<double>(legendRows + (plan.densityText.empty() ? 0 : 1)) * kLegendRow;
 
   // Every mark first, so that no name covers one; then the names, the station's first.
   Covered covered;
@@ -342,8 +378,8 @@ PlanLayout LayOutPlan(const Survey& survey) {
   }
   // A rover's name close round its dot, or else as far out as the station's: a rover on the
   // station's mark, whose close places the triangle covers, is named too.
-  for (std::size_t i = 0; i < survey.baselines.size(); ++i) {
-    const std::string& name = survey.baselines[i].roverName;
+  for (std::size_t i = 0; i < rovers.Listed().size(); ++i) {
+    const std::string& name = rovers.Listed()[i].roverName;
     if (auto label = LabelBeside(name, plan.rovers[i], kRoverRadius, kRoverClearance, kStationClearance, covered)) {
       plan.roverLabels.push_back(std::move(*label));
     }

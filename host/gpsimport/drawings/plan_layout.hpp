@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "drawings/plan_rovers.hpp"
 #include "survey/survey.hpp"
 
 namespace gpsimport::drawings {
@@ -95,6 +96,13 @@ struct PlanStyle {
   bool printScale = true;
 };
 
+// A cell of the density of the rovers past those drawn each with its symbol: its box, within the
+// frame, and its shade, above 0 and up to 1 for the fullest, growing with the log of its count.
+struct PlanCell {
+  PlanBox box;
+  double shade;
+};
+
 struct PlanLayout {
   double height;                           // the drawing's, the legend's rows below kPlanHeight
   // Metres on the ground per pixel: the print scale's, a conventional one.
@@ -106,6 +114,10 @@ struct PlanLayout {
   std::vector<PlanPoint> rovers;           // one per baseline, in the survey's order
   std::vector<std::size_t> roverSymbols;   // and the symbol of each
   std::vector<PlanLegendEntry> legend;     // the codes' symbols, commonest first; none without rovers
+  // The rovers past the listed (PlanRovers), where there are some: their cells, and the line below
+  // the legend that says how many they are and that their names are not shown.
+  std::vector<PlanCell> density;
+  std::string densityText;
   std::optional<PlanLabel> stationLabel;   // none without a station's name, or without room
   std::vector<PlanLabel> roverLabels;      // the names that found room, in the survey's order
   std::vector<PlanTick> eastTicks, northTicks;
@@ -114,10 +126,10 @@ struct PlanLayout {
   std::string printScaleText;              // "1:2500 on A4"
 };
 
-// Lays out the plan of `survey` (a station with no baseline too) at one scale for east and
-// north, every point inside the frame, in the grid where the survey's marks are in one. Names go
-// beside their points where they cover no point and no other name, or further out with a leader;
-// those without room are left out, and their points stay.
-PlanLayout LayOutPlan(const Survey& survey);
+// Lays out the plan of `survey` (a station with no baseline too) and its `rovers` at one scale for
+// east and north, every point inside the frame, in the grid where the survey's marks are in one.
+// Names go beside their points where they cover no point and no other name, or further out with a
+// leader; those without room are left out, and their points stay.
+PlanLayout LayOutPlan(const Survey& survey, const PlanRovers& rovers);
 
 }  // namespace gpsimport::drawings

@@ -32,6 +32,10 @@ enum class Shape { Dot, Square, Diamond, Triangle };
 constexpr std::array kShapes{Shape::Dot, Shape::Square, Shape::Diamond, Shape::Triangle};
 constexpr std::array kSymbolInks{"#1f4e99", "#d35400", "#2e8b57", "#8e44ad", "#8b5a2b", "#138d90"};
 constexpr char kOtherCodesInk[] = "#999999";
+// The density of the rovers past those drawn each: cells of one ink, from faint for the fewest to
+// dark for the fullest, under the points and their names; the legend's sample at half way.
+constexpr char kDensityInk[] = "#34495e";
+constexpr double kFaintestShade = 0.12, kDarkestShade = 0.8, kSampleShade = 0.5;
 static_assert(std::lcm(kShapes.size(), kSymbolInks.size()) >= kLegendCodes, "two codes of the legend share a symbol");
 
 // The north arrow stands in the title's band, over the frame's right end; the scale bar lies
@@ -63,10 +67,10 @@ const char* AnchorName(TextAnchor anchor) {
 }
 
 // An import without rows made no delta: it has no reference to state.
-std::string Title(const Survey& survey) {
+std::string Title(const Survey& survey, const PlanRovers& rovers) {
   if (!survey.station) return "Station alone \u2014 no rover";
   const std::string reference = std::string(", deltas to \"") + ReferenceName(survey.phaseCentre) + "\"";
-  const std::size_t n = survey.baselines.size();
+  const std::size_t n = rovers.Count();
   return "Station " + MarkupText(survey.station->name) + " \u2014 " + std::to_string(n) + (n == 1 ? " rover" : " rovers") +
          reference;
 }
@@ -174,7 +178,28 @@ void WriteSymbol(io::XmlWriter& w, std::size_t symbol, double x, double y) {
   w.End();
 }
 
+// A square of the density's ink at `shade` (PlanCell::shade).
+void WriteShade(io::XmlWriter& w, const PlanBox& box, double shade) {
+  w.Start("rect");
+  w.Attribute("x", box.left);
+  w.Attribute("y", box.top);
+  w.Attribute("width", box.right - box.left);
+  w.Attribute("height", box.bottom - box.top);
+  w.Attribute("fill", kDensityInk);
+  w.Attribute("fill-opacity", FixedText(kFaintestShade + (kDarkestShade - kFaintestShade) * shade, 2));
+  w.End();
+}
+
+void WriteDensity(io::XmlWriter& w, const PlanLayout& plan) {
+  if (plan.density.empty()) return;
+  w.Start("g");
+  w.Attribute("class", "density");
+  for (const PlanCell& cell : plan.density) WriteShade(w, cell.box, cell.shade);
+  w.End();
+}
+
 void WritePoints(io::XmlWriter& w, const PlanLayout& plan, const PlanStyle& style) {
+  WriteDensity(w, plan);
   std::string lines;
   const std::string station = "M" + Point(plan.station.x, plan.station.y) + "L";
   for (const PlanPoint& p : plan.rovers) lines += station + Point(p.x, p.y);
@@ -284,9 +309,10 @@ void WriteScaleAndNorth(io::XmlWriter& w, const PlanLayout& plan, const PlanStyl
   w.End();
 }
 
-// The codes' symbols in rows of columns below the scale bar, the commonest first.
+// The codes' symbols in rows of columns below the scale bar, the commonest first; below them the
+// line of the density, where there is one.
 void WriteLegend(io::XmlWriter& w, const PlanLayout& plan) {
-  if (plan.legend.empty()) return;
+  if (plan.legend.empty() && plan.densityText.empty()) return;
   w.Start("g");
   w.Attribute("class", "legend");
   w.Attribute("font-size", "11");
@@ -297,6 +323,12 @@ void WriteLegend(io::XmlWriter& w, const PlanLayout& plan) {
     WriteSymbol(w, plan.legend[i].symbol, x + kRoverRadius, y - kLegendSymbolRise);
     TextAt(w, x + kLegendTextIndent, y, plan.legend[i].text);
   }
+  if (!plan.densityText.empty()) {
+    const std::size_t legendRows = (plan.legend.size() + kLegendColumns - 1) / kLegendColumns;
+    const double y = kLegendFirstBaseline + static_cast<double>(legendRows) * kLegendRow, middle = y - kLegendSymbolRise;
+    WriteShade(w, {kFrameLeft, middle - kRoverRadius, kFrameLeft + 2 * kRoverRadius, middle + kRoverRadius}, kSampleShade);
+    TextAt(w, kFrameLeft + kLegendTextIndent, y, plan.densityText);
+  }
   w.End();
 }
 
@@ -304,8 +336,8 @@ void WriteLegend(io::XmlWriter& w, const PlanLayout& plan) {
 
 const char* ReferenceName(bool phaseCentre) { return phaseCentre ? "centro di fase" : "punto a terra"; }
 
-void WritePlan(io::XmlWriter& w, const Survey& survey, const PlanStyle& style) {
-  const PlanLayout plan = LayOutPlan(survey);
+void WritePlan(io::XmlWriter& w, const Survey& survey, const PlanRovers& rovers, const PlanStyle& style) {
+  const PlanLayout plan = LayOutPlan(survey, rovers);
   const std::string width = FixedText(kPlanWidth, 0), height = FixedText(plan.height, 0);
   w.Start("svg");
   w.Attribute("xmlns", kSvgNamespace);
@@ -314,7 +346,7 @@ void WritePlan(io::XmlWriter& w, const Survey& survey, const PlanStyle& style) {
   w.Attribute("height", height);
   w.Attribute("viewBox", "0 0 " + width + " " + height);
   w.Attribute("font-family", kFont);
-  const std::string title = Title(survey);
+  const std::string title = Title(survey, rovers);
   w.Start("title");
   w.Text(title);
   w.End();
@@ -350,10 +382,10 @@ void WritePlan(io::XmlWriter& w, const Survey& survey, const PlanStyle& style) {
   w.End();
 }
 
-std::string PlanSvg(const Survey& survey, const PlanStyle& style) {
+std::string PlanSvg(const Survey& survey, const PlanRovers& rovers, const PlanStyle& style) {
   io::XmlWriter w;
   w.Declaration();
-  WritePlan(w, survey, style);
+  WritePlan(w, survey, rovers, style);
   return w.Finish();
 }
 

@@ -7,6 +7,7 @@
 
 #include "survey/survey.hpp"
 #include "drawings/plan_layout.hpp"
+#include "drawings/plan_rovers.hpp"
 #include "io/xml_writer.hpp"
 
 namespace gpsimport::drawings {
@@ -16,10 +17,10 @@ using survey::Survey;
 // The end of the baselines on the rovers, as the import's dialog names it.
 const char* ReferenceName(bool phaseCentre);
 
-// Writes the plan's <svg> element.
-void WritePlan(io::XmlWriter& writer, const Survey& survey, const PlanStyle& style = {});
+// Writes the plan's <svg> element: the survey's station and its rovers.
+void WritePlan(io::XmlWriter& writer, const Survey& survey, const PlanRovers& rovers, const PlanStyle& style = {});
 
 // The plan as an SVG document of its own.
-std::string PlanSvg(const Survey& survey, const PlanStyle& style = {});
+std::string PlanSvg(const Survey& survey, const PlanRovers& rovers, const PlanStyle& style = {});
 
 }  // namespace gpsimport::drawings

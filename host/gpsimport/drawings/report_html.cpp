@@ -96,10 +96,6 @@ constexpr char kMarksCaption[] =
     "the station's table names: H is the orthometric height, the ellipsoidal height less the geoid's undulation N. "
     "None where PROJ gives no value.";
 
-// The most rovers whose baselines and ground marks the report lists: a browser still opens and
-// prints a file of that many rows, and a survey beyond it is read with the tools made for rows.
-constexpr std::size_t kListedRoversAtMost = 10000;
-
 // What stands in for the lists of a survey of more rovers.
 std::string NotListedText(std::size_t rovers) {
   return "The " + std::to_string(rovers) + " rovers are more than the " + std::to_string(kListedRoversAtMost) +
@@ -283,14 +279,14 @@ void WriteCheck(io::XmlWriter& w, const ReportFacts& facts) {
   }
 }
 
-void WriteBaselines(io::XmlWriter& w, const Survey& survey) {
-  Element(w, "h2", "Baselines (" + std::to_string(survey.baselines.size()) + ")");
-  if (survey.baselines.empty()) {
+void WriteBaselines(io::XmlWriter& w, const PlanRovers& rovers) {
+  Element(w, "h2", "Baselines (" + std::to_string(rovers.Count()) + ")");
+  if (rovers.Count() == 0) {
     Element(w, "p", "None.");
     return;
   }
-  if (survey.baselines.size() > kListedRoversAtMost) {
-    Element(w, "p", NotListedText(survey.baselines.size()));
+  if (rovers.Count() > kListedRoversAtMost) {
+    Element(w, "p", NotListedText(rovers.Count()));
     return;
   }
   w.Start("table");
@@ -301,7 +297,7 @@ void WriteBaselines(io::XmlWriter& w, const Survey& survey) {
               {"\u0394E (m)", true}, {"\u0394N (m)", true}, {"\u0394U (m)", true}, {"Antenna (m)", true},
               {"PDOP", true}});
   w.Start("tbody");
-  for (const survey::SurveyBaseline& b : survey.baselines) {
+  for (const survey::SurveyBaseline& b : rovers.Listed()) {
     w.Start("tr");
     NameCell(w, b.roverName);
     NameCell(w, b.roverCode);
@@ -317,8 +313,8 @@ void WriteBaselines(io::XmlWriter& w, const Survey& survey) {
 }
 
 // Each rover's ground mark in the grid and above the geoid, where the survey took them there.
-void WriteMarks(io::XmlWriter& w, const Survey& survey) {
-  if (survey.baselines.empty() || survey.baselines.size() > kListedRoversAtMost || !(survey.inGrid || survey.aboveGeoid)) {
+void WriteMarks(io::XmlWriter& w, const Survey& survey, const PlanRovers& rovers) {
+  if (rovers.Count() == 0 || rovers.Count() > kListedRoversAtMost || !(survey.inGrid || survey.aboveGeoid)) {
     return;
   }
   Element(w, "h2", "Rovers' ground marks");
@@ -330,7 +326,7 @@ void WriteMarks(io::XmlWriter& w, const Survey& survey) {
   if (survey.aboveGeoid) columns.insert(columns.end(), {{"H (m)", true}, {"N (m)", true}});
   HeadRow(w, columns);
   w.Start("tbody");
-  for (const survey::SurveyBaseline& b : survey.baselines) {
+  for (const survey::SurveyBaseline& b : rovers.Listed()) {
     w.Start("tr");
     NameCell(w, b.roverName);
     NameCell(w, b.roverCode);
@@ -350,7 +346,7 @@ void WriteMarks(io::XmlWriter& w, const Survey& survey) {
 
 }  // namespace
 
-std::string ReportHtml(const ReportFacts& facts, const Survey& survey, const PlanStyle& plan) {
+std::string ReportHtml(const ReportFacts& facts, const Survey& survey, const PlanRovers& rovers, const PlanStyle& plan) {
   io::XmlWriter w;
   w.Doctype("html");
   w.Start("html");
@@ -379,10 +375,10 @@ std::string ReportHtml(const ReportFacts& facts, const Survey& survey, const Pla
   w.Attribute("class", "plan");
   PlanStyle printed = plan;
   printed.printScale = false;
-  WritePlan(w, survey, printed);
+  WritePlan(w, survey, rovers, printed);
   w.EndWithTag();
-  WriteBaselines(w, survey);
-  WriteMarks(w, survey);
+  WriteBaselines(w, rovers);
+  WriteMarks(w, survey, rovers);
   w.EndWithTag();
   w.EndWithTag();
   return w.Finish();

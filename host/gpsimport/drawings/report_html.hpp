@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "drawings/plan_layout.hpp"
+#include "drawings/plan_rovers.hpp"
 #include "export_check.hpp"
 #include "survey/pdop_limit.hpp"
 #include "survey/survey.hpp"
@@ -30,7 +31,9 @@ struct ReportFacts {
   std::optional<survey::PdopLimit> pdop;  // the rovers left out for their PDOP, with --max-pdop
 };
 
-// The report, an HTML5 document that is XML as well (XHTML), in UTF-8, its plan in `plan`'s style.
-std::string ReportHtml(const ReportFacts& facts, const Survey& survey, const PlanStyle& plan = {});
+// The report of the survey and its rovers, an HTML5 document that is XML as well (XHTML), in UTF-8,
+// its plan in `plan`'s style.
+std::string ReportHtml(const ReportFacts& facts, const Survey& survey, const PlanRovers& rovers,
+                       const PlanStyle& plan = {});
 
 }  // namespace gpsimport::drawings

@@ -91,6 +91,17 @@ Baseline BaselineOf(const Origin& origin, const ImpGpsData& row, bool withEnd) {
   return b;
 }
 
+SurveyBaseline KeptBaseline(const ImpGpsData& row, const Baseline& baseline) {
+  SurveyBaseline kept{};
+  static_cast<Baseline&>(kept) = baseline;
+  kept.roverName = std::string(FieldText(row.roverName));
+  kept.roverCode = std::string(FieldText(row.roverCode));
+  kept.dx = row.deltaX, kept.dy = row.deltaY, kept.dz = row.deltaZ;
+  kept.antennaHeight = row.roverAntennaHeight;
+  kept.pdop = row.roverPdop;
+  return kept;
+}
+
 void SurveyMaker::TellAsked() {
   survey_.inGrid = coordinates_ && coordinates_->Projected();
   survey_.aboveGeoid = coordinates_ && coordinates_->Geoid();
@@ -123,15 +134,7 @@ const Baseline& SurveyMaker::Add(const ImpGpsData& row) {
     last_.mark = Lowered(last_.end, row.roverAntennaHeight);
     if (coordinates_) last_.markGrid = coordinates_->Of(last_.mark);
   }
-  if (needs_.baselines) {
-    SurveyBaseline& kept = survey_.baselines.emplace_back();
-    static_cast<Baseline&>(kept) = last_;
-    kept.roverName = std::string(FieldText(row.roverName));
-    kept.roverCode = std::string(FieldText(row.roverCode));
-    kept.dx = row.deltaX, kept.dy = row.deltaY, kept.dz = row.deltaZ;
-    kept.antennaHeight = row.roverAntennaHeight;
-    kept.pdop = row.roverPdop;
-  }
+  if (needs_.baselines) survey_.baselines.push_back(KeptBaseline(row, last_));
   return last_;
 }
 

@@ -108,6 +108,9 @@ struct SurveyBaseline : Baseline {
   double antennaHeight, pdop;              // the rover's, as handed to the grid
 };
 
+// The baseline of `row` kept with the row's own values.
+SurveyBaseline KeptBaseline(const ImpGpsData& row, const Baseline& baseline);
+
 struct Survey : SurveyHead {
   std::vector<SurveyBaseline> baselines;   // in the grid's order
   bool phaseCentre = false;                // the baselines end at the rovers' phase centres
