@@ -328,13 +328,13 @@ TEST(e2eReport, ASurveyOfMoreRoversThanItListsIsCut) {
   EXPECT_EQ(html.find("<table class=\"baselines\">"), std::string::npos);
 }
 
-// Past the rovers drawn each with their symbol and name, the plan shows the rest as shaded cells of
-// their density and says so in a line below the legend, in the report too; every rover counted in
+// More rovers than can be drawn each with their symbol and name are shown all as shaded cells of
+// their density, which a line below the legend says, in the report too; every rover counted in
 // the title, the legend and the report, in the station's frame and in a grid alike.
-TEST(e2ePlan, RoversPastTheListedAreShownAsADensity) {
+TEST(e2ePlan, MoreRoversThanCanBeListedAreAllShownAsADensity) {
   const std::string many = ManyRovers(10050).string();
   const char* const kDensityLine =
-      "50 rovers past the first 10000 drawn as shaded cells, darker where more lie; their names are not shown";
+      "10050 rovers, more than 10000 to draw each with its name, drawn as shaded cells, darker where more lie";
   const struct {
     const char* what;
     std::vector<std::string> options;
@@ -363,6 +363,9 @@ TEST(e2ePlan, RoversPastTheListedAreShownAsADensity) {
     const std::size_t density = svg.find("<g class=\"density\">");
     ASSERT_NE(density, std::string::npos);
     EXPECT_LT(svg.find("<rect", density), svg.find("</g>", density));
+    // No rover drawn each: no baseline, no name but the station's.
+    EXPECT_EQ(svg.find("class=\"baselines\""), std::string::npos);
+    EXPECT_EQ(TextsOf(svg, "labels"), std::vector<std::string>{"STAZ"});
     EXPECT_EQ(TextsOf(svg, "legend"), (std::vector<std::string>{"PALO (10050)", kDensityLine}));
     const std::string html = ReadWhole(report);
     for (const char* shown : {"<h2>Baselines (10050)</h2>", "The 10050 rovers are more than the 10000", kDensityLine}) {

@@ -84,23 +84,28 @@ Survey Station() {
   return survey;
 }
 
-TEST(PlanRovers, ListsTheFirstAndFoldsTheRestCountingEveryRover) {
+TEST(PlanRovers, ListsThemAllOrFoldsThemAllCountingEveryRover) {
   const Survey survey = Station();
-  PlanRovers rovers(survey);
-  const std::size_t past = 57;
-  for (std::size_t i = 0; i < kListedRoversAtMost + past; ++i) rovers.Add(Rover(static_cast<int>(i), i % 2 ? "PALO" : ""));
-  EXPECT_EQ(rovers.Count(), kListedRoversAtMost + past);
-  ASSERT_EQ(rovers.Listed().size(), kListedRoversAtMost);
-  EXPECT_EQ(rovers.Listed().back().roverName, "R" + std::to_string(kListedRoversAtMost - 1));
-  EXPECT_EQ(rovers.PastLocal().Placed(), past);
-  EXPECT_EQ(Total(rovers.PastLocal()), past);
-  EXPECT_EQ(rovers.CodeCounts().at("PALO") + rovers.Uncoded(), rovers.Count());
+  PlanRovers few(survey), many(survey);
+  for (std::size_t i = 0; i < kListedRoversAtMost; ++i) few.Add(Rover(static_cast<int>(i), i % 2 ? "PALO" : ""));
+  EXPECT_EQ(few.Count(), kListedRoversAtMost);
+  EXPECT_EQ(few.Listed().size(), kListedRoversAtMost);
+  EXPECT_EQ(few.LocalDensity().Placed(), 0u);
 
-  const PlanLayout plan = LayOutPlan(survey, rovers);
-  EXPECT_EQ(plan.rovers.size(), kListedRoversAtMost);
+  const std::size_t total = kListedRoversAtMost + 57;
+  for (std::size_t i = 0; i < total; ++i) many.Add(Rover(static_cast<int>(i), i % 2 ? "PALO" : ""));
+  EXPECT_EQ(many.Count(), total);
+  EXPECT_TRUE(many.Listed().empty());
+  EXPECT_EQ(many.LocalDensity().Placed(), total);
+  EXPECT_EQ(Total(many.LocalDensity()), total);
+  EXPECT_EQ(many.CodeCounts().at("PALO") + many.Uncoded(), many.Count());
+
+  const PlanLayout plan = LayOutPlan(survey, many);
+  EXPECT_TRUE(plan.rovers.empty());
+  EXPECT_TRUE(plan.roverLabels.empty());
   EXPECT_FALSE(plan.density.empty());
-  EXPECT_EQ(plan.densityText, "57 rovers past the first 10000 drawn as shaded cells, darker where more lie; their names are "
-                              "not shown");
+  EXPECT_EQ(plan.densityText, "10057 rovers, more than 10000 to draw each with its name, drawn as shaded cells, darker "
+                              "where more lie");
   const auto inFrame = [](const PlanBox& b) {
     return b.left >= kFrameLeft && b.right <= kFrameRight && b.top >= kFrameTop && b.bottom <= kFrameBottom &&
            b.left < b.right && b.top < b.bottom;

@@ -232,18 +232,18 @@ PlanBox LabelBox(double x, double y, TextAnchor anchor, std::size_t characters) 
 namespace {
 
 // Where the points lie in metres, east and north: in the grid at their ground marks where every
-// mark has a place in it, or else around the station in its local frame; the listed rovers each,
-// those past them by their density.
+// mark has a place in it, or else around the station in its local frame; the rovers each, or
+// where they are too many to list, by their density.
 struct PlanPositions {
   bool inGrid;
   PlanPoint station;
   std::vector<PlanPoint> rovers;
-  const DensityFold* past;
+  const DensityFold* density;
 };
 
 PlanPositions PositionsOf(const Survey& survey, const PlanRovers& rovers) {
   const bool inGrid = survey.inGrid && rovers.AllInGrid();
-  PlanPositions positions{inGrid, {0, 0}, {}, inGrid ? &*rovers.PastGrid() : &rovers.PastLocal()};
+  PlanPositions positions{inGrid, {0, 0}, {}, inGrid ? &*rovers.GridDensity() : &rovers.LocalDensity()};
   if (inGrid) positions.station = {survey.station->markGrid.easting, survey.station->markGrid.northing};
   positions.rovers.reserve(rovers.Listed().size());
   for (const survey::SurveyBaseline& b : rovers.Listed()) {
@@ -284,27 +284,27 @@ void SymboliseCodes(const PlanRovers& rovers, PlanLayout& plan) {
 }
 
 // What the line below the legend says of the rovers drawn as a density.
-std::string DensityText(const DensityFold& past) {
-  std::string text = std::to_string(past.Placed()) + " rovers past the first " + std::to_string(kListedRoversAtMost) +
-                     " drawn as shaded cells, darker where more lie; their names are not shown";
-  if (past.Unplaced() > 0) text += "; " + std::to_string(past.Unplaced()) + " more have no place to be drawn";
+std::string DensityText(const DensityFold& density) {
+  std::string text = std::to_string(density.Placed()) + " rovers, more than " + std::to_string(kListedRoversAtMost) +
+                     " to draw each with its name, drawn as shaded cells, darker where more lie";
+  if (density.Unplaced() > 0) text += "; " + std::to_string(density.Unplaced()) + " more have no place to be drawn";
   return text;
 }
 
 // The density's cells that hold rovers, in the drawing's pixels that `x` and `y` give of metres
 // east and north, within the frame: every rover lies inside it, a cell may reach beyond.
 template <class X, class Y>
-std::vector<PlanCell> DensityCells(const DensityFold& past, X x, Y y) {
+std::vector<PlanCell> DensityCells(const DensityFold& density, X x, Y y) {
   std::uint64_t fullest = 0;
   for (std::size_t row = 0; row < DensityFold::kSide; ++row) {
-    for (std::size_t column = 0; column < DensityFold::kSide; ++column) fullest = std::max(fullest, past.Count(column, row));
+    for (std::size_t column = 0; column < DensityFold::kSide; ++column) fullest = std::max(fullest, density.Count(column, row));
   }
   std::vector<PlanCell> cells;
-  const double side = 2 * past.HalfSide() / DensityFold::kSide;
-  const double west = past.CentreEast() - past.HalfSide(), south = past.CentreNorth() - past.HalfSide();
+  const double side = 2 * density.HalfSide() / DensityFold::kSide;
+  const double west = density.CentreEast() - density.HalfSide(), south = density.CentreNorth() - density.HalfSide();
   for (std::size_t row = 0; row < DensityFold::kSide; ++row) {
     for (std::size_t column = 0; column < DensityFold::kSide; ++column) {
-      const std::uint64_t count = past.Count(column, row);
+      const std::uint64_t count = density.Count(column, row);
       if (count == 0) continue;
       const double cellWest = west + static_cast<double>(column) * side, cellSouth = south + static_cast<double>(row) * side;
       const PlanBox box{std::max(x(cellWest), kFrame.left), std::max(y(cellSouth + side), kFrame.top),
@@ -335,10 +335,10 @@ PlanLayout LayOutPlan(const Survey& survey, const PlanRovers& rovers) {
     west = std::min(west, p.x), east = std::max(east, p.x);
     south = std::min(south, p.y), north = std::max(north, p.y);
   }
-  const DensityFold& past = *positions.past;
-  if (past.Placed() > 0) {
-    west = std::min(west, past.West()), east = std::max(east, past.East());
-    south = std::min(south, past.South()), north = std::max(north, past.North());
+  const DensityFold& density = *positions.density;
+  if (density.Placed() > 0) {
+    west = std::min(west, density.West()), east = std::max(east, density.East());
+    south = std::min(south, density.South()), north = std::max(north, density.North());
   }
   const double innerWidth = kFrameRight - kFrameLeft - 2 * kInset;
   const double innerHeight = kFrameBottom - kFrameTop - 2 * kInset;
@@ -361,9 +361,9 @@ PlanLayout LayOutPlan(const Survey& survey, const PlanRovers& rovers) {
   plan.rovers.reserve(positions.rovers.size());
   for (const PlanPoint& p : positions.rovers) plan.rovers.push_back({x(p.x), y(p.y)});
   SymboliseCodes(rovers, plan);
-  if (past.Placed() + past.Unplaced() > 0) {
-    plan.density = DensityCells(past, x, y);
-    plan.densityText = DensityText(past);
+  if (density.Placed() + density.Unplaced() > 0) {
+    plan.density = DensityCells(density, x, y);
+    plan.densityText = DensityText(density);
   }
   const std::size_t legendRows = (plan.legend.size() + kLegendColumns - 1) / kLegendColumns;
   plan.height = kPlanHeight + static_cast<double>(legendRows + (plan.densityText.empty() ? 0 : 1)) * kLegendRow;

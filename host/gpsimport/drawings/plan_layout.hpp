@@ -96,7 +96,7 @@ struct PlanStyle {
   bool printScale = true;
 };
 
-// A cell of the density of the rovers past those drawn each with its symbol: its box, within the
+// A cell of the density of the rovers too many to draw each with its symbol: its box, within the
 // frame, and its shade, above 0 and up to 1 for the fullest, growing with the log of its count.
 struct PlanCell {
   PlanBox box;
@@ -114,7 +114,7 @@ struct PlanLayout {
   std::vector<PlanPoint> rovers;           // one per baseline, in the survey's order
   std::vector<std::size_t> roverSymbols;   // and the symbol of each
   std::vector<PlanLegendEntry> legend;     // the codes' symbols, commonest first; none without rovers
-  // The rovers past the listed (PlanRovers), where there are some: their cells, and the line below
+  // The rovers' density where they are too many to list (PlanRovers): its cells, and the line below
   // the legend that says how many they are and that their names are not shown.
   std::vector<PlanCell> density;
   std::string densityText;

@@ -47,33 +47,42 @@ void DensityFold::Double() {
 
 PlanRovers::PlanRovers(const survey::SurveyHead& head)
     : allInGrid_(head.inGrid && head.station && Placed(head.station->markGrid)) {
-  if (allInGrid_) pastGrid_.emplace(WithinFarthest(head.station->markGrid.easting), WithinFarthest(head.station->markGrid.northing));
+  if (allInGrid_) gridDensity_.emplace(WithinFarthest(head.station->markGrid.easting), WithinFarthest(head.station->markGrid.northing));
 }
 
 void PlanRovers::Add(const ImpGpsData& row, const survey::Baseline& baseline) {
-  if (listed_.size() < kListedRoversAtMost) {
+  if (count_ < kListedRoversAtMost) {
     Add(survey::KeptBaseline(row, baseline));
-    return;
+  } else {
+    Pass(survey::FieldText(row.roverCode), baseline.east, baseline.north, baseline.markGrid);
   }
-  ++count_;
-  Tally(survey::FieldText(row.roverCode), baseline.markGrid);
-  Fold(baseline.east, baseline.north, baseline.markGrid);
 }
 
 void PlanRovers::Add(survey::SurveyBaseline rover) {
-  ++count_;
-  Tally(rover.roverCode, rover.markGrid);
-  if (listed_.size() < kListedRoversAtMost) {
+  if (count_ < kListedRoversAtMost) {
+    ++count_;
+    Tally(rover.roverCode, rover.markGrid);
     listed_.push_back(std::move(rover));
   } else {
-    Fold(rover.east, rover.north, rover.markGrid);
+    Pass(rover.roverCode, rover.east, rover.north, rover.markGrid);
   }
+}
+
+void PlanRovers::Pass(std::string_view code, double east, double north, const survey::GridPosition& markGrid) {
+  // One more than can be listed: those kept so far join the density, which then holds them all.
+  if (count_ == kListedRoversAtMost) {
+    for (const survey::SurveyBaseline& kept : listed_) Fold(kept.east, kept.north, kept.markGrid);
+    listed_ = {};
+  }
+  ++count_;
+  Tally(code, markGrid);
+  Fold(east, north, markGrid);
 }
 
 void PlanRovers::Tally(std::string_view code, const survey::GridPosition& markGrid) {
   if (!Placed(markGrid) && allInGrid_) {
     allInGrid_ = false;
-    pastGrid_.reset();
+    gridDensity_.reset();
   }
   if (code.empty()) {
     ++uncoded_;
@@ -87,8 +96,8 @@ void PlanRovers::Tally(std::string_view code, const survey::GridPosition& markGr
 }
 
 void PlanRovers::Fold(double east, double north, const survey::GridPosition& markGrid) {
-  pastLocal_.Add(WithinFarthest(east), WithinFarthest(north));
-  if (pastGrid_) pastGrid_->Add(WithinFarthest(markGrid.easting), WithinFarthest(markGrid.northing));
+  localDensity_.Add(WithinFarthest(east), WithinFarthest(north));
+  if (gridDensity_) gridDensity_->Add(WithinFarthest(markGrid.easting), WithinFarthest(markGrid.northing));
 }
 
 PlanRovers RoversOf(const survey::Survey& survey) {

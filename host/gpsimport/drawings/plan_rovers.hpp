@@ -1,5 +1,5 @@
 // The rovers a plan and a report draw, taken as the rows arrive in memory bounded whatever their
-// number: the first in full, those past them folded into a density of cells, counted exactly.
+// number: each in full while they are few enough to list, else all as a density of cells.
 #pragma once
 
 #include <algorithm>
@@ -66,9 +66,10 @@ private:
   double west_ = 0, east_ = 0, south_ = 0, north_ = 0;
 };
 
-// The rovers of a survey as the plan and the report draw them: the first kListedRoversAtMost kept
-// whole, in the grid's order; every one counted, by code (as many codes as that) and in the
-// density of the frames the plan may be drawn in.
+// The rovers of a survey as the plan and the report draw them: kept whole, in the grid's order,
+// while they are at most kListedRoversAtMost; past that every one of them, those kept before too,
+// folded into the density of the frames the plan may be drawn in, and none kept. Each is counted,
+// by code too (as many codes as that).
 class PlanRovers {
 public:
   // Around the station of `head`; without one (an import without rows) the rovers are none.
@@ -80,12 +81,12 @@ public:
   void Add(survey::SurveyBaseline rover);
 
   std::size_t Count() const { return count_; }
-  // The first rovers, all of them up to kListedRoversAtMost.
+  // Every rover, where they are at most kListedRoversAtMost; else none.
   const std::vector<survey::SurveyBaseline>& Listed() const { return listed_; }
-  // Those past the listed, in the station's local frame (metres east and north of it); in the
-  // grid too, where the survey is in one and the station has a place in it.
-  const DensityFold& PastLocal() const { return pastLocal_; }
-  const std::optional<DensityFold>& PastGrid() const { return pastGrid_; }
+  // Every rover, where they are more than that, in the station's local frame (metres east and
+  // north of it); in the grid too, where the survey is in one and the station has a place in it.
+  const DensityFold& LocalDensity() const { return localDensity_; }
+  const std::optional<DensityFold>& GridDensity() const { return gridDensity_; }
   // Whether every rover's ground mark has a place in the grid, where the survey is in one.
   bool AllInGrid() const { return allInGrid_; }
 
@@ -96,13 +97,15 @@ public:
   std::size_t Uncoded() const { return uncoded_; }
 
 private:
+  // A rover past those that can be listed.
+  void Pass(std::string_view code, double east, double north, const survey::GridPosition& markGrid);
   void Tally(std::string_view code, const survey::GridPosition& markGrid);
   void Fold(double east, double north, const survey::GridPosition& markGrid);
 
   std::size_t count_ = 0;
   std::vector<survey::SurveyBaseline> listed_;
-  DensityFold pastLocal_{0, 0};
-  std::optional<DensityFold> pastGrid_;
+  DensityFold localDensity_{0, 0};
+  std::optional<DensityFold> gridDensity_;
   bool allInGrid_;
   std::map<std::string, std::size_t, std::less<>> codeCounts_;
   std::size_t uncountedCodeRovers_ = 0, uncoded_ = 0;

@@ -32,7 +32,7 @@ enum class Shape { Dot, Square, Diamond, Triangle };
 constexpr std::array kShapes{Shape::Dot, Shape::Square, Shape::Diamond, Shape::Triangle};
 constexpr std::array kSymbolInks{"#1f4e99", "#d35400", "#2e8b57", "#8e44ad", "#8b5a2b", "#138d90"};
 constexpr char kOtherCodesInk[] = "#999999";
-// The density of the rovers past those drawn each: cells of one ink, from faint for the fewest to
+// The density of the rovers too many to draw each: cells of one ink, from faint for the fewest to
 // dark for the fullest, under the points and their names; the legend's sample at half way.
 constexpr char kDensityInk[] = "#34495e";
 constexpr double kFaintestShade = 0.12, kDarkestShade = 0.8, kSampleShade = 0.5;
