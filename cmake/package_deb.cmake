@@ -57,6 +57,17 @@ string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
 configure_file(packaging/changelog.in changelog)
 add_custom_command(OUTPUT changelog.gz COMMAND gzip -9nf -k changelog DEPENDS ${PROJECT_BINARY_DIR}/changelog
                    WORKING_DIRECTORY ${PROJECT_BINARY_DIR} VERBATIM)
-add_custom_target(package_changelog ALL DEPENDS changelog.gz)
-install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION /usr/share/doc/gpsimport COMPONENT debian EXCLUDE_FROM_ALL)
+# The user guide beside it, compressed as Debian keeps its documents.
+add_custom_command(OUTPUT README.md.gz
+  COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/README.md > README.md.gz
+  DEPENDS ${PROJECT_SOURCE_DIR}/README.md WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+add_custom_target(package_docs ALL DEPENDS changelog.gz README.md.gz)
+install(FILES ${PROJECT_BINARY_DIR}/changelog.gz ${PROJECT_BINARY_DIR}/README.md.gz DESTINATION /usr/share/doc/gpsimport
+        COMPONENT debian EXCLUDE_FROM_ALL)
+# Everything the package holds, which its test builds without the tests and the benchmarks.
+add_custom_target(deb_contents)
+add_dependencies(deb_contents gpsimport leica_rx1250xc man_page package_docs)
+# What lintian tells of the package and is meant, each with its reason.
+install(FILES packaging/gpsimport.lintian-overrides DESTINATION /usr/share/lintian/overrides RENAME gpsimport
+        COMPONENT debian EXCLUDE_FROM_ALL)
 include(CPack)

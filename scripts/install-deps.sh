@@ -1,20 +1,26 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and benchmarking need; safe to rerun.
+# `install-deps.sh run` installs only those that building and running the program need.
 set -euo pipefail
 
-packages=(
+# The program and the plug-in: the compiler and build tools, the libraries they link (SQLite for
+# the grid, OpenSSL's libcrypto for the SHA-256 by which a grid knows the exports it imported,
+# libxml2 for the plan, the report and the XML documents, PROJ for the national grids, ncurses for
+# the dialog on a terminal), CLI11 and RapidJSON, and help2man, which writes the man page.
+run_packages=(
   cmake ninja-build g++ pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev libgeographiclib-dev
-  libsqlite3-dev libcli11-dev libncurses-dev tmux valgrind
-  # The SHA-256 by which a grid knows the exports it imported: OpenSSL's libcrypto.
-  libssl-dev
+  libsqlite3-dev libssl-dev libxml2-dev libproj-dev libncurses-dev libcli11-dev rapidjson-dev help2man
+)
+
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev libgeographiclib-dev tmux valgrind
   # The plan and the report are written through libxml2; the tests read them with xmllint,
   # librsvg's renderer and a headless Chromium, the pictures through libpng, and the report
   # printed to PDF through poppler's pdftotext.
   libxml2-dev libxml2-utils librsvg2-bin chromium libpng-dev poppler-utils
   clang libclang-rt-14-dev
-  # The Debian package: its man page from the program's help, its dependencies, its checks.
-  help2man dpkg-dev lintian man-db
+  # The Debian package: Debian's build flags, its dependencies, its checks, its man page read.
+  dpkg-dev lintian man-db
   # The survey documents: GeoJSON through RapidJSON, KML and GPX through libxml2; the readers the
   # tests hand them to (GDAL, GPSBabel, xmllint, nlohmann's JSON parser).
   rapidjson-dev libxml2-dev gdal-bin gpsbabel libxml2-utils nlohmann-json3-dev
@@ -34,6 +40,12 @@ packages=(
   wine wine32:i386 wine64 fonts-wine xvfb x11-apps x11-utils imagemagick nsis
 )
 
+case ${1:-} in
+  run) packages=("${run_packages[@]}") ;;
+  "") packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [run]" >&2; exit 2 ;;
+esac
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -43,6 +55,9 @@ done
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
-dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386
+# Wine's 32-bit half comes from the i386 architecture, added only when it is wanted.
+if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $sudo dpkg --add-architecture i386
+fi
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

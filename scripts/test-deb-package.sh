@@ -18,12 +18,14 @@ if dpkg-query -W -f='${Status}' gpsimport 2>/dev/null | grep -q "installed"; the
 fi
 
 cmake --preset release
-cmake --build --preset release
+cmake --build --preset release --target deb_contents
 build=$PWD/build/release
 rm -f "$build"/gpsimport_*.deb
 (cd "$build" && cpack -G DEB)
 deb=$(echo "$build"/gpsimport_*_amd64.deb)
-lintian --fail-on error "$deb"
+# Every tag lintian tells, down to the pedantic ones, is either mended or justified in the package's
+# overrides (packaging/gpsimport.lintian-overrides); the hardening flags leave no hardening tag.
+lintian --pedantic -I --display-info --fail-on error,warning,info,pedantic "$deb"
 
 work=$(mktemp -d)
 cleanup() {
@@ -43,11 +45,26 @@ cmp "$work/expected.csv" "$work/installed.csv"
 [ "$(/usr/bin/gpsimport --version)" = "gpsimport $(sed -n 's/^Version: //p' <(dpkg-deb -f "$deb"))" ]
 
 man -w gpsimport | grep -qx /usr/share/man/man1/gpsimport.1.gz
+# The man page renders without a warning, with a section for each command and the exit status.
+[ -z "$(MANWIDTH=80 man --warnings -l /usr/share/man/man1/gpsimport.1.gz 2>&1 >/dev/null)" ]
+for section in SYNOPSIS IMPORT CHECK GRID "OUTPUT FORMATS" "EXIT STATUS" FILES EXAMPLES; do
+  MANWIDTH=80 man -l /usr/share/man/man1/gpsimport.1.gz 2>/dev/null | grep -qx "$section"
+done
 
 # The completion, as bash loads it, offers both commands after the program's name.
 offered=$(bash -c 'source /usr/share/bash-completion/completions/gpsimport
   COMP_WORDS=(gpsimport ""); COMP_CWORD=1; _gpsimport gpsimport "" gpsimport; echo "${COMPREPLY[*]}"')
 [[ " $offered " == *" import "* && " $offered " == *" check "* ]] || { echo "completion offered: $offered" >&2; exit 1; }
+# After --station it offers the points of the export on the line, as the program lists them, past
+# the options before it and their values; and those of them that begin as the word does.
+example=/usr/share/doc/gpsimport/examples/cantiere_nord.txt
+stations() {
+  bash -c 'source /usr/share/bash-completion/completions/gpsimport
+    COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _gpsimport gpsimport "" ""; printf "%s\n" "${COMPREPLY[@]}"' \
+    completion "$@" | sort
+}
+[ "$(stations gpsimport import --format csv "$example" --station "")" = "$(/usr/bin/gpsimport check --names "$example" | sort)" ]
+[ "$(stations gpsimport import "$example" --reference phase --station BASE)" = BASE_NORD ]
 
 $sudo apt-get purge -y -qq gpsimport
 left=0

@@ -119,7 +119,8 @@ std::string Distance(double d) {
 
 class Checker {
 public:
-  Checker(const FindingSink& sink, const CheckLimits& limits) : sink_(sink), limits_(limits) {}
+  Checker(const FindingSink& sink, const CheckLimits& limits, const NameSink& names)
+      : sink_(sink), nameSink_(names), limits_(limits) {}
   // `wholeFile`: the line is the file's first and last.
   void Read(const ExportLine& line, bool wholeFile);
   // Once every line is read: what the file as a whole lacks.
@@ -142,6 +143,7 @@ private:
   void CheckBaseline(const PointGps& record);
 
   const FindingSink& sink_;
+  const NameSink& nameSink_;
   CheckSummary summary_;
   // The line being judged and its findings, handed on once it is judged; the findings' room is
   // kept from line to line.
@@ -218,6 +220,7 @@ void Checker::Read(const ExportLine& line, bool wholeFile) {
     if (current_.kind == LineKind::Station) station_ = Station{kept ? kept->name : record.name, point};
     // A record the import drops has no baseline.
     else if (!kept) CheckBaseline(record);
+    if (!kept && nameSink_) nameSink_(record.name);
   }
   if (!current_.findings.empty()) sink_(current_);
 }
@@ -548,8 +551,9 @@ void FirstFindings::Take(const LineFindings& l) {
   kept += taken;
 }
 
-CheckSummary CheckExport(std::istream& input, const FindingSink& sink, const CheckLimits& limits) {
-  Checker checker(sink, limits);
+CheckSummary CheckExport(std::istream& input, const FindingSink& sink, const CheckLimits& limits,
+                         const NameSink& names) {
+  Checker checker(sink, limits, names);
   ExportLine line;
   std::uint32_t lineCount = 0;
   for (;;) {

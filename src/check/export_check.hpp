@@ -84,6 +84,9 @@ struct CheckSummary {
 // Takes the findings of each line with findings as soon as the line is judged, in file order,
 // then those of the file as a whole; the reference is valid during the call only.
 using FindingSink = std::function<void(const LineFindings&)>;
+// Takes the name of each point the import keeps, as the reader gives it, when its first record
+// is read: the names the import's dialog offers as the station, in file order.
+using NameSink = std::function<void(const char* name)>;
 
 // The first findings of a check, in file order and grouped by line as found, and how many more
 // there were: as many as a person reads through in a report, whatever the file holds.
@@ -110,4 +113,6 @@ struct CheckLimits {
 // lines nor with the findings. A read error stops the check and sets badbit on `input`.
 // Each rover is measured from the station line nearest above it (an export may hold several
 // set-ups, each station line before its rovers); rovers above every station line are not.
-CheckSummary CheckExport(std::istream& input, const FindingSink& sink, const CheckLimits& limits = {});
+// Each point's name goes to `names`, when given.
+CheckSummary CheckExport(std::istream& input, const FindingSink& sink, const CheckLimits& limits = {},
+                         const NameSink& names = {});

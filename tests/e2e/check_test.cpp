@@ -370,6 +370,8 @@ TEST(e2eCheck, UsageErrorsAndHelp) {
       {{"check", kEveryProblem, "--max-baseline", "0"}, 2},
       {{"check", kEveryProblem, "--max-baseline", "1e5"}, 2},
       {{"check", kEveryProblem, "--max-baseline", "inf"}, 2},
+      // The names are printed instead of the findings, in no format of theirs.
+      {{"check", kEveryProblem, "--names", "--format", "json"}, 2},
       {{"check", "--help"}, 0},
   };
   for (const Case& c : cases) {
@@ -377,6 +379,33 @@ TEST(e2eCheck, UsageErrorsAndHelp) {
     EXPECT_TRUE(child::EndedWith(Gpsimport(c.args), c.status));
   }
   EXPECT_NE(Gpsimport({"check", "--help"}).out.find("--format"), std::string::npos);
+}
+
+// The names that --names lists, which the shell's completion offers after --station, are the
+// points the import's dialog lists, in its order, and each is one that --station takes.
+TEST(e2eCheck, NamesAreThePointsTheImportOffersAsTheStation) {
+  for (const char* fixture : {"station_and_two_rovers.txt", "duplicate_names.txt", "case_differing_names.txt",
+                              "latin1_names.txt", "unreadable_points.txt", "two_records_on_one_line.txt",
+                              "check_every_problem.txt"}) {
+    SCOPED_TRACE(fixture);
+    const Outcome listed = Gpsimport({"check", "--names", Fixture(fixture)});
+    ASSERT_TRUE(child::EndedWith(listed, 0));
+    std::vector<std::string> names;
+    std::istringstream lines(listed.out);
+    for (std::string name; std::getline(lines, name);) names.push_back(name);
+    ASSERT_FALSE(names.empty());
+    // Asked for a point it lacks, the import names the first ten points its dialog lists.
+    constexpr std::size_t kNamed = 10;
+    std::string expected = "; the points read are ";
+    for (std::size_t i = 0; i < std::min(kNamed, names.size()); ++i) expected += (i ? ", " : "") + names[i];
+    expected += (names.size() > kNamed ? ", ..." : "") + std::string(" (") + std::to_string(names.size()) + " in all)";
+    const Outcome refused = Gpsimport({"import", Fixture(fixture), "--station", "NO SUCH POINT"});
+    EXPECT_NE(refused.err.find(expected), std::string::npos) << refused.err;
+    for (const std::string& name : names) {
+      EXPECT_TRUE(child::EndedWith(Gpsimport({"import", Fixture(fixture), "--station", name, "--format", "csv"}), 0))
+          << name;
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -144,12 +144,27 @@ private:
   std::string entry_;
 };
 
+// The names of the points read from `input`, one a line.
+Outcome ListNames(const io::ExportInput& source, std::istream& input, const CheckLimits& limits) {
+  std::string shown;
+  CheckExport(input, [](const LineFindings&) {}, limits, [&](const char* name) {
+    shown.clear();
+    AppendTerminalText(shown, name);
+    std::cout << shown << '\n';
+  });
+  std::cout.flush();
+  if (source.ReadError()) return Failed(*source.ReadError());
+  if (!std::cout) return Failed("cannot write the names to the standard output");
+  return Outcome(Outcome::Kind::Checked);
+}
+
 }  // namespace
 
 Outcome RunCheckCommand(const std::string& exportFile, CheckFormat format, const CheckLimits& limits) {
   io::ExportInput source(exportFile);
   if (source.Problem()) return Failed(*source.Problem());
   std::istream input(&source);
+  if (format == CheckFormat::Names) return ListNames(source, input, limits);
   std::unique_ptr<FindingsOutput> output;
   if (format == CheckFormat::Json) output = std::make_unique<JsonOutput>(std::cout);
   else output = std::make_unique<TableOutput>(std::cout);

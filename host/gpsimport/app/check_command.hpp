@@ -11,11 +11,13 @@
 
 namespace gpsimport::app {
 
-enum class CheckFormat { Table, Json };
+// Names: instead of the findings, the names of the points the import reads, one a line, as a
+// terminal shows them: the names --station takes, which the shell's completion offers.
+enum class CheckFormat { Table, Json, Names };
 
 // Checks `exportFile` ("-" for the standard input), read once. Prints the findings and the
 // summary on stdout, and gives whether it found a warning (titles and empty lines are only
-// noted), or why it could not check.
+// noted), or why it could not check. Of Names, whatever the findings, that it listed them.
 Outcome RunCheckCommand(const std::string& exportFile, CheckFormat format, const CheckLimits& limits);
 
 // For the import: the check's `summary` of `source`, pointing to `gpsimport check`, when it

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -47,7 +48,7 @@ CLI::Validator PositiveNumberCheck(std::string name, std::string meaning) {
         double value;
         return PositiveNumber(text, value) ? std::string() : name + " is " + meaning + ", a positive number in decimals: " + text;
       },
-      name);
+      "", name);
 }
 
 // --max-baseline, of the check and of the import, whose notice counts the check's warnings.
@@ -74,6 +75,40 @@ std::string OptionOf(const formats::OutputKind& kind) {
                                                                    : std::string("--format ") + kind.name;
 }
 
+// `choices` as an option's value is written in a usage line: "ground|phase".
+std::string Alternatives(const std::vector<std::string>& choices) {
+  std::string text;
+  for (const std::string& choice : choices) text += (text.empty() ? "" : "|") + choice;
+  return text;
+}
+
+// An option's choices: the value must be one of them, and the help shows them as its value.
+CLI::Validator OneOf(const std::vector<std::string>& choices) {
+  // The help names the choices as the value; the check adds no description of its own to them.
+  return CLI::IsMember(choices).description("");
+}
+
+// The help as people read it: an option's names as "-h, --help", its value by its name alone
+// (NAME, ground|phase), never the parser's type or "REQUIRED", and its default told in its
+// description.
+class HelpFormatter : public CLI::Formatter {
+public:
+  std::string make_option_name(const CLI::Option* option, bool positional) const override {
+    std::string names = CLI::Formatter::make_option_name(option, positional);
+    for (std::size_t comma = names.find(','); comma != std::string::npos; comma = names.find(',', comma + 2)) {
+      names.insert(comma + 1, " ");
+    }
+    return names;
+  }
+  std::string make_option_opts(const CLI::Option* option) const override {
+    return option->get_positional() || option->get_type_size() == 0 ? std::string() : " " + option->get_type_name();
+  }
+  std::string make_option_desc(const CLI::Option* option) const override {
+    const std::string& value = option->get_default_str();
+    return option->get_description() + (value.empty() ? "" : " (default: " + value + ")");
+  }
+};
+
 #if defined(_WIN32)
 constexpr const char* kInterruptions = "";  // the console ends the program on Ctrl-C
 #else
@@ -88,6 +123,7 @@ std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(
                "leica_rx1250xc plug-in: one row per rover, with its baseline from the chosen reference station."};
   app.footer(std::string("Run `gpsimport import --help`, `gpsimport check --help`") +
              (GridDatabasesAvailable() ? " or `gpsimport grid --help`" : "") + " for each command's options.");
+  app.formatter(std::make_shared<HelpFormatter>());
   app.set_version_flag("--version", "gpsimport " GPSIMPORT_VERSION);
   app.require_subcommand(1);
   // An argument starting with "/" is a path on every platform, never an option in Windows' style.
@@ -107,7 +143,8 @@ std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(
                       ->type_name("NAME");
   import->add_option("--reference", reference, "End of the baselines on the rovers: ground (\"punto a terra\") or "
                                                "phase (\"centro di fase\")")
-      ->check(CLI::IsMember({"ground", "phase"}))
+      ->type_name("ground|phase")
+      ->check(OneOf({"ground", "phase"}))
       ->capture_default_str();
   import->add_flag("--cancel", options.cancel, "Answer the dialog with Annulla: nothing is imported");
   auto* preview = import->add_option("--preview", previewRows, "Preview import: read at most N lines, store nothing")
@@ -118,7 +155,7 @@ std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(
                             return DecimalCount(text, n) ? std::string() : "N is a count of lines in decimal digits, "
                                                                            "at most 4294967295: " + text;
                           },
-                          "N"));
+                          "", "N"));
   auto* pdopLimit = import->add_option("--max-pdop", maxPdop, "Leave out of the grid and every output the rovers "
                                                                 "whose PDOP is above X, or not a PDOP at all")
                        ->type_name("X")
@@ -150,7 +187,8 @@ std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(
   import->add_option("--format", format,
                      "How the rows are printed: " + Choices(rowFormats) + "; or the survey as one document: " +
                          Choices(documentFormats))
-      ->check(CLI::IsMember(formats))
+      ->type_name(Alternatives(formats))
+      ->check(OneOf(formats))
       ->capture_default_str();
   const std::map<std::string, formats::Features> kFeatures{
       {"all", formats::Features::All}, {"points", formats::Features::Points}, {"baselines", formats::Features::Baselines}};
@@ -160,7 +198,8 @@ std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(
                          "Which features --format " + Choices(featureFormats) +
                              " writes: all, or the station and the rovers alone (points), or the baselines alone "
                              "(baselines), as a GIS layer of one geometry takes them")
-          ->check(CLI::IsMember({"all", "points", "baselines"}))
+          ->type_name("all|points|baselines")
+          ->check(OneOf({"all", "points", "baselines"}))
           ->capture_default_str();
   auto* wideOption = import->add_flag(
       "--wide", options.wide,
@@ -190,7 +229,7 @@ std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(
                                       ? std::string()
                                       : "KEY=VALUE is a field of the report's header, a key before its '=': " + text;
                          },
-                         "KEY=VALUE"));
+                         "", "KEY=VALUE"));
   bool noBaselines = false;
   import->add_flag("--no-baselines", noBaselines, "Leave the baselines out of the plan of --plot and --report: "
                                                         "the points alone, where a dense site's rays would hide them");
@@ -211,9 +250,14 @@ std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(
   std::string checkFormat = "table";
   CLI::App* check = app.add_subcommand("check", "Check an export file line by line, as the plug-in reads it");
   check->add_option("EXPORT_FILE", checkFile, "The controller's ASCII export; - for the standard input")->required()->type_name("FILE");
-  check->add_option("--format", checkFormat, "How the findings are printed: table or json")
-      ->check(CLI::IsMember({"table", "json"}))
-      ->capture_default_str();
+  auto* checkFormatOption = check->add_option("--format", checkFormat, "How the findings are printed: table or json")
+                                ->type_name("table|json")
+                                ->check(OneOf({"table", "json"}))
+                                ->capture_default_str();
+  bool names = false;
+  check->add_flag("--names", names, "Print instead the names of the points the import reads, one a line: those "
+                                    "--station of import takes")
+      ->excludes(checkFormatOption);
   AddMaxBaseline(*check, maxBaseline);
   check->footer("Tells what an import would pass over, cut, misread or drop, and the blunders a survey may hide: a "
                 "rover at the station, a baseline longer than --max-baseline, one name for two points. Ends with a "
@@ -237,7 +281,7 @@ std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(
               std::uint32_t n;
               return DecimalCount(text, n) ? std::string() : "ID is an import's number, as the list gives it: " + text;
             },
-            "ID"));
+            "", "ID"));
     grid->footer("Without --remove, lists each import: its id, when it was made, its station, reference and rows, "
                  "and its export; and the rows of no import, kept before the grid recorded its imports.\n"
                  "Exit status: 0 listed or removed, 2 error.");
@@ -263,7 +307,8 @@ std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(
   CheckLimits limits;
   PositiveNumber(maxBaseline, limits.longestBaseline);
   if (check->parsed()) {
-    return CheckOptions{checkFile, checkFormat == "json" ? CheckFormat::Json : CheckFormat::Table, limits};
+    const CheckFormat shape = names ? CheckFormat::Names : checkFormat == "json" ? CheckFormat::Json : CheckFormat::Table;
+    return CheckOptions{checkFile, shape, limits};
   }
   if (grid && grid->parsed()) {
     if (gridOptions.gridPath.empty()) return Failed("GRID names no file: its name is empty");
