@@ -8,7 +8,8 @@ picture=${1:-docs/dialog.png}
 caption="-- Impostazioni import --"
 
 scripts/install-deps.sh
-cmake --preset windows-i686 >/dev/null
+libraries=$(scripts/build-windows-libraries.sh windows-i686)
+cmake --preset windows-i686 -DGPSIMPORT_WINDOWS_LIBRARIES="$libraries" >/dev/null
 cmake --build --preset windows-i686 --target gpsimport
 source scripts/windows-session.sh
 start_windows_session

@@ -46,15 +46,56 @@ case ${1:-} in
   *) echo "usage: $0 [run]" >&2; exit 2 ;;
 esac
 
+# The Windows builds' libraries are cross-built from Debian's source packages
+# (scripts/build-windows-libraries.sh): each enabled deb stanza of apt's deb822 sources gets a
+# deb-src twin (the same stanza, its type changed: same URIs, suites, components and key) where
+# none is there yet. Prints whether it wrote any.
+add_source_stanzas() {
+  local added=/etc/apt/sources.list.d/gpsimport-deb-src.sources
+  local sources=(/etc/apt/sources.list.d/*.sources)
+  [ -e "${sources[0]}" ] || return 0
+  local stanzas
+  stanzas=$(awk '
+    # A stanza ends at a blank line or at the end of its file; continuation lines (a key given
+    # inline) are kept as they are.
+    function flush() {
+      key = uris "|" suites "|" components
+      if (enabled && types ~ /(^| )deb-src( |$)/) have[key] = 1
+      if (enabled && types ~ /(^| )deb( |$)/) { wanted[key] = 1; twin[key] = text }
+      types = uris = suites = components = text = ""; enabled = 1
+    }
+    BEGIN { enabled = 1 }
+    FNR == 1 { flush() }
+    /^[ \t]*$/ { flush(); next }
+    /^#/ { next }
+    {
+      line = $0; field = tolower($1); value = $0; sub(/^[^:]*:[ \t]*/, "", value)
+      if (field == "types:") { types = value; line = "Types: deb-src" }
+      else if (field == "uris:") uris = value
+      else if (field == "suites:") suites = value
+      else if (field == "components:") components = value
+      else if (field == "enabled:" && tolower(value) == "no") enabled = 0
+      text = text line "\n"
+    }
+    END { flush(); for (key in wanted) if (!(key in have)) printf "\n%s", twin[key] }
+  ' "${sources[@]}")
+  [ -n "$stanzas" ] || return 0
+  printf '# deb-src twins of the deb stanzas, for the Windows builds'"'"' libraries (scripts/install-deps.sh).\n%s\n' "$stanzas" | $sudo tee -a "$added" >/dev/null
+  echo added
+}
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+# Only the tests build for Windows.
+if [ "${1:-}" != run ] && [ -n "$(add_source_stanzas)" ]; then $sudo apt-get update -qq; fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
 # Wine's 32-bit half comes from the i386 architecture, added only when it is wanted.
 if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   $sudo dpkg --add-architecture i386

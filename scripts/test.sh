@@ -18,7 +18,9 @@ scripts/fuzz.sh --smoke
 source scripts/windows-session.sh
 start_windows_session
 for preset in windows-i686 windows-x64; do
-  cmake --preset "$preset"
+  # SQLite, libxml2 and PROJ for the target, built from Debian's sources once and then reused.
+  libraries=$(scripts/build-windows-libraries.sh "$preset")
+  cmake --preset "$preset" -DGPSIMPORT_WINDOWS_LIBRARIES="$libraries"
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
