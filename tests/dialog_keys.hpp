@@ -6,8 +6,8 @@ namespace dialog_keys {
 
 // The names the dialog lists, in this order (those of tests/fixtures/station_and_two_rovers.txt).
 // It opens on the first with "punto a terra" checked and the focus in the list. Its controls in
-// tab order: the list, OK, Annulla, then the reference's radio group, "centro di fase" before
-// "punto a terra" in the template although drawn right of it.
+// tab order: the list, OK, Annulla, then the reference's radio group: its group box, then
+// "centro di fase" before "punto a terra" in the template although drawn right of it.
 inline constexpr const char* kNames[] = {"STAZ", "R1", "R2"};
 
 enum class Ending { Ok, Annulla };
@@ -28,11 +28,12 @@ inline constexpr Case kCases[] = {
     {"BTab BTab Space", Ending::Annulla, nullptr, {}},                          // the group once, then Annulla
     {"BTab Left Enter", Ending::Ok, "STAZ", Reference::PhaseCentre},  // Shift-Tab from the list lands on the checked button
     {"Tab Tab Tab Left Tab BTab Enter", Ending::Ok, "STAZ", Reference::PhaseCentre},  // back at the checked one
-    // The arrows move inside the group, checking as they go, and wrap at its ends.
+    // The arrows move inside the group, checking as they go. The group starts at its group box,
+    // which an arrow past either end of the buttons reaches: it checks nothing.
     {"Tab Tab Tab Left Tab BTab Right Enter", Ending::Ok, "STAZ", Reference::GroundPoint},
-    {"BTab Right Enter", Ending::Ok, "STAZ", Reference::PhaseCentre},
-    {"BTab Up Up Enter", Ending::Ok, "STAZ", Reference::GroundPoint},
-    {"BTab Down Down Down Enter", Ending::Ok, "STAZ", Reference::PhaseCentre},
+    {"BTab Left Right Enter", Ending::Ok, "STAZ", Reference::GroundPoint},
+    {"BTab Right Enter", Ending::Ok, "STAZ", Reference::GroundPoint},
+    {"BTab Up Up Enter", Ending::Ok, "STAZ", Reference::PhaseCentre},
     // The list's arrows choose at once and stop at its ends.
     {"Down Enter", Ending::Ok, "R1", Reference::GroundPoint},
     {"Down Down Down Up Enter", Ending::Ok, "R1", Reference::GroundPoint},
