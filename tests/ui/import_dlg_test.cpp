@@ -236,13 +236,19 @@ public:
                               GetModuleHandleA(nullptr), nullptr);
     SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   }
-  // Stale messages of a finished run, posted to this window, go with it.
-  ~Typist() { DestroyWindow(window_); }
+  // Stale messages of a finished run, posted to this window, go with it; Shift is let go.
+  ~Typist() {
+    DestroyWindow(window_);
+    HoldShift(false);
+  }
   Typist(const Typist&) = delete;
   Typist& operator=(const Typist&) = delete;
 
   // Called from the dialog's responder: the first key goes once the dialog has the focus.
-  void Start() { PostMessageA(window_, kTypeNext, 0, 0); }
+  void Start(HWND dialog) {
+    dialog_ = dialog;
+    PostMessageA(window_, kTypeNext, 0, 0);
+  }
   // The keys not typed: the dialog ended before them.
   std::size_t Untyped() const { return keys_.size() - typed_; }
 
@@ -262,13 +268,20 @@ private:
       return;
     }
     if (typed_ == keys_.size()) return;
+    // Wine takes the X server's word on which window is active, and an earlier dialog's going
+    // can deactivate this one after it has opened; a person would click on it again, which
+    // gives the focus back to the control that had it.
+    if (GetActiveWindow() != dialog_ || GetFocus() == nullptr) {
+      SetActiveWindow(dialog_);
+      PostMessageA(window_, kTypeNext, 0, 0);
+      return;
+    }
     const std::string& name = keys_[typed_++];
     const bool shift = name == "BTab";
     HoldShift(shift);
     const UINT key = VirtualKey(shift ? "Tab" : name);
     const UINT scanCode = MapVirtualKeyA(key, MAPVK_VK_TO_VSC);
     const HWND focus = GetFocus();
-    ASSERT_NE(focus, nullptr) << "no window has the focus for " << name;
     const LPARAM down = 1 | static_cast<LPARAM>(scanCode) << 16;
     constexpr LPARAM kReleased = static_cast<LPARAM>(0xC0000000u);  // was down, is being released
     PostMessageA(focus, WM_KEYDOWN, key, down);
@@ -299,6 +312,7 @@ private:
   std::vector<std::string> keys_;
   std::size_t typed_ = 0;
   HWND window_;
+  HWND dialog_ = nullptr;
 };
 
 // The keys of the terminal dialog's table, typed into the system's dialog, end it alike.
@@ -311,7 +325,7 @@ TEST_F(ImportDlgTest, KeysTypedGiveWhatTheyGiveOnTheTerminal) {
     typedInto.names.Select(0);
     Typist typist(c.keys);
     ImportDlg dialog(&parent, &typedInto, IDD_IMPORT_SETTINGS, &module);
-    SetModalResponder([&typist](TDialog&) { typist.Start(); });
+    SetModalResponder([&typist](TDialog& d) { typist.Start(d.GetHandle()); });
     const int result = dialog.Execute();
     SetModalResponder(nullptr);
     EXPECT_EQ(typist.Untyped(), 0u) << "the dialog ended before the last key";
