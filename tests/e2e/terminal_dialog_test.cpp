@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "child_process.hpp"
+#include "dialog_keys.hpp"
 
 namespace {
 
@@ -238,29 +240,26 @@ TEST(TerminalDialog, DocumentsSayThePhaseCentreChosenInTheDialog) {
 }
 
 // Tab and Shift-Tab as on the desktop: list, OK, Annulla, then the reference's radio group as one
-// stop, taken at its checked button, the arrows moving inside it.
+// stop, taken at its checked button, the arrows moving inside it; the same keys, in the same
+// table, give the same on Windows (tests/ui).
 TEST(TerminalDialog, ARadioGroupIsOneTabStopAtItsCheckedButton) {
-  struct Keys {
-    const char* keys;
-    int status;
-    const char* antennaHeight;  // the first rover's, as the reference chosen gives it
-  };
-  const Keys cases[] = {
-      {"Tab Tab Tab Tab Tab Space", 0, "0"},            // the group once, the list, then OK pressed
-      {"BTab BTab Space", 1, nullptr},                  // the group once, then Annulla pressed
-      {"Tab Tab Tab Left Tab BTab Right Enter", 0, "0"},  // back at "centro di fase", checked; Right wraps
-      {"Tab Tab Tab Left Tab BTab Enter", 0, "1.8"},      // "centro di fase" stays checked
-  };
-  for (const Keys& c : cases) {
+  using namespace dialog_keys;
+  // Each rover's antenna height as the CSV gives it when the deltas end at its phase centre.
+  const std::map<std::string, std::string> kAntennaHeights = {{"STAZ", "1.5"}, {"R1", "1.8"}, {"R2", "2"}};
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.keys);
     Terminal term(Quote(kExport) + " --format csv", 80, 24);
     ASSERT_TRUE(term.Shows("-- Impostazioni import --"));
     term.Send(c.keys);
-    ASSERT_EQ(term.Status(), c.status) << term.Errors();
-    if (c.antennaHeight) {
-      const auto rows = Rows(term.Output());
-      ASSERT_EQ(rows.size(), 3u) << term.Output();
-      EXPECT_EQ(Field(rows, 1, "roverAntennaHeight"), c.antennaHeight);
+    ASSERT_EQ(term.Status(), c.ending == Ending::Ok ? 0 : 1) << term.Errors();
+    if (c.ending == Ending::Annulla) continue;
+    const auto rows = Rows(term.Output());
+    ASSERT_EQ(rows.size(), std::size(kNames)) << term.Output();
+    EXPECT_EQ(Field(rows, 1, "stationName"), c.station);
+    for (std::size_t row = 1; row < rows.size(); ++row) {
+      const std::string rover = Field(rows, row, "roverName");
+      EXPECT_EQ(Field(rows, row, "roverAntennaHeight"),
+                c.reference == Reference::PhaseCentre ? kAntennaHeights.at(rover) : "0") << rover;
     }
   }
 }

@@ -70,11 +70,22 @@ TEST(TemplateItems, ARadioGroupRunsFromItsGroupStyleToTheNext) {
   const DialogTemplate dlg = {1, 0, 0, "", "x", 8, "MS Sans Serif", 0, 0, 64, 64, items, 8};
   const struct {
     std::size_t item;
-    std::vector<std::size_t> group;
+    std::vector<std::size_t> group;  // its radio buttons
+    std::vector<std::size_t> items;  // all its items, where the arrows move
   } cases[] = {
-      {0, {0}}, {1, {2, 3}}, {2, {2, 3}}, {3, {2, 3}}, {4, {2, 3}}, {5, {2, 3}}, {6, {6, 7}}, {7, {6, 7}},
+      {0, {0}, {0}},
+      {1, {2, 3}, {1, 2, 3, 4, 5}},
+      {2, {2, 3}, {1, 2, 3, 4, 5}},
+      {3, {2, 3}, {1, 2, 3, 4, 5}},
+      {4, {2, 3}, {1, 2, 3, 4, 5}},
+      {5, {2, 3}, {1, 2, 3, 4, 5}},
+      {6, {6, 7}, {6, 7}},
+      {7, {6, 7}, {6, 7}},
   };
-  for (const auto& c : cases) EXPECT_EQ(RadioGroup(dlg, c.item), c.group) << "item " << c.item;
+  for (const auto& c : cases) {
+    EXPECT_EQ(RadioGroup(dlg, c.item), c.group) << "item " << c.item;
+    EXPECT_EQ(Group(dlg, c.item), c.items) << "item " << c.item;
+  }
 }
 
 }  // namespace

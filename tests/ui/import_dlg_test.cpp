@@ -9,7 +9,11 @@
 #include "import_dlg.hpp"
 #include "module.hpp"
 #if defined(_WIN32)
+#include <sstream>
+#include <vector>
+
 #include "dialog/window_classes.hpp"
+#include "dialog_keys.hpp"
 using namespace gpsimport::dialog;
 #endif
 
@@ -205,6 +209,134 @@ TEST_F(ImportDlgTest, EndedByTheButtonsOrTheKeysOkCopiesBackAndTheRestCopiesNoth
     EXPECT_EQ(data.names.GetSelIndex(), copied ? 2 : 0);
     EXPECT_EQ(data.groundPointWord, copied ? 0 : 1);
     EXPECT_EQ(data.phaseCentreWord, copied ? 1 : 0);
+  }
+}
+
+// Types keys into the running dialog one at a time, as a person's keystrokes arrive: each as
+// WM_KEYDOWN and WM_KEYUP posted to the window that has the focus when it is typed, taken by the
+// dialog's own modal loop, so that IsDialogMessage moves the focus on Tab and the arrows, and the
+// loop's TranslateMessage makes the WM_CHAR of a key that the dialog manager leaves to the control.
+// The next key goes once the thread's queue holds no keyboard message. Shift is held for
+// Shift-Tab by the thread's keyboard state, which IsDialogMessage reads through GetKeyState.
+// SendInput is not used: it types into whatever window X gives the keyboard to, which on a
+// screen without a window manager need not be the dialog.
+class Typist {
+public:
+  explicit Typist(const std::string& keys) {
+    std::istringstream in(keys);
+    for (std::string key; in >> key;) keys_.push_back(key);
+    static const ATOM windowClass = [] {
+      WNDCLASSA c{};
+      c.lpfnWndProc = Procedure;
+      c.hInstance = GetModuleHandleA(nullptr);
+      c.lpszClassName = "import_dlg_test.Typist";
+      return RegisterClassA(&c);
+    }();
+    window_ = CreateWindowExA(0, MAKEINTATOM(windowClass), "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
+    SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  }
+  // Stale messages of a finished run, posted to this window, go with it; Shift is let go.
+  ~Typist() {
+    DestroyWindow(window_);
+    HoldShift(false);
+  }
+  Typist(const Typist&) = delete;
+  Typist& operator=(const Typist&) = delete;
+
+  // Called from the dialog's responder: the first key goes once the dialog has the focus.
+  void Start(HWND dialog) {
+    dialog_ = dialog;
+    PostMessageA(window_, kTypeNext, 0, 0);
+  }
+  // The keys not typed: the dialog ended before them.
+  std::size_t Untyped() const { return keys_.size() - typed_; }
+
+private:
+  static constexpr UINT kTypeNext = WM_APP;
+
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* typist = reinterpret_cast<Typist*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (message != kTypeNext || typist == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+    typist->TypeNext();
+    return 0;
+  }
+
+  void TypeNext() {
+    if (MSG waiting; PeekMessageA(&waiting, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE)) {
+      PostMessageA(window_, kTypeNext, 0, 0);  // the last key is still being handled
+      return;
+    }
+    if (typed_ == keys_.size()) return;
+    // Wine takes the X server's word on which window is active, and an earlier dialog's going
+    // can deactivate this one after it has opened; a person would click on it again, which
+    // gives the focus back to the control that had it.
+    if (GetActiveWindow() != dialog_ || GetFocus() == nullptr) {
+      SetActiveWindow(dialog_);
+      PostMessageA(window_, kTypeNext, 0, 0);
+      return;
+    }
+    const std::string& name = keys_[typed_++];
+    const bool shift = name == "BTab";
+    HoldShift(shift);
+    const UINT key = VirtualKey(shift ? "Tab" : name);
+    const UINT scanCode = MapVirtualKeyA(key, MAPVK_VK_TO_VSC);
+    const HWND focus = GetFocus();
+    const LPARAM down = 1 | static_cast<LPARAM>(scanCode) << 16;
+    constexpr LPARAM kReleased = static_cast<LPARAM>(0xC0000000u);  // was down, is being released
+    PostMessageA(focus, WM_KEYDOWN, key, down);
+    PostMessageA(focus, WM_KEYUP, key, down | kReleased);
+    PostMessageA(window_, kTypeNext, 0, 0);
+  }
+
+  static void HoldShift(bool held) {
+    BYTE state[256];
+    GetKeyboardState(state);
+    state[VK_SHIFT] = state[VK_LSHIFT] = held ? 0x80 : 0;
+    SetKeyboardState(state);
+  }
+
+  static UINT VirtualKey(const std::string& name) {
+    const struct {
+      const char* name;
+      UINT key;
+    } kKeys[] = {{"Tab", VK_TAB},    {"Left", VK_LEFT},   {"Right", VK_RIGHT},  {"Up", VK_UP},
+                 {"Down", VK_DOWN},  {"Space", VK_SPACE}, {"Enter", VK_RETURN}, {"Escape", VK_ESCAPE}};
+    for (const auto& k : kKeys) {
+      if (name == k.name) return k.key;
+    }
+    ADD_FAILURE() << "no such key in the table's notation: " << name;
+    return 0;
+  }
+
+  std::vector<std::string> keys_;
+  std::size_t typed_ = 0;
+  HWND window_;
+  HWND dialog_ = nullptr;
+};
+
+// The keys of the terminal dialog's table, typed into the system's dialog, end it alike.
+TEST_F(ImportDlgTest, KeysTypedGiveWhatTheyGiveOnTheTerminal) {
+  using namespace dialog_keys;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.keys);
+    ImportData typedInto;
+    for (const char* name : kNames) typedInto.names.AddString(name);
+    typedInto.names.Select(0);
+    Typist typist(c.keys);
+    ImportDlg dialog(&parent, &typedInto, IDD_IMPORT_SETTINGS, &module);
+    SetModalResponder([&typist](TDialog& d) { typist.Start(d.GetHandle()); });
+    const int result = dialog.Execute();
+    SetModalResponder(nullptr);
+    EXPECT_EQ(typist.Untyped(), 0u) << "the dialog ended before the last key";
+    ASSERT_EQ(result, c.ending == Ending::Ok ? IDOK : IDCANCEL);
+    if (c.ending == Ending::Ok) {
+      char chosen[16] = "";
+      typedInto.names.GetSelString(chosen, sizeof chosen);
+      EXPECT_STREQ(chosen, c.station);
+      EXPECT_EQ(typedInto.phaseCentreWord, c.reference == Reference::PhaseCentre ? 1 : 0);
+      EXPECT_EQ(typedInto.groundPointWord, c.reference == Reference::GroundPoint ? 1 : 0);
+    }
   }
 }
 #endif

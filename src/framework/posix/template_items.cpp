@@ -44,13 +44,21 @@ ItemKind KindOf(const DialogItemTemplate& item) {
   }
 }
 
-std::vector<std::size_t> RadioGroup(const DialogTemplate& dlg, std::size_t item) {
+std::vector<std::size_t> Group(const DialogTemplate& dlg, std::size_t item) {
   std::size_t first = item;
   while (first > 0 && !(dlg.items[first].style & kStyleGroup)) --first;
   std::vector<std::size_t> group;
   for (std::size_t i = first; i < dlg.itemCount; ++i) {
     if (i > first && (dlg.items[i].style & kStyleGroup)) break;
-    if (KindOf(dlg.items[i]) == ItemKind::RadioButton) group.push_back(i);
+    group.push_back(i);
   }
   return group;
+}
+
+std::vector<std::size_t> RadioGroup(const DialogTemplate& dlg, std::size_t item) {
+  std::vector<std::size_t> radios;
+  for (const std::size_t i : Group(dlg, item)) {
+    if (KindOf(dlg.items[i]) == ItemKind::RadioButton) radios.push_back(i);
+  }
+  return radios;
 }

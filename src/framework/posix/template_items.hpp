@@ -16,6 +16,8 @@ enum class ItemKind { Static, ComboBox, GroupBox, RadioButton, CheckBox, PushBut
 
 ItemKind KindOf(const DialogItemTemplate& item);
 
-// The radio buttons, in template order, of the group that item `item` of `dlg` lies in: the
-// run of items from the last one up to it that starts a group to the next one that does.
+// The items, in template order, of the group that item `item` of `dlg` lies in: the run of
+// items from the last one up to it that starts a group to the next one that does.
+std::vector<std::size_t> Group(const DialogTemplate& dlg, std::size_t item);
+// The radio buttons of that group.
 std::vector<std::size_t> RadioGroup(const DialogTemplate& dlg, std::size_t item);

@@ -458,7 +458,10 @@ private:
   }
 
   // Keys of a button or mark: Space presses it, Enter presses a push button; an arrow on a
-  // radio button moves to the next one of its group and checks it.
+  // radio button moves to the next control of its group, as the desktop's dialog manager does,
+  // the group's ends joined: a radio button there is checked; another control (the group box
+  // that starts the reference's group, ahead of its buttons) shows no focus and checks nothing,
+  // so the arrow leaves the buttons as they are.
   bool ControlKey(std::size_t i, wint_t key, bool isCode) {
     const ItemKind kind = layout_.items[i].kind;
     const bool space = !isCode && key == ' ';
@@ -468,10 +471,11 @@ private:
     if (kind == ItemKind::RadioButton && isCode &&
         (key == KEY_UP || key == KEY_DOWN || key == KEY_LEFT || key == KEY_RIGHT)) {
       const bool forward = key == KEY_DOWN || key == KEY_RIGHT;
-      const std::vector<std::size_t> group = FocusableRadioGroup(i);
+      const std::vector<std::size_t> group = Group(dlg_, i);
       const auto at = std::find(group.begin(), group.end(), i) - group.begin();
       const auto n = static_cast<long>(group.size());
       const std::size_t next = group[static_cast<std::size_t>(((at + (forward ? 1 : -1)) % n + n) % n)];
+      if (layout_.items[next].kind != ItemKind::RadioButton || !Focusable(next)) return true;
       focus_ = static_cast<std::size_t>(std::find(order_.begin(), order_.end(), next) - order_.begin());
       Mark(next)->Click();
       return true;

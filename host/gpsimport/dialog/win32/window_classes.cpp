@@ -53,6 +53,8 @@ const char* Face(int id) {
 
 bool Pressed(HWND button) { return GetWindowLongPtrA(button, kPressedSlot) != 0; }
 
+bool IsDefault(HWND button) { return (GetWindowLongPtrA(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON; }
+
 void SetPressed(HWND button, bool pressed) {
   if (Pressed(button) == pressed) return;
   SetWindowLongPtrA(button, kPressedSlot, pressed);
@@ -78,6 +80,10 @@ void Paint(HWND button) {
   RECT face;
   GetClientRect(button, &face);
   FillRect(dc, &face, FaceBrush());
+  if (IsDefault(button)) {  // the button Enter presses, framed as the system frames it
+    FrameRect(dc, &face, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    InflateRect(&face, -1, -1);
+  }
   const bool pressed = Pressed(button);
   DrawEdge(dc, &face, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
 
@@ -106,7 +112,14 @@ void Paint(HWND button) {
 LRESULT CALLBACK ButtonProcedure(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_GETDLGCODE:
-      return DLGC_BUTTON;
+      // A push button to the dialog manager: the one with the focus becomes the default, which
+      // Enter presses, so that Enter on Annulla cancels.
+      return DLGC_BUTTON | (IsDefault(button) ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+    case BM_SETSTYLE:  // the dialog manager moving the default to or from this button
+      SetWindowLongPtrA(button, GWL_STYLE,
+                        (GetWindowLongPtrA(button, GWL_STYLE) & ~BS_TYPEMASK) | (wParam & BS_TYPEMASK));
+      if (lParam) InvalidateRect(button, nullptr, TRUE);
+      return 0;
     case WM_SETFONT:
       SetWindowLongPtrA(button, kFontSlot, static_cast<LONG_PTR>(wParam));
       if (LOWORD(lParam)) InvalidateRect(button, nullptr, TRUE);
