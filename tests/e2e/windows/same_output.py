@@ -17,7 +17,7 @@ TEXT_TIMES = [
     # the grid's record of an import (imports.importedAt), as messages and the grid's listing tell it
     (re.compile(rb"(?<![\d:])" + ISO_LOCAL_TIME.encode() + rb"(?![\d:])"), MASK),
     # the report's "Imported" row
-    (re.compile(rb'(<th scope="row">Imported</th><td>)\d{4}-\d\d-\d\d \d\d:\d\d:\d\d [+-]\d\d:\d\d(</td>)'),
+    (re.compile(rb'(<th scope="row">Imported</th>\s*<td>)\d{4}-\d\d-\d\d \d\d:\d\d:\d\d [+-]\d\d:\d\d(</td>)'),
      rb"\1" + MASK + rb"\2"),
     # LandXML's date and time of the document, on its root element
     (re.compile(rb'(<LandXML [^>]*?date=")\d{4}-\d\d-\d\d(" time=")\d\d:\d\d:\d\d(")'),
