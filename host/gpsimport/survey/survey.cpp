@@ -9,6 +9,7 @@
 
 #include "date_time.hpp"
 #include "host_grid.hpp"
+#include "hypotenuse.hpp"
 #include "survey/decimals.hpp"
 
 namespace gpsimport::survey {
@@ -76,7 +77,7 @@ Baseline BaselineOf(const Origin& origin, const ImpGpsData& row, bool withEnd) {
   Baseline b{};
   b.length = std::hypot(row.deltaX, row.deltaY, row.deltaZ);
   origin.frame.Forward(row.deltaX, row.deltaY, row.deltaZ, b.east, b.north, b.up);
-  b.horizontal = std::hypot(b.east, b.north);
+  b.horizontal = Hypotenuse(b.east, b.north);
   // Components beyond the doubles (an overflowing export) give no direction that can be trusted.
   if (std::isfinite(b.east) && std::isfinite(b.north) && b.horizontal >= kLeastHorizontal) {
     b.azimuth = AzimuthOf(b.east, b.north);

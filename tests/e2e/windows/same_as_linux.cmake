@@ -1,41 +1,87 @@
-# Runs `gpsimport import ARGS... --format csv` with the Linux program and with the Windows one
-# through EMULATOR, which is also given WINDOWS_ARGS, and fails unless both end with STATUS,
-# write the same rows, byte for byte, and the same messages.
-#   cmake -DEMULATOR=wine -DWINDOWS_HOST=... -DLINUX_HOST=... -DSTATUS=N -DARGS=... [-DWINDOWS_ARGS=...]
-#         -DOUTPUT_DIR=... -P same_as_linux.cmake
+# Runs a scenario's gpsimport commands with the Linux program and with the Windows one through
+# EMULATOR, and fails unless both do the same: each command ends with the same status, which the
+# scenario gives for the first, and writes the same standard output and messages, and both leave
+# the same files, each equal to the other's (same_output.py says how).
+#   cmake -DEMULATOR=wine -DWINDOWS_HOST=... -DLINUX_HOST=... -DPYTHON=... -DOUTPUT_DIR=...
+#         -DCOMMANDS="STATUS;ARGS...[;THEN;STATUS;ARGS...]..." [-DWINDOWS_ARGS=...] [-DGIVEN=...]
+#         -P same_as_linux.cmake
+# Each program runs in a folder of its own, OUTPUT_DIR/linux or OUTPUT_DIR/windows, made anew
+# with a copy of each of the files GIVEN: the files the commands name there, given as relative
+# names, are named alike by both programs in their messages and documents. WINDOWS_ARGS are given
+# to each of gpsimport.exe's commands.
 cmake_minimum_required(VERSION 3.25)
 if(NOT EXISTS "${LINUX_HOST}")
   message(FATAL_ERROR "no Linux gpsimport at \"${LINUX_HOST}\": build the default preset first")
 endif()
-file(MAKE_DIRECTORY ${OUTPUT_DIR})
+foreach(platform linux windows)
+  file(REMOVE_RECURSE ${OUTPUT_DIR}/${platform})
+  file(MAKE_DIRECTORY ${OUTPUT_DIR}/${platform})
+  if(GIVEN)
+    file(COPY ${GIVEN} DESTINATION ${OUTPUT_DIR}/${platform})
+  endif()
+endforeach()
 
-# Runs one program; its output goes to files, compared as bytes.
-function(run_host platform)
-  execute_process(COMMAND ${ARGN} --format csv
-                  INPUT_FILE /dev/null OUTPUT_FILE ${OUTPUT_DIR}/${platform}.csv ERROR_FILE ${OUTPUT_DIR}/${platform}.err
+# Fails unless same_output.py finds the two files alike; `what` names them for a person.
+function(expect_same what linux_file windows_file)
+  execute_process(COMMAND ${PYTHON} ${CMAKE_CURRENT_LIST_DIR}/same_output.py ${ARGN} ${linux_file} ${windows_file}
+                  OUTPUT_VARIABLE differences RESULT_VARIABLE differ)
+  if(differ)
+    message(FATAL_ERROR "${what} differ (kept in ${OUTPUT_DIR}):\n${differences}")
+  endif()
+endfunction()
+
+# Runs one program's command in its folder; its output goes to files beside that folder.
+function(run_host platform step)
+  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${OUTPUT_DIR}/${platform} INPUT_FILE /dev/null
+                  OUTPUT_FILE ${OUTPUT_DIR}/${platform}.${step}.out ERROR_FILE ${OUTPUT_DIR}/${platform}.${step}.err
                   RESULT_VARIABLE status)
   set(${platform}_status ${status} PARENT_SCOPE)
 endfunction()
-run_host(linux ${LINUX_HOST} import ${ARGS})
-run_host(windows ${EMULATOR} ${WINDOWS_HOST} import ${ARGS} ${WINDOWS_ARGS})
 
-file(READ ${OUTPUT_DIR}/linux.err linux_err)
-file(READ ${OUTPUT_DIR}/windows.err windows_err)
-if(NOT linux_status STREQUAL STATUS)
-  message(FATAL_ERROR "the Linux gpsimport ended with ${linux_status}, not ${STATUS}:\n${linux_err}")
+# One command of the scenario: ARGN is its status on Linux, then its arguments.
+function(run_command step)
+  list(POP_FRONT ARGN status)
+  run_host(linux ${step} ${LINUX_HOST} ${ARGN})
+  run_host(windows ${step} ${EMULATOR} ${WINDOWS_HOST} ${ARGN} ${WINDOWS_ARGS})
+  list(JOIN ARGN " " command)
+  if(NOT linux_status STREQUAL status)
+    file(READ ${OUTPUT_DIR}/linux.${step}.err linux_err)
+    message(FATAL_ERROR "`gpsimport ${command}` ended with ${linux_status} on Linux, not ${status}:\n${linux_err}")
+  endif()
+  if(NOT windows_status STREQUAL linux_status)
+    file(READ ${OUTPUT_DIR}/windows.${step}.err windows_err)
+    message(FATAL_ERROR "`gpsimport ${command}` ended with ${windows_status} on Windows, ${linux_status} on Linux:\n"
+            "${windows_err}")
+  endif()
+  expect_same("the standard outputs of `gpsimport ${command}`" ${OUTPUT_DIR}/linux.${step}.out
+              ${OUTPUT_DIR}/windows.${step}.out)
+  expect_same("the messages of `gpsimport ${command}`" ${OUTPUT_DIR}/linux.${step}.err
+              ${OUTPUT_DIR}/windows.${step}.err --messages)
+endfunction()
+
+set(step 1)
+set(command "")
+foreach(arg IN LISTS COMMANDS ITEMS THEN)
+  if(arg STREQUAL "THEN")
+    run_command(${step} ${command})
+    math(EXPR step "${step} + 1")
+    set(command "")
+  else()
+    list(APPEND command "${arg}")
+  endif()
+endforeach()
+
+# Every file either program left: the same names, each file alike.
+foreach(platform linux windows)
+  file(GLOB_RECURSE ${platform}_files LIST_DIRECTORIES true RELATIVE ${OUTPUT_DIR}/${platform} ${OUTPUT_DIR}/${platform}/*)
+  list(SORT ${platform}_files)
+endforeach()
+if(NOT linux_files STREQUAL windows_files)
+  message(FATAL_ERROR "the programs left different files (kept in ${OUTPUT_DIR})\nLinux: ${linux_files}\n"
+          "Windows: ${windows_files}")
 endif()
-if(NOT windows_status STREQUAL linux_status)
-  message(FATAL_ERROR "gpsimport.exe ended with ${windows_status}, the Linux gpsimport with ${linux_status}:\n${windows_err}")
-endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUTPUT_DIR}/linux.csv ${OUTPUT_DIR}/windows.csv
-                RESULT_VARIABLE differ)
-if(differ)
-  file(READ ${OUTPUT_DIR}/linux.csv linux_csv)
-  file(READ ${OUTPUT_DIR}/windows.csv windows_csv)
-  message(FATAL_ERROR "the rows differ (kept in ${OUTPUT_DIR})\nLinux:\n${linux_csv}\nWindows:\n${windows_csv}")
-endif()
-# The messages are text for a person, written with Windows' line ends there.
-string(REPLACE "\r\n" "\n" windows_err "${windows_err}")
-if(NOT windows_err STREQUAL linux_err)
-  message(FATAL_ERROR "the messages differ\nLinux:\n${linux_err}\nWindows:\n${windows_err}")
-endif()
+foreach(file IN LISTS linux_files)
+  if(NOT IS_DIRECTORY ${OUTPUT_DIR}/linux/${file})
+    expect_same("the files ${file}" ${OUTPUT_DIR}/linux/${file} ${OUTPUT_DIR}/windows/${file})
+  endif()
+endforeach()
