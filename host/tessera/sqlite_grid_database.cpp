@@ -3,9 +3,7 @@
 // that is made only for rows to keep.
 #include <sqlite3.h>
 #include <sys/stat.h>
-#if defined(_WIN32)
-#include <windows.h>
-#else
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -160,13 +158,9 @@ bool Exists(const std::string& path) {
 // The longest name a file in `folder` may have, in the units of its names; 0 when unknown.
 long LongestName(const std::filesystem::path& folder) {
 #if defined(_WIN32)
-  std::wstring volume(MAX_PATH + 1, L'\0');
-  DWORD longest = 0;
-  if (!GetVolumePathNameW(folder.c_str(), volume.data(), static_cast<DWORD>(volume.size())) ||
-      !GetVolumeInformationW(volume.c_str(), nullptr, 0, nullptr, &longest, nullptr, nullptr, 0)) {
-    return 0;
-  }
-  return static_cast<long>(longest);
+  // Every file system Windows writes (NTFS, FAT32, exFAT, ReFS) takes 255 UTF-16 units.
+  (void)folder;
+  return 255;
 #else
   return pathconf(folder.c_str(), _PC_NAME_MAX);
 #endif
