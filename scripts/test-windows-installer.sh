@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Tests the Windows packages of both builds under Wine: a silent install into a folder of one's
-# choice, the installed gpsimport.exe importing the example as the Linux one does, a silent uninstall.
+# choice, the installed gpsimport.exe importing the example as the Linux one does (its rows, its
+# points in a national grid above the geoid, a GeoPackage grid), a silent uninstall.
 #   scripts/test-windows-installer.sh   (after the default and both Windows presets are built)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,6 +18,13 @@ scratch=$windows_session_dir/scratch
 mkdir "$scratch"
 build/default/bin/gpsimport import "$example" --station BASE_NORD --format csv \
   </dev/null >"$scratch/linux.csv" 2>"$scratch/linux.err"
+# The points in RDN2008 above the EGM96 geoid, the grid named as the README's examples name it.
+readonly placed=(--crs EPSG:6707 --geoid egm96_15.gtx --format points)
+build/default/bin/gpsimport import "$example" --station BASE_NORD "${placed[@]}" \
+  </dev/null >"$scratch/linux-points.csv" 2>"$scratch/linux-points.err"
+# The installed program finds PROJ's data beside itself, as on a machine where nobody set PROJ's
+# variables; Wine would hand it the build machine's.
+unset PROJ_DATA PROJ_LIB
 
 for preset in windows-i686 windows-x64; do
   build=build/$preset
@@ -30,7 +38,8 @@ for preset in windows-i686 windows-x64; do
 
   wine "$build/$package.exe" /S "/D=$folder" || fail "the installer failed"
   # The installer puts in the folder exactly the zip's files, and its uninstaller.
-  diff <( (unzip -Z1 "$build/$package.zip" | sed "s|^$package/||"; echo Uninstall.exe) | sort) \
+  # (a zip lists its folders too, share/ and share/proj/, which hold the files compared)
+  diff <( (unzip -Z1 "$build/$package.zip" | grep -v '/$' | sed "s|^$package/||"; echo Uninstall.exe) | sort) \
        <(cd "$installed" && find . -type f | sed 's|^\./||' | sort) || fail "installed files differ from the zip's"
   [ "$(registered DisplayName)" = gpsimport ] || fail "no DisplayName"
   [ "$(registered DisplayVersion)" = "$version" ] || fail "DisplayVersion is not $version"
@@ -42,6 +51,16 @@ for preset in windows-i686 windows-x64; do
   (cd "$scratch" && wine "$installed/gpsimport.exe" import cantiere_nord.txt --station BASE_NORD --format csv \
      </dev/null >"$scratch/$preset.csv" 2>"$scratch/$preset.err") || fail "the installed gpsimport.exe failed"
   cmp "$scratch/linux.csv" "$scratch/$preset.csv" || fail "the installed gpsimport.exe writes other rows"
+  (cd "$scratch" && wine "$installed/gpsimport.exe" import cantiere_nord.txt --station BASE_NORD "${placed[@]}" \
+     </dev/null >"$scratch/$preset-points.csv" 2>"$scratch/$preset-points.err") ||
+    fail "the installed gpsimport.exe places no points: $(cat "$scratch/$preset-points.err")"
+  cmp "$scratch/linux-points.csv" "$scratch/$preset-points.csv" || fail "the installed gpsimport.exe places the points elsewhere"
+  # The rows kept in a GeoPackage grid, and listed back from it.
+  (cd "$scratch" && wine "$installed/gpsimport.exe" import cantiere_nord.txt --station BASE_NORD --grid "$preset.gpkg" \
+     </dev/null >/dev/null 2>"$scratch/$preset-grid.err" &&
+   wine "$installed/gpsimport.exe" grid "$preset.gpkg" >"$scratch/$preset-grid.txt" 2>>"$scratch/$preset-grid.err") ||
+    fail "the installed gpsimport.exe keeps no grid: $(cat "$scratch/$preset-grid.err")"
+  grep -q BASE_NORD "$scratch/$preset-grid.txt" || fail "the grid lists no import of BASE_NORD"
 
   # What the uninstaller does itself, but waited for: run from a copy outside the folder, given
   # the folder by _?=, so that it can remove its own file and the folder with it.

@@ -246,7 +246,7 @@ private:
 }  // namespace
 
 bool IsGeoPackagePath(const std::string& path) {
-  const std::string extension = std::filesystem::path(path).extension().string();
+  const std::string extension = PathText(FilePath(path).extension());
   return sqlite3_stricmp(extension.c_str(), ".gpkg") == 0;
 }
 

@@ -70,10 +70,6 @@ TESSERA_API GridContents ReadGridContents(const std::string& path);
 // ReadGridContents, and when the database refuses the removal.
 TESSERA_API std::optional<RemovedImport> RemoveGridImport(const std::string& path, std::int64_t id);
 
-// Whether this build of the library can keep a grid in a database: not where SQLite is not to
-// be had for the platform.
-TESSERA_API bool GridDatabasesAvailable();
-
 // The grid a host makes and hands to a plug-in's import: the rows that imports hand over, shown
 // under a parent window and kept, when the grid has a database, in an SQLite file. Each
 // import's rows reach the file in one transaction, made permanent by Commit; a preview import's
@@ -85,7 +81,7 @@ public:
   // A grid under `parentWindow`, kept in the SQLite database at `databasePath` (created when
   // missing; a GeoPackage, with layers of points and baselines, when its name ends in .gpkg),
   // or only shown when the path is empty. Throws std::runtime_error when the
-  // database cannot be opened or prepared, or GridDatabasesAvailable is false.
+  // database cannot be opened or prepared.
   explicit HostGrid(TWindow* parentWindow, const std::string& databasePath = {});
   ~HostGrid();
 

@@ -1,10 +1,12 @@
 // Grid databases in SQLite: the table grid_rows with one column per field of the host record
 // (and, in a GeoPackage, the layers beside it), each import's rows in one transaction, in a file
 // that is made only for rows to keep.
-#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#if !defined(_WIN32)
+#include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -150,14 +152,25 @@ constexpr const char* kPhaseReference = "phase";
 // folder tells why.
 bool Exists(const std::string& path) {
   std::error_code unknown;
-  return std::filesystem::exists(path, unknown);
+  return std::filesystem::exists(FilePath(path), unknown);
+}
+
+// The longest name a file in `folder` may have, in the units of its names; 0 when unknown.
+long LongestName(const std::filesystem::path& folder) {
+#if defined(_WIN32)
+  // Every file system Windows writes (NTFS, FAT32, exFAT, ReFS) takes 255 UTF-16 units.
+  (void)folder;
+  return 255;
+#else
+  return pathconf(folder.c_str(), _PC_NAME_MAX);
+#endif
 }
 
 // The name SQLite is given for the file `path`, which it takes literally: SQLite reads a name
 // that starts "file:" as a URI where its build enables them (Debian's does), ":memory:" and an
 // empty name as databases in no file; a relative name led by "./" is none of these.
 std::string SqliteFileName(const std::string& path) {
-  return std::filesystem::path(path).is_absolute() ? path : "./" + path;
+  return FilePath(path).is_absolute() ? path : "./" + path;
 }
 
 // The file beside a database that SQLite names the longest: its rollback journal (a write-ahead
@@ -177,16 +190,18 @@ std::string JournalProblem(const std::string& path) {
     return "SQLite cannot make its full path, which must be shorter than " + std::to_string(vfs->mxPathname) +
            " bytes";
   }
-  const std::filesystem::path file(full.c_str());
-  const long longest = pathconf(file.parent_path().c_str(), _PC_NAME_MAX);
+  const std::filesystem::path file = FilePath(full.c_str());
+  const long longest = LongestName(file.parent_path());
+  // In the units the file system counts: bytes, or on Windows UTF-16 code units.
   const std::size_t journalName = file.filename().native().size() + std::strlen(kJournalSuffix);
   if (longest > 0 && journalName > static_cast<std::size_t>(longest)) {
     return "the name of its journal, its own followed by \"" + std::string(kJournalSuffix) +
            "\", would be longer than the " + std::to_string(longest) + " bytes its folder takes";
   }
-  const std::string journal = file.string() + kJournalSuffix;
-  struct stat status {};
-  if (lstat(journal.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+  const std::string journal = PathText(file) + kJournalSuffix;
+  std::error_code unknown;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(FilePath(journal), unknown);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
     return "its journal's name, " + journal + ", is taken by something that is not a file";
   }
   return {};
@@ -196,13 +211,21 @@ std::string JournalProblem(const std::string& path) {
 // this process add a file. Asked without creating anything, since a grid file is made only
 // for rows to keep.
 std::string CreationProblem(const std::string& path) {
-  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  const std::string folder = parent.empty() ? std::string(".") : parent.string();
-  struct stat status {};
+  const std::filesystem::path parent = FilePath(path).parent_path();
+  const std::string folder = parent.empty() ? std::string(".") : PathText(parent);
   int error = 0;
+#if defined(_WIN32)
+  // Who may add a file is the folder's access list, which only creating one would ask: the
+  // database then refuses it, before any row is taken.
+  struct _stat64 status {};
+  if (_wstat64(FilePath(folder).c_str(), &status) != 0) error = errno;
+  else if ((status.st_mode & _S_IFDIR) == 0) error = ENOTDIR;
+#else
+  struct stat status {};
   if (stat(folder.c_str(), &status) != 0) error = errno;
   else if (!S_ISDIR(status.st_mode)) error = ENOTDIR;
   else if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) error = errno;
+#endif
   return error == 0 ? std::string() : "it cannot be created in " + folder + ": " + std::strerror(error);
 }
 
@@ -422,8 +445,6 @@ private:
 std::unique_ptr<GridDatabase> OpenGridDatabase(const std::string& path) {
   return std::make_unique<SqliteGridDatabase>(path);
 }
-
-bool GridDatabasesAvailable() { return true; }
 
 namespace {
 

@@ -4,8 +4,10 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct CloseDatabase {
@@ -16,6 +18,18 @@ struct FinalizeStatement {
 };
 using Database = std::unique_ptr<sqlite3, CloseDatabase>;
 using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+
+// The file a grid's path names, as SQLite names it too: the host's texts are UTF-8, which on
+// Windows becomes the system's UTF-16, reaching every file; elsewhere the bytes are taken as they are.
+inline std::filesystem::path FilePath(std::string_view text) {
+  return std::filesystem::path(std::u8string_view(reinterpret_cast<const char8_t*>(text.data()), text.size()));
+}
+
+// The text of `path` as messages hold it: UTF-8 on Windows, its bytes elsewhere.
+inline std::string PathText(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
 
 inline int Execute(sqlite3* database, const char* sql) {
   return sqlite3_exec(database, sql, nullptr, nullptr, nullptr);

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "io/file_path.hpp"
+#include "scratch.hpp"
 #include "survey/survey.hpp"
 #include "wgs84.hpp"
 
@@ -28,6 +31,28 @@ std::unique_ptr<Coordinates> Opened(const CoordinateOptions& options) {
   if (auto* why = std::get_if<std::string>(&opened)) ADD_FAILURE() << *why;
   auto* coordinates = std::get_if<std::unique_ptr<Coordinates>>(&opened);
   return coordinates ? std::move(*coordinates) : nullptr;
+}
+
+// Sets the environment variable `name` to `value`, or removes it when `value` is empty.
+void SetEnvironment(const char* name, const std::string& value) {
+#if defined(_WIN32)
+  _putenv_s(name, value.c_str());
+#else
+  if (value.empty()) unsetenv(name);
+  else setenv(name, value.c_str(), 1);
+#endif
+}
+
+// A user's own PROJ_DATA is where PROJ looks, before any data the program carries; a folder without
+// PROJ's database is told as such, never as a CRS that PROJ does not know.
+TEST(CoordinatesOpen, AUsersProjDataWinsAndAMissingDatabaseIsTold) {
+  SetEnvironment("PROJ_DATA", gpsimport::io::PathText(scratch::Folder()));
+  const auto opened = Coordinates::Open({.crs = "EPSG:6707", .geoid = std::nullopt});
+  SetEnvironment("PROJ_DATA", "");
+  const auto* why = std::get_if<std::string>(&opened);
+  ASSERT_NE(why, nullptr);
+  EXPECT_EQ(*why, "--crs EPSG:6707: PROJ finds no database (proj.db) where it looks, in the folder PROJ_DATA "
+                  "names when it is set");
 }
 
 // What PROJ 9 says of the best operation from WGS84 geocentric at each station: RDN2008 is
@@ -92,7 +117,7 @@ TEST(CoordinatesStatement, ToldWithTheOperationOrThatThereIsNone) {
 
 // A point beyond what the projection or the grid covers is left without a place, never at zero.
 TEST(CoordinatesOf, NothingWherePROJHasNoValue) {
-  const auto coordinates = Opened({.crs = "EPSG:32632", .geoid = "/usr/share/proj/egm96_15.gtx"});
+  const auto coordinates = Opened({.crs = "EPSG:32632", .geoid = "egm96_15.gtx"});
   ASSERT_TRUE(coordinates);
   coordinates->ChooseFor(At(45.9, 11.02, 250));
   const GridPosition near = coordinates->Of(At(45.9, 11.03, 260));

@@ -62,7 +62,7 @@ TEST(PointsOutput, TheRoversGroundMarkWhicheverEndItsDeltasHave) {
 }
 
 TEST(PointsOutput, AHeaderAloneForAnImportWithoutRows) {
-  const auto coordinates = Opened({.crs = "EPSG:32632", .geoid = "/usr/share/proj/egm96_15.gtx"});
+  const auto coordinates = Opened({.crs = "EPSG:32632", .geoid = "egm96_15.gtx"});
   EXPECT_EQ(Points({}, coordinates.get()),
             "name,role,code,latitude,longitude,ellipsoidalHeight,easting,northing,geoidUndulation,"
             "orthometricHeight\n");
@@ -71,7 +71,7 @@ TEST(PointsOutput, AHeaderAloneForAnImportWithoutRows) {
 // On the equator 90 degrees from zone 32's meridian the transverse Mercator has no value: the
 // easting and northing stay empty, never zero, while the geoid still gives its own.
 TEST(PointsOutput, EmptyFieldsWherePROJHasNoValue) {
-  const auto coordinates = Opened({.crs = "EPSG:32632", .geoid = "/usr/share/proj/egm96_15.gtx"});
+  const auto coordinates = Opened({.crs = "EPSG:32632", .geoid = "egm96_15.gtx"});
   std::istringstream lines(Points({Row(0, 99, 0)}, coordinates.get()));
   std::string header, station;
   std::getline(lines, header), std::getline(lines, station);

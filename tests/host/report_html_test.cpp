@@ -47,7 +47,11 @@ ReportFacts Facts() {
   ReportFacts facts;
   facts.title = "Rilievo <nord>";
   facts.heading = {{"job", "Cantiere \"Nord\" & co"}, {"client", "Comune"}, {"x\x1b", ""}};
-  facts.exportName = "rilievo \xE8.txt";
+#if defined(_WIN32)
+  facts.exportName = "rilievo \xC3\xA8.txt";  // Windows names files in Unicode, which the program holds as UTF-8
+#else
+  facts.exportName = "rilievo \xE8.txt";  // a Latin-1 name, which Linux takes as bytes
+#endif
   facts.importedAt = "2024-05-16 08:00:00 +02:00";
   facts.summary = {43, 1, 41, 1, 1, 1};
   facts.findings.Take({35, LineKind::Rover, {{FindingCode::DuplicateName, "the name \"7\" was read on line 9", 9}}});
@@ -200,6 +204,7 @@ TEST(XmlWriter, LiteralTextAsItIsOrRefused) {
   }
 }
 
+#if !defined(_WIN32)  // Windows' C runtime reads no POSIX rules of a zone from TZ
 // The report's time, and the grid's record of an import's, in ISO 8601.
 TEST(Report, LocalTimeWithItsOffset) {
   const struct {
@@ -220,6 +225,7 @@ TEST(Report, LocalTimeWithItsOffset) {
     EXPECT_EQ(LocalTimeText(c.at, kIsoLocalTime), c.iso) << c.zone;
   }
 }
+#endif
 
 // In a grid and above the geoid the station's table states the operation and the station's
 // numbers, and a table of its own each rover's ground mark; what PROJ gave no value is none,

@@ -49,7 +49,6 @@ TEST(SurveyDocuments, GeoJsonNumbersBeyondTheDoublesAreNull) {
   EXPECT_EQ(properties["name"], "R1");
 }
 
-#if defined(GPSIMPORT_XML)
 // KML's data are typed: a number beyond the doubles (a PDOP that the export wrote as "1e999") is
 // left out, as the unknown are, never infinity's sign or the word "inf", which a GIS tool would
 // read as a number of its own (GDAL as 0); everything around it is written as it should be.
@@ -83,6 +82,5 @@ TEST(SurveyDocuments, GpxLongitudesStopShortOf180) {
     EXPECT_NE(gpx.find("lon=\"" + std::string(c.written) + "\""), std::string::npos) << c.longitude << "\n" << gpx;
   }
 }
-#endif
 
 }  // namespace

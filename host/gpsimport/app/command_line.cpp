@@ -121,8 +121,8 @@ constexpr const char* kInterruptions = "\nSIGINT, SIGTERM and SIGHUP say on stde
 std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(const std::vector<std::string>& arguments) {
   CLI::App app{"gpsimport " GPSIMPORT_VERSION " imports the ASCII export of a GNSS field controller through the "
                "leica_rx1250xc plug-in: one row per rover, with its baseline from the chosen reference station."};
-  app.footer(std::string("Run `gpsimport import --help`, `gpsimport check --help`") +
-             (GridDatabasesAvailable() ? " or `gpsimport grid --help`" : "") + " for each command's options.");
+  app.footer("Run `gpsimport import --help`, `gpsimport check --help` or `gpsimport grid --help` for each command's "
+             "options.");
   app.formatter(std::make_shared<HelpFormatter>());
   app.set_version_flag("--version", "gpsimport " GPSIMPORT_VERSION);
   app.require_subcommand(1);
@@ -161,23 +161,17 @@ std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(
                        ->type_name("X")
                        ->check(PositiveNumberCheck("X", "the highest PDOP kept"));
   AddMaxBaseline(*import, maxBaseline);
-  if (GridDatabasesAvailable()) {
-    import->add_option("--grid", options.gridPath, "SQLite database that keeps the rows (created when missing), "
-                                                   "a GeoPackage with layers of points and baselines when "
-                                                   "PATH ends in .gpkg; without it the rows are only printed")
-        ->type_name("PATH");
-    import->add_flag("--again", options.again, "Import an export whose content the grid holds already, once more");
-  }
+  import->add_option("--grid", options.gridPath, "SQLite database that keeps the rows (created when missing), "
+                                                 "a GeoPackage with layers of points and baselines when "
+                                                 "PATH ends in .gpkg; without it the rows are only printed")
+      ->type_name("PATH");
+  import->add_flag("--again", options.again, "Import an export whose content the grid holds already, once more");
   // The outputs, from their registry: the printed ones as --format's values, each file an option.
   using formats::OutputKind;
   std::vector<std::string> formats, rowFormats, documentFormats, featureFormats;
-  std::string formatHelp, unavailable;
+  std::string formatHelp;
   std::map<const OutputKind*, std::string> filePaths;
   for (const OutputKind& kind : formats::OutputKinds()) {
-    if (!kind.Available()) {
-      unavailable += (unavailable.empty() ? "" : ", ") + OptionOf(kind);
-      continue;
-    }
     if (kind.shape == OutputKind::Shape::File) continue;
     formatHelp += std::string("  ") + kind.name + ": " + kind.help + "\n";
     formats.push_back(kind.name);
@@ -236,12 +230,10 @@ std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(
   import->add_option("--plugin", options.pluginPath, "The plug-in to load (default: the one beside gpsimport)")
       ->type_name("PATH");
   for (const OutputKind& kind : formats::OutputKinds()) {
-    if (kind.shape != OutputKind::Shape::File || !kind.Available()) continue;
+    if (kind.shape != OutputKind::Shape::File) continue;
     import->add_option(std::string("--") + kind.name, filePaths[&kind], kind.help)->type_name(kind.FileType());
   }
   import->footer(std::string("Without --station or --cancel the import dialog opens ") + dialog::kWhereTheDialogOpens + ".\n" +
-                 (GridDatabasesAvailable() ? "" : "This build keeps no grid databases (no --grid): it has no SQLite.\n") +
-                 (unavailable.empty() ? "" : "This build lacks libxml2, and with it " + unavailable + ".\n") +
                  "What each --format prints:\n" + formatHelp +
                  "Exit status: 0 imported (even with no row), 1 nothing imported (cancelled), 2 error, 3 rows "
                  "stored in the grid but not all printed, or a plan or report not written." + kInterruptions);
@@ -267,25 +259,22 @@ std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(
 
   GridOptions gridOptions;
   std::string removeId;
-  CLI::App* grid = nullptr;
-  if (GridDatabasesAvailable()) {
-    grid = app.add_subcommand("grid", "List the imports a grid keeps, or remove one");
-    grid->add_option("GRID", gridOptions.gridPath, "The grid database, as --grid of import names it")
-        ->required()
-        ->type_name("PATH");
-    grid->add_option("--remove", removeId, "Take import ID out of the grid: its rows, their points and baselines, "
-                                           "and its record")
-        ->type_name("ID")
-        ->check(CLI::Validator(
-            [](std::string& text) {
-              std::uint32_t n;
-              return DecimalCount(text, n) ? std::string() : "ID is an import's number, as the list gives it: " + text;
-            },
-            "", "ID"));
-    grid->footer("Without --remove, lists each import: its id, when it was made, its station, reference and rows, "
-                 "and its export; and the rows of no import, kept before the grid recorded its imports.\n"
-                 "Exit status: 0 listed or removed, 2 error.");
-  }
+  CLI::App* grid = app.add_subcommand("grid", "List the imports a grid keeps, or remove one");
+  grid->add_option("GRID", gridOptions.gridPath, "The grid database, as --grid of import names it")
+      ->required()
+      ->type_name("PATH");
+  grid->add_option("--remove", removeId, "Take import ID out of the grid: its rows, their points and baselines, "
+                                         "and its record")
+      ->type_name("ID")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            std::uint32_t n;
+            return DecimalCount(text, n) ? std::string() : "ID is an import's number, as the list gives it: " + text;
+          },
+          "", "ID"));
+  grid->footer("Without --remove, lists each import: its id, when it was made, its station, reference and rows, "
+               "and its export; and the rows of no import, kept before the grid recorded its imports.\n"
+               "Exit status: 0 listed or removed, 2 error.");
 
   std::vector<const char*> argumentTexts;
   for (const std::string& argument : arguments) argumentTexts.push_back(argument.c_str());
@@ -299,7 +288,7 @@ std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(
     }
     const char* help = import->parsed()           ? "gpsimport import --help"
                        : check->parsed()          ? "gpsimport check --help"
-                       : grid && grid->parsed()   ? "gpsimport grid --help"
+                       : grid->parsed()           ? "gpsimport grid --help"
                                                   : "gpsimport --help";
     return Failed(UsageSentence(e.what(), help));
   }
@@ -310,7 +299,7 @@ std::variant<ImportOptions, CheckOptions, GridOptions, Outcome> ReadCommandLine(
     const CheckFormat shape = names ? CheckFormat::Names : checkFormat == "json" ? CheckFormat::Json : CheckFormat::Table;
     return CheckOptions{checkFile, shape, limits};
   }
-  if (grid && grid->parsed()) {
+  if (grid->parsed()) {
     if (gridOptions.gridPath.empty()) return Failed("GRID names no file: its name is empty");
     if (!removeId.empty()) DecimalCount(removeId, gridOptions.remove.emplace());
     return gridOptions;

@@ -13,9 +13,11 @@
 
 #include "formats/makers.hpp"
 #include "formats/survey_documents.hpp"
+#include "io/file_path.hpp"
 #include "io/xml_writer.hpp"
 #include "shown_text.hpp"
 #include "survey/decimals.hpp"
+#include "time_text.hpp"
 
 namespace gpsimport::formats {
 namespace {
@@ -85,21 +87,13 @@ std::vector<std::string> UniqueNames(const std::vector<ListedPoint>& points) {
 // The geoid grid's file name, or the ellipsoid where no geoid was given.
 std::string VerticalDatum(const Survey& survey) {
   if (!survey.geoidGrid) return kEllipsoid;
-  return MarkupText(std::filesystem::path(*survey.geoidGrid).filename().string());
+  return MarkupText(io::PathText(io::FilePath(*survey.geoidGrid).filename()));
 }
 
 // What the elevations are, for a person.
 std::string ElevationsText(const Survey& survey) {
   if (survey.aboveGeoid) return "elevations: orthometric height above the geoid of the grid " + VerticalDatum(survey);
   return std::string("elevations: ") + kEllipsoidalHeight;
-}
-
-// The import's date and time as LandXML has them, xs:date and xs:time, local.
-std::string LocalText(std::time_t t, const char* format) {
-  std::tm local{};
-  localtime_r(&t, &local);
-  char text[16];
-  return std::string(text, std::strftime(text, sizeof text, format, &local));
 }
 
 void Property(io::XmlWriter& xml, std::string_view label, std::string_view value) {
@@ -142,8 +136,8 @@ void WriteLandXml(std::ostream& out, const Survey& survey, std::time_t importedA
   xml.Start("LandXML");
   xml.Attribute("xmlns", kNamespace);
   xml.Attribute("version", "1.2");
-  xml.Attribute("date", LocalText(importedAt, "%Y-%m-%d"));
-  xml.Attribute("time", LocalText(importedAt, "%H:%M:%S"));
+  xml.Attribute("date", LocalTimeText(importedAt, "%Y-%m-%d"));
+  xml.Attribute("time", LocalTimeText(importedAt, "%H:%M:%S"));
   xml.Start("Units");
   xml.Start("Metric");
   xml.Attribute("linearUnit", "meter");

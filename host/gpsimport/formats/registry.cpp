@@ -1,5 +1,5 @@
-// The list of outputs. KML, GPX, LandXML, the plan and the report are written through libxml2, which
-// builds for Windows lack: GPSIMPORT_XML says where it is linked, and only here.
+// The list of outputs, each once: its name, its help, its shape and the function that makes it,
+// in the order the help lists them.
 #include "formats/registry.hpp"
 
 #include <algorithm>
@@ -11,20 +11,6 @@ namespace gpsimport::formats {
 namespace {
 
 using Shape = OutputKind::Shape;
-
-#if defined(GPSIMPORT_XML)
-constexpr auto kKml = MakeKmlOutput;
-constexpr auto kGpx = MakeGpxOutput;
-constexpr auto kLandXml = MakeLandXmlOutput;
-constexpr auto kPlan = MakePlanOutput;
-constexpr auto kReport = MakeReportOutput;
-#else
-constexpr std::unique_ptr<Output> (*kKml)(std::ostream&, const PrintOptions&) = nullptr;
-constexpr std::unique_ptr<Output> (*kGpx)(std::ostream&, const PrintOptions&) = nullptr;
-constexpr std::unique_ptr<Output> (*kLandXml)(std::ostream&, const PrintOptions&) = nullptr;
-constexpr std::unique_ptr<Output> (*kPlan)(const std::string&, const drawings::PlanStyle&) = nullptr;
-constexpr std::unique_ptr<Output> (*kReport)(const std::string&, const drawings::PlanStyle&) = nullptr;
-#endif
 
 constexpr std::string_view kPlanEndings[] = {".svg"}, kReportEndings[] = {".html", ".htm"};
 
@@ -45,22 +31,22 @@ const OutputKind kOutputs[] = {
      "the station, the rovers and the baselines for GIS tools (RFC 7946), or with --features the points or the "
      "baselines alone",
      Shape::Document, {}, nullptr, MakeGeoJsonOutput, nullptr, false, true},
-    {"kml", "the same for Google Earth (KML 2.2)", Shape::Document, {}, nullptr, kKml, nullptr},
+    {"kml", "the same for Google Earth (KML 2.2)", Shape::Document, {}, nullptr, MakeKmlOutput, nullptr},
     {"gpx", "the station and the rovers as waypoints for GPS tools (GPX 1.1)", Shape::Document, {}, nullptr,
-     kGpx, nullptr},
+     MakeGpxOutput, nullptr},
     {"landxml",
      "every point at its ground mark, the station first, for civil and survey software (LandXML 1.2): its northing "
      "and easting in the --crs grid, which it needs, and its elevation above the --geoid grid, or else its "
      "ellipsoidal height, as the document says",
-     Shape::Document, {}, nullptr, kLandXml, nullptr, true},
+     Shape::Document, {}, nullptr, MakeLandXmlOutput, nullptr, true},
     {"dxf", "the station, the rovers with their names and codes, and the baselines as a drawing for CAD (DXF R12)",
      Shape::Document, {}, nullptr, MakeDxfOutput, nullptr},
     {"plot", "Also write a plan of the station, the rovers and their baselines (SVG)", Shape::File, kPlanEndings,
-     "the plan", nullptr, kPlan},
+     "the plan", nullptr, MakePlanOutput},
     {"report",
      "Also write a report of the import for the job's file: the export, the station, the check's findings, the plan "
      "and the baselines (one HTML file)",
-     Shape::File, kReportEndings, "the report", nullptr, kReport},
+     Shape::File, kReportEndings, "the report", nullptr, MakeReportOutput},
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Every output the program writes, listed once: its name, what it is, where it goes, whether
-// this build has it, and how it is made. The options, their help and the shell completion (read
+// Every output the program writes, listed once: its name, what it is, where it goes, and how it is
+// made. The options, their help and the shell completion (read
 // from the help) are made from this list, which nothing else spells.
 #pragma once
 
@@ -26,7 +26,7 @@ struct OutputKind {
   // they tell the system and a browser what the file holds.
   std::span<const std::string_view> endings;
   const char* what;      // a file's, as a message names it: "the plan"
-  // How it is made: for the standard output, or for a file; neither where this build lacks it.
+  // How it is made: for the standard output, or for a file.
   std::unique_ptr<Output> (*toStandardOutput)(std::ostream& out, const PrintOptions& options);
   // A file that draws a plan draws it in `plan`'s style.
   std::unique_ptr<Output> (*toFile)(const std::string& path, const drawings::PlanStyle& plan);
@@ -35,7 +35,6 @@ struct OutputKind {
   // Whether --features chooses which of its features it writes (PrintOptions::features).
   bool choosesFeatures = false;
 
-  bool Available() const { return toStandardOutput != nullptr || toFile != nullptr; }
   // A file's name, as its option's help shows it: "FILE.svg".
   std::string FileType() const { return "FILE" + std::string(endings.front()); }
   // Whether the file's name `path` has one of its endings.

@@ -4,11 +4,8 @@
 
 #include <openssl/evp.h>
 
-#include <array>
-#include <fstream>
+#include <algorithm>
 #include <stdexcept>
-
-#include "io/file_path.hpp"
 
 namespace gpsimport::io {
 
@@ -35,28 +32,13 @@ void ContentHash::Add(std::string_view bytes) {
   if (EVP_DigestUpdate(state_->context.get(), bytes.data(), bytes.size()) != 1) Refused();
 }
 
-std::string ContentHash::Hex() {
+std::array<unsigned char, ContentHash::kDigestSize> ContentHash::Digest() {
   std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
   unsigned int size = 0;
-  if (EVP_DigestFinal_ex(state_->context.get(), digest.data(), &size) != 1) Refused();
-  constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned int i = 0; i < size; ++i) {
-    hex.push_back(kDigits[digest[i] >> 4]);
-    hex.push_back(kDigits[digest[i] & 0xF]);
-  }
-  return hex;
-}
-
-std::optional<std::string> FileSha256(const std::string& path) {
-  std::ifstream file(FilePath(path), std::ios::binary);
-  ContentHash hash;
-  std::array<char, 1 << 16> block{};
-  while (file.read(block.data(), block.size()) || file.gcount() > 0) {
-    hash.Add({block.data(), static_cast<std::size_t>(file.gcount())});
-  }
-  if (!file.eof()) return std::nullopt;
-  return hash.Hex();
+  if (EVP_DigestFinal_ex(state_->context.get(), digest.data(), &size) != 1 || size != kDigestSize) Refused();
+  std::array<unsigned char, kDigestSize> sha256{};
+  std::copy_n(digest.begin(), kDigestSize, sha256.begin());
+  return sha256;
 }
 
 }  // namespace gpsimport::io

@@ -2,6 +2,7 @@
 // of the bytes an import reads, or of a file read ahead of it.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,7 +12,7 @@ namespace gpsimport::io {
 
 class ContentHash {
 public:
-  // Throws std::runtime_error in a build without the hashing library (one that keeps no grid).
+  // Throws std::runtime_error when the system's hashing refuses, as Add and Hex do.
   ContentHash();
   ~ContentHash();
   ContentHash(const ContentHash&) = delete;
@@ -22,6 +23,10 @@ public:
   std::string Hex();
 
 private:
+  static constexpr std::size_t kDigestSize = 32;
+  // The SHA-256 of every byte added, as the platform's hashing gives it.
+  std::array<unsigned char, kDigestSize> Digest();
+
   struct State;
   std::unique_ptr<State> state_;
 };

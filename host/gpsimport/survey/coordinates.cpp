@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <numbers>
 
+#include "survey/proj_data.hpp"
 #include "survey/survey.hpp"
 
 namespace gpsimport::survey {
@@ -91,6 +92,7 @@ std::variant<std::unique_ptr<Coordinates>, std::string> Coordinates::Open(const 
   auto proj = std::make_unique<Proj>();
   proj->context.reset(proj_context_create());
   PJ_CONTEXT* context = proj->context.get();
+  FindProjData(context);
   // PROJ would tell its failures on stderr in its words; the program tells them in one sentence.
   proj_log_level(context, PJ_LOG_NONE);
   if (options.crs) {
@@ -100,6 +102,11 @@ std::variant<std::unique_ptr<Coordinates>, std::string> Coordinates::Open(const 
       return "--crs " + *options.crs + ": a CRS is named by its authority and code, as EPSG:6707";
     }
     const std::string authority = options.crs->substr(0, colon), code = options.crs->substr(colon + 1);
+    // Without its database PROJ knows no CRS at all: that is told, not that this one is unknown.
+    if (proj_context_get_database_path(context) == nullptr) {
+      return "--crs " + *options.crs + ": PROJ finds no database (proj.db) where it looks, in the folder "
+             "PROJ_DATA names when it is set";
+    }
     proj->crs.reset(proj_create_from_database(context, authority.c_str(), code.c_str(), PJ_CATEGORY_CRS, false,
                                               nullptr));
     if (!proj->crs) return "--crs " + *options.crs + ": PROJ knows no such coordinate reference system";
