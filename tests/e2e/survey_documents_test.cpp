@@ -34,6 +34,8 @@ constexpr double kDegrees = 1e-9, kMetres = 1e-6;
 constexpr double kDegreesPerRadian = 180 / std::numbers::pi;
 // A distance that shows as 0 with four decimals.
 constexpr double kLeastShownMetres = 0.5e-4;
+// The drawing's coordinates, with four decimals, against GeographicLib's.
+constexpr double kDrawnMetres = kLeastShownMetres + kMetres;
 // What the XML documents give in place of heights above sea level, with four decimals.
 constexpr const char* kHeightNote = "ellipsoidal height (WGS84), not above sea level: ";
 
@@ -399,7 +401,7 @@ void CheckDxf(const fs::path& file, const std::vector<Point>& points) {
     }
     drawn.push_back({east, north, height});
     EXPECT_EQ(point["type"], "POINT");
-    for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(point["at"][axis], drawn.back()[axis], kMetres);
+    for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(point["at"][axis], drawn.back()[axis], kDrawnMetres);
     const std::string layer = point["layer"];
     if (i == 0) {
       EXPECT_EQ(layer, "STATION");
@@ -422,7 +424,7 @@ void CheckDxf(const fs::path& file, const std::vector<Point>& points) {
       // Beside its point: within a metre, at its height.
       const nlohmann::json& at = text["at"];
       EXPECT_LT(std::hypot(double(at[0]) - east, double(at[1]) - north), 1.0);
-      EXPECT_NEAR(at[2], height, kMetres);
+      EXPECT_NEAR(at[2], height, kDrawnMetres);
     }
   }
   for (std::size_t i = 1; i < points.size(); ++i) {
@@ -430,8 +432,8 @@ void CheckDxf(const fs::path& file, const std::vector<Point>& points) {
     EXPECT_EQ(line["type"], "LINE");
     EXPECT_EQ(line["layer"], "BASELINES");
     for (int axis = 0; axis < 3; ++axis) {
-      EXPECT_NEAR(line["from"][axis], drawn.front()[axis], kMetres);
-      EXPECT_NEAR(line["to"][axis], drawn[i][axis], kMetres);
+      EXPECT_NEAR(line["from"][axis], drawn.front()[axis], kDrawnMetres);
+      EXPECT_NEAR(line["to"][axis], drawn[i][axis], kDrawnMetres);
     }
   }
   if (notes) {
@@ -468,7 +470,7 @@ void CheckDxf(const fs::path& file, const std::vector<Point>& points) {
     if (type == "POINT") {
       ASSERT_EQ(read[i].positions.size(), 1u);
       for (int axis = 0; axis < 3; ++axis) {
-        EXPECT_NEAR(read[i].positions[0][axis], drawn[pointsRead][axis], kMetres);
+        EXPECT_NEAR(read[i].positions[0][axis], drawn[pointsRead][axis], kDrawnMetres);
       }
       ++pointsRead;
     }

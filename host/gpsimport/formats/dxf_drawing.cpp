@@ -10,6 +10,7 @@
 #include "shown_text.hpp"
 #include "formats/makers.hpp"
 #include "formats/survey_documents.hpp"
+#include "survey/decimals.hpp"
 
 namespace gpsimport::formats {
 namespace {
@@ -38,11 +39,26 @@ void Group(std::ostream& out, int code, int value) { Group(out, code, std::to_st
 // survey's (1e308) has more digits than GDAL reads of a line.
 void Number(std::ostream& out, int code, double value) { Group(out, code, ShortestText(value)); }
 
+// Below this many metres a double still holds a tenth of a millimetre among its digits (its step
+// there is 2^-14 m); beyond it, which no survey reaches, the fixed form only adds digits.
+constexpr double kFixedCoordinatesBelow = 0x1p38;
+
+// A coordinate to a tenth of a millimetre, as wherever a person reads one: its last bits are not
+// the survey's, and those of a projected one differ between the platforms' math libraries, which
+// the shortest form would show. One far beyond a survey's keeps its shortest form.
+void Coordinate(std::ostream& out, int code, double value) {
+  if (std::abs(value) < kFixedCoordinatesBelow) {
+    Group(out, code, FixedText(value, survey::decimals::kMetres));
+  } else {
+    Number(out, code, value);
+  }
+}
+
 // A position: its x, y and z under the codes `code`, `code` + 10 and `code` + 20.
 void Position(std::ostream& out, int code, double x, double y, double z) {
-  Number(out, code, x);
-  Number(out, code + 10, y);
-  Number(out, code + 20, z);
+  Coordinate(out, code, x);
+  Coordinate(out, code + 10, y);
+  Coordinate(out, code + 20, z);
 }
 
 // What z is where no geoid is asked.

@@ -3,12 +3,10 @@
 # scenario gives for the first, and writes the same standard output and messages, and both leave
 # the same files, each equal to the other's (same_output.py says how).
 #   cmake -DEMULATOR=wine -DWINDOWS_HOST=... -DLINUX_HOST=... -DPYTHON=... -DOUTPUT_DIR=...
-#         -DCOMMANDS="STATUS;ARGS...[;THEN;STATUS;ARGS...]..." [-DWINDOWS_ARGS=...] [-DGIVEN=...]
-#         -P same_as_linux.cmake
-# Each program runs in a folder of its own, OUTPUT_DIR/linux or OUTPUT_DIR/windows, made anew
-# with a copy of each of the files GIVEN: the files the commands name there, given as relative
-# names, are named alike by both programs in their messages and documents. WINDOWS_ARGS are given
-# to each of gpsimport.exe's commands.
+#         -DCOMMANDS="STATUS;ARGS...[;THEN;STATUS;ARGS...]..." [-DWINDOWS_ARGS=...] -P same_as_linux.cmake
+# Each program runs in a folder of its own, OUTPUT_DIR/linux or OUTPUT_DIR/windows, made anew:
+# the files the commands name there, given as relative names, are named alike by both programs in
+# their messages and documents. WINDOWS_ARGS are given to each of gpsimport.exe's commands.
 cmake_minimum_required(VERSION 3.25)
 if(NOT EXISTS "${LINUX_HOST}")
   message(FATAL_ERROR "no Linux gpsimport at \"${LINUX_HOST}\": build the default preset first")
@@ -16,9 +14,6 @@ endif()
 foreach(platform linux windows)
   file(REMOVE_RECURSE ${OUTPUT_DIR}/${platform})
   file(MAKE_DIRECTORY ${OUTPUT_DIR}/${platform})
-  if(GIVEN)
-    file(COPY ${GIVEN} DESTINATION ${OUTPUT_DIR}/${platform})
-  endif()
 endforeach()
 
 # Fails unless same_output.py finds the two files alike; `what` names them for a person.
