@@ -38,6 +38,9 @@ test_packages=(
   # draw the caption buttons; NSIS for their installers.
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix googletest
   wine wine32:i386 wine64 fonts-wine xvfb x11-apps x11-utils imagemagick nsis
+  # Their SQLite, libxml2 and PROJ, cross-built from Debian's sources: SQLite's configure and make,
+  # which makes its amalgamation with tclsh; PROJ's build, which makes proj.db with sqlite3.
+  make tcl sqlite3
 )
 
 case ${1:-} in
