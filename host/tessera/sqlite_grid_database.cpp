@@ -18,6 +18,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -229,28 +230,79 @@ std::string CreationProblem(const std::string& path) {
   return error == 0 ? std::string() : "it cannot be created in " + folder + ": " + std::strerror(error);
 }
 
-// Why the database refused the row, or empty when it took it.
-std::string InsertRow(sqlite3* database, sqlite3_stmt* insert, const ImpGpsData& record, sqlite3_int64 importId) {
-  int parameter = 0;
-  for (const GridColumn& column : GridColumns()) {
-    // The field's bytes, read as bytes: the record is packed, so its doubles may sit misaligned.
-    const char* field = reinterpret_cast<const char*>(&record) + column.offset;
-    int status = SQLITE_OK;
-    if (column.kind == Kind::Text) {
-      // Texts as shown, in UTF-8, which is what every reader of an SQLite text expects.
-      const std::string shown = ShownText({field, strnlen(field, column.width)});
-      status = sqlite3_bind_text(insert, ++parameter, shown.data(), static_cast<int>(shown.size()), SQLITE_TRANSIENT);
-    } else {
-      double value = 0.0;
-      std::memcpy(&value, field, sizeof value);
-      status = sqlite3_bind_double(insert, ++parameter, value);
+bool IsAscii(std::string_view bytes) {
+  return std::none_of(bytes.begin(), bytes.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) != 0; });
+}
+
+// The insertion's parameters, bound as a prepared statement keeps them from one step to the next:
+// a row binds only the fields that differ from the row before (a station's fields, its dates and
+// its import stay for all its rovers), and every text is bound without a copy by SQLite, from
+// bytes kept here until that parameter is bound again.
+class RowBindings {
+public:
+  // Binds everything anew with the next row: the statement was prepared again, or an import begins.
+  void Forget() { bound_ = false; }
+
+  // Why the database refused a binding of `record`, or empty when all of its row is bound.
+  std::string Bind(sqlite3* database, sqlite3_stmt* insert, const ImpGpsData& record, sqlite3_int64 importId) {
+    const auto columns = GridColumns();
+    if (shown_.size() != columns.size()) shown_.resize(columns.size());
+    const bool all = !bound_;
+    bound_ = false;  // until every binding below is made
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const GridColumn& column = columns[i];
+      // The field's bytes, read as bytes: the record is packed, so its doubles may sit misaligned.
+      const char* field = reinterpret_cast<const char*>(&record) + column.offset;
+      char* kept = reinterpret_cast<char*>(&last_) + column.offset;
+      if (!all && std::memcmp(field, kept, column.width) == 0) continue;
+      std::memcpy(kept, field, column.width);
+      const int parameter = static_cast<int>(i) + 1;
+      if (Bind(insert, parameter, column, kept, shown_[i]) != SQLITE_OK) return sqlite3_errmsg(database);
     }
-    if (status != SQLITE_OK) return sqlite3_errmsg(database);
+    if ((all || importId != importId_) &&
+        sqlite3_bind_int64(insert, static_cast<int>(columns.size()) + 1, importId) != SQLITE_OK) {
+      return sqlite3_errmsg(database);
+    }
+    importId_ = importId;
+    bound_ = true;
+    return {};
   }
-  if (sqlite3_bind_int64(insert, ++parameter, importId) != SQLITE_OK) return sqlite3_errmsg(database);
+
+private:
+  // Binds one field from its bytes `kept`; a text that is not plain ASCII is bound as shown,
+  // from `shown`.
+  static int Bind(sqlite3_stmt* insert, int parameter, const GridColumn& column, const char* kept,
+                  std::string& shown) {
+    if (column.kind == Kind::Real) {
+      double value = 0.0;
+      std::memcpy(&value, kept, sizeof value);
+      return sqlite3_bind_double(insert, parameter, value);
+    }
+    // Texts as shown, in UTF-8, which is what every reader of an SQLite text expects; plain
+    // ASCII shows as its own bytes.
+    std::string_view bytes(kept, strnlen(kept, column.width));
+    if (!IsAscii(bytes)) {
+      shown.clear();
+      AppendShownText(shown, bytes);
+      bytes = shown;
+    }
+    return sqlite3_bind_text(insert, parameter, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
+  }
+
+  ImpGpsData last_{};               // the fields bound, as the record held them
+  std::vector<std::string> shown_;  // per column, a text bound as shown that is not its own bytes
+  sqlite3_int64 importId_ = 0;
+  bool bound_ = false;
+};
+
+// Why the database refused the row, or empty when it took it.
+std::string InsertRow(sqlite3* database, sqlite3_stmt* insert, RowBindings& bindings, const ImpGpsData& record,
+                      sqlite3_int64 importId) {
+  if (std::string refusal = bindings.Bind(database, insert, record, importId); !refusal.empty()) return refusal;
   const bool inserted = sqlite3_step(insert) == SQLITE_DONE;
   std::string refusal = inserted ? std::string() : sqlite3_errmsg(database);
-  // Reset at once: a statement left running would keep COMMIT from ending the transaction.
+  // Reset at once: a statement left running would keep COMMIT from ending the transaction. The
+  // bindings stay for the next row.
   sqlite3_reset(insert);
   return refusal;
 }
@@ -260,7 +312,9 @@ std::string InsertRow(sqlite3* database, sqlite3_stmt* insert, const ImpGpsData&
 // opened for writing is refused then, before any import is run.
 std::string OpenConnection(const std::string& path, int flags, Database& connection) {
   sqlite3* database = nullptr;
-  const int status = sqlite3_open_v2(SqliteFileName(path).c_str(), &database, flags, nullptr);
+  // Each connection is used by one thread at a time, the one running the import or the
+  // command, so SQLite need not lock a mutex around every call on it.
+  const int status = sqlite3_open_v2(SqliteFileName(path).c_str(), &database, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   connection.reset(database);
   const bool writing = (flags & SQLITE_OPEN_READWRITE) != 0;
   if (status == SQLITE_OK && !(writing && sqlite3_db_readonly(database, "main") == 1)) {
@@ -289,7 +343,7 @@ public:
 
   bool StoreRow(const ImpGpsData& record) override {
     if (refusal_.empty() && !inTransaction_) refusal_ = BeginImport(record);
-    if (refusal_.empty()) refusal_ = InsertRow(database_.get(), insert_.get(), record, importId_);
+    if (refusal_.empty()) refusal_ = InsertRow(database_.get(), insert_.get(), bindings_, record, importId_);
     if (refusal_.empty() && layers_) refusal_ = layers_->Add(record, sqlite3_last_insert_rowid(database_.get()));
     if (refusal_.empty()) {
       ++rows_;
@@ -382,6 +436,7 @@ private:
       return sqlite3_errmsg(database);
     }
     importId_ = sqlite3_last_insert_rowid(database);
+    bindings_.Forget();
     return {};
   }
 
@@ -429,6 +484,7 @@ private:
   std::string path_;
   Database database_;  // none while a missing file waits for its first row
   Statement insert_;   // declared after the database, so that it is finalized before the close
+  RowBindings bindings_;  // what insert_ has bound
   std::unique_ptr<GeoPackageLayers> layers_;  // a GeoPackage's layers, likewise; none in a plain grid
   bool inTransaction_ = false;
   sqlite3_int64 importId_ = 0;  // the open import's record

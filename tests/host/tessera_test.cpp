@@ -1014,6 +1014,48 @@ TEST_F(Grid, ImportsAreRecordedAndOneIsRemovedWithAllItsRows) {
   }
 }
 
+// Rows follow one another sharing most of their fields: each row is kept with all of its own,
+// whether a field stays, changes, or goes back to what an earlier row held, a text between plain
+// ASCII and bytes shown otherwise, and whatever the last row of an earlier import, kept or
+// dropped, held.
+TEST_F(Grid, EachRowKeepsAllItsOwnFieldsWhateverTheRowBeforeHeld) {
+  const ImpGpsData first = Baseline("R1", 0.0);
+  ImpGpsData renamed = first;
+  Put(renamed.roverName, "R2");
+  ImpGpsData otherText = renamed;
+  Put(otherText.roverCode, "\xE8 \xC3\xA8 code");
+  otherText.stationZ = 2.5;
+  ImpGpsData back = otherText;
+  Put(back.roverName, "R1");
+  std::memcpy(back.roverCode, first.roverCode, sizeof back.roverCode);
+  ImpGpsData unnamed = back;
+  Put(unnamed.stationName, "");
+  Put(unnamed.roverName, "R\xE8");
+  unnamed.roverAuxValues[6] = 8.0;
+  const std::vector<ImpGpsData> kept = {first, renamed, otherText, back};
+  const std::vector<ImpGpsData> dropped = {unnamed, first};
+  const std::vector<ImpGpsData> again = {first, back, unnamed, unnamed, renamed};
+  for (const char* name : {"grid.sqlite", "grid.gpkg"}) {
+    SCOPED_TRACE(name);
+    const fs::path path = folder_ / name;
+    {
+      HostGrid grid(nullptr, path.string());
+      EXPECT_EQ(Import(grid, kept), std::vector<bool>(kept.size(), true));
+      grid.Commit(kRead);
+      EXPECT_EQ(Import(grid, dropped), std::vector<bool>(dropped.size(), true));
+      grid.Rollback();
+      EXPECT_EQ(Import(grid, again), std::vector<bool>(again.size(), true));
+      grid.Commit({"again.txt", std::string(64, 'b'), 0});
+    }
+    std::vector<ImpGpsData> all = kept;
+    all.insert(all.end(), again.begin(), again.end());
+    EXPECT_EQ(StoredRows(path), StoredAs(all));
+    EXPECT_EQ(Column(path, "SELECT importId FROM grid_rows ORDER BY id"),
+              (std::vector<std::string>{"1", "1", "1", "1", "2", "2", "2", "2", "2"}));
+    if (fs::path(name).extension() == ".gpkg") ExpectValidGeoPackage(path);
+  }
+}
+
 // A grid made before imports were recorded keeps its rows, which belong to no import; its next
 // import adds the column that names each row's import.
 TEST_F(Grid, AGridMadeBeforeImportsWereRecordedGainsThemWithItsNextImport) {
