@@ -10,7 +10,6 @@
 #include <future>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 #include <variant>
@@ -21,6 +20,7 @@
 #include "dialog/dialog_host.hpp"
 #include "io/file_path.hpp"
 #include "io/content_hash.hpp"
+#include "io/held_output.hpp"
 #include "io/input_file.hpp"
 #include "import_view.hpp"
 #include "app/interruption.hpp"
@@ -276,11 +276,12 @@ public:
     const formats::ImportFacts facts{source_.Name(), importedAt_, options_.previewRows, summary_,
                                      std::move(findings_), pdop_, options_.reportHeading};
     outputs_.End(formats::Target::StandardOutput, facts);
-    if (Stored()) std::cout << held_.view();
+    const std::optional<std::string> lostHeld = Stored() ? held_.WriteTo(std::cout) : std::nullopt;
     std::cout.flush();
     std::optional<std::string> unwritten = outputs_.End(formats::Target::File, facts);
     if (!std::cout) unwritten = InGrid() ? "could not be written to the standard output"
                                          : "cannot write the rows to the standard output";
+    if (lostHeld) unwritten = lostHeld;
     if (unwritten && !InGrid()) return Noticed(Failed(*unwritten));
     Outcome done(unwritten ? Outcome::Kind::StoredNotWritten : options_.previewRows ? Outcome::Kind::Previewed
                                                                                    : Outcome::Kind::Imported,
@@ -313,7 +314,7 @@ private:
   bool InGrid() const { return Storing() && Printed() > 0; }
   // Rows are printed as they arrive; rows bound for a database wait until it has taken them, so
   // that what is printed is what the grid holds.
-  std::ostream& Out() { return Stored() ? held_ : std::cout; }
+  std::ostream& Out() { return Stored() ? held_.Stream() : std::cout; }
 
   static Outcome NotImported(std::string why) { return Outcome(Outcome::Kind::NotImported, std::move(why)); }
   Outcome Refused(Outcome outcome) {
@@ -328,7 +329,7 @@ private:
   TWindow mainWindow_{nullptr, "gpsimport"};
   HostGrid grid_;
   const survey::Coordinates& coordinates_;
-  std::ostringstream held_;
+  io::HeldOutput held_;
   formats::OutputRun outputs_;
   BatchAnswer answer_;
   HostView view_;
