@@ -3,8 +3,8 @@
 # and PROJ, reading beside a plain line split, the table's growth, the JSON rows beside RapidJSON,
 # and each goal of the whole imports beside cct measured in the same run (every output, the grid,
 # the lines over a few names, the check alone, the memory of the report, the plan and a point),
-# one line a goal and a summary. It takes about 15 minutes on two cores, most of it in the
-# whole imports' five pairs of runs each and in massif.
+# one line a goal and a summary. It takes about 35 minutes on two busy cores, most of it in the
+# whole imports' five pairs of runs each (the GeoJSON's alone, about 8 minutes).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,7 +14,7 @@ cmake --build --preset release >/dev/null
 bin=build/release/bin
 data=build/release/bench-data
 mkdir -p "$data"
-rm -f "$data/goals.txt"
+rm -f "$data/goals.txt" "$data"/*.times
 
 median() {  # the median real time of one benchmark, in ns, from a JSON report
   python3 - "$@" <<'PY'
@@ -35,7 +35,7 @@ ratio() { python3 -c "import sys; print(f'{float(sys.argv[1])/float(sys.argv[2])
 # Whole processes are timed from outside, as a user meets them: each run's wall, user and system
 # seconds and its peak memory. A failed run stops the benchmark: its time would measure nothing.
 timed() {  # timed NAME COMMAND: one run of COMMAND, its "wall user sys peak-KB" added to NAME's runs
-  /usr/bin/time -f '%e %U %S %M' -a -o "$data/$1.times" sh -c "exec $2" >/dev/null 2>"$data/stderr.txt" </dev/null ||
+  /usr/bin/time -f '%e %U %S %M' -a -o "$data/$1.times" sh -c "$2" >/dev/null 2>"$data/stderr.txt" </dev/null ||
     { echo "failed: $2" >&2; cat "$data/stderr.txt" >&2; exit 1; }
 }
 # The two commands run in turn, A B A B ..., and each ratio is taken pair by pair, so that a slow
@@ -132,7 +132,8 @@ timed plot "$bin/gpsimport import $data/rovers.txt --station BASE --format csv -
 rm "$data/rovers.html" "$data/rovers.svg"
 goal "--report of 1 000 000 rovers, peak memory" report csv more 32
 goal "--plot of 1 000 000 rovers, peak memory" plot csv more 32
-timed check100 "$bin/gpsimport check $data/repeat100.txt --format json"
+# The check exits 1 when it warns, as it does here on nearly every line.
+timed check100 "$bin/gpsimport check $data/repeat100.txt --format json || [ \$? -eq 1 ]"
 goal "check of the lines over 100 names, as JSON, peak memory" check100 - peak 32
 
 echo "== 5. JSON rows: our writer beside RapidJSON's Writer (kept while ours is faster)"
@@ -160,4 +161,4 @@ python3 bench/heap_holders.py 100000 "$data/massif.out" \
 echo "== Summary"
 held=$(grep -c ': holds$' "$data/goals.txt" || true)
 echo "   $held of $(wc -l <"$data/goals.txt") goals hold; not held:"
-grep ': not held$' "$data/goals.txt" | sed 's/^/   /' || echo "   none"
+grep ': not held$' "$data/goals.txt" || echo "   none"
