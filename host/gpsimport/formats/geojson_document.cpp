@@ -46,7 +46,12 @@ void Number(Writer& json, const NumberText& number) {
 
 void Number(Writer& json, double v) { Number(json, NumberText(v)); }
 
+// A text as shown. ASCII is shown as it is, and spared the copy: nearly every name and code is.
 void Text(Writer& json, std::string_view bytes) {
+  if (std::all_of(bytes.begin(), bytes.end(), [](unsigned char c) { return c < 0x80; })) {
+    json.String(bytes.data(), static_cast<rapidjson::SizeType>(bytes.size()));
+    return;
+  }
   const std::string shown = ShownText(bytes);
   json.String(shown.data(), static_cast<rapidjson::SizeType>(shown.size()));
 }
@@ -85,7 +90,7 @@ void Feature(Writer& json, const char* type, Coordinates coordinates, std::strin
   Text(json, name);
   for (const SurveyProperty& p : properties) {
     json.Key(p.key);
-    if (const auto* text = std::get_if<std::optional<std::string>>(&p.value); text && *text) Text(json, **text);
+    if (const auto* text = std::get_if<std::optional<std::string_view>>(&p.value); text && *text) Text(json, **text);
     else if (const auto* number = std::get_if<std::optional<double>>(&p.value); number && *number) Number(json, **number);
     else json.Null();
   }
@@ -115,6 +120,7 @@ class FeatureList {
 public:
   FeatureList(const Survey& survey, Features features)
       : survey_(survey),
+        properties_(survey),
         points_(survey.station && features != Features::Baselines),
         lines_(survey.station && features != Features::Points),
         station_(survey.station ? PositionText(survey.station->mark) : PositionText(Place{})) {}
@@ -128,22 +134,23 @@ public:
     const std::vector<SurveyBaseline>& baselines = survey_.baselines;
     if (points_) {
       if (i == 0) {
-        PointFeature(json, survey_.station->mark, survey_.station->name, StationProperties(survey_));
+        PointFeature(json, survey_.station->mark, survey_.station->name, properties_.Station());
         return;
       }
       if (i <= baselines.size()) {
         const SurveyBaseline& b = baselines[i - 1];
-        PointFeature(json, b.mark, b.roverName, RoverProperties(survey_, b));
+        PointFeature(json, b.mark, b.roverName, properties_.Rover(b));
         return;
       }
       i -= 1 + baselines.size();
     }
     const SurveyBaseline& b = baselines[i];
-    LineFeature(json, station_, b.mark, b.roverName, BaselineProperties(survey_, b));
+    LineFeature(json, station_, b.mark, b.roverName, properties_.Baseline(b));
   }
 
 private:
   const Survey& survey_;
+  FeatureProperties properties_;
   bool points_, lines_;
   PositionText station_;
 };
