@@ -9,6 +9,8 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -47,6 +49,50 @@ TEST(SurveyDocuments, GeoJsonNumbersBeyondTheDoublesAreNull) {
   EXPECT_TRUE(properties["deltaE"].is_null());
   EXPECT_EQ(properties["deltaN"], 2.5);
   EXPECT_EQ(properties["name"], "R1");
+}
+
+// A survey of thousands of rovers is written in pieces, on two threads: whatever the features
+// asked, every feature comes once and in order (the station, the rovers, then the baselines), and
+// every one is set off from the next as the first from the second, whichever piece it ends.
+TEST(SurveyDocuments, GeoJsonOfManyRoversIsOneDocumentInOrder) {
+  constexpr int kRovers = 2500;
+  Survey survey = OneBaseline(11, 12);
+  survey.baselines.clear();
+  for (int i = 0; i < kRovers; ++i) {
+    SurveyBaseline b{};
+    b.roverName = "R" + std::to_string(i);
+    b.end = b.mark = At(12 + i * 1e-6);
+    survey.baselines.push_back(b);
+  }
+  const struct {
+    Features features;
+    bool points, lines;
+  } kCases[] = {{Features::All, true, true}, {Features::Points, true, false}, {Features::Baselines, false, true}};
+  for (const auto& c : kCases) {
+    std::ostringstream out;
+    WriteGeoJson(out, survey, c.features);
+    const std::string text = out.str();
+    std::vector<std::pair<std::string, std::string>> expected;  // each feature's name and role
+    if (c.points) {
+      expected.emplace_back("STAZ", "station");
+      for (const SurveyBaseline& b : survey.baselines) expected.emplace_back(b.roverName, "rover");
+    }
+    if (c.lines) {
+      for (const SurveyBaseline& b : survey.baselines) expected.emplace_back(b.roverName, "baseline");
+    }
+    const nlohmann::json document = nlohmann::json::parse(text);
+    const nlohmann::json& features = document["features"];
+    ASSERT_EQ(features.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      ASSERT_EQ(features[i]["properties"]["name"], expected[i].first) << i;
+      ASSERT_EQ(features[i]["properties"]["role"], expected[i].second) << i;
+    }
+    const std::string between = "\n    }, {\n      \"type\": \"Feature\",\n";
+    std::size_t separators = 0;
+    for (std::size_t at = text.find(between); at != std::string::npos; at = text.find(between, at + 1)) ++separators;
+    EXPECT_EQ(separators, expected.size() - 1);
+    EXPECT_EQ(text.substr(text.size() - 10), "\n    }]\n}\n");
+  }
 }
 
 // KML's data are typed: a number beyond the doubles (a PDOP that the export wrote as "1e999") is

@@ -1,10 +1,16 @@
 // The survey as GeoJSON (RFC 7946), through RapidJSON's streaming writer: one FeatureCollection,
 // the station and each rover a Point, each baseline a LineString from the station to its rover.
-#include <rapidjson/ostreamwrapper.h>
 #include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
 
+#include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
+#include <mutex>
 #include <ostream>
+#include <thread>
 
 #include "shown_text.hpp"
 #include "formats/makers.hpp"
@@ -13,26 +19,50 @@
 namespace gpsimport::formats {
 namespace {
 
-using Writer = rapidjson::PrettyWriter<rapidjson::OStreamWrapper>;
+// The features are written in runs of this many, each into memory and then to the stream in one
+// piece: a stream written a character at a time took most of the document's time.
+constexpr std::size_t kRunFeatures = 1024;
 
-// Numbers in their shortest exact form, as the rows have them. JSON has no infinities: a number
-// beyond the doubles (the length of an absurd baseline) is null.
-void Number(Writer& json, double v) {
-  if (!std::isfinite(v)) {
-    json.Null();
-    return;
+using Buffer = rapidjson::StringBuffer;
+using Writer = rapidjson::PrettyWriter<Buffer>;
+
+// A number's text as the document has it: its shortest exact form, as the rows have it. JSON has
+// no infinities: a number beyond the doubles (the length of an absurd baseline) is null.
+struct NumberText {
+  explicit NumberText(double v) {
+    if (!std::isfinite(v)) {
+      length = std::strlen(std::strcpy(text, "null"));
+    } else {
+      length = WriteShortest(v, text);
+    }
   }
   char text[kShortestTextCapacity];
-  json.RawValue(text, WriteShortest(v, text), rapidjson::kNumberType);
+  std::size_t length;
+};
+
+void Number(Writer& json, const NumberText& number) {
+  json.RawValue(number.text, number.length, rapidjson::kNumberType);
 }
 
+void Number(Writer& json, double v) { Number(json, NumberText(v)); }
+
+// A text as shown. ASCII is shown as it is, and spared the copy: nearly every name and code is.
 void Text(Writer& json, std::string_view bytes) {
+  if (std::all_of(bytes.begin(), bytes.end(), [](unsigned char c) { return c < 0x80; })) {
+    json.String(bytes.data(), static_cast<rapidjson::SizeType>(bytes.size()));
+    return;
+  }
   const std::string shown = ShownText(bytes);
   json.String(shown.data(), static_cast<rapidjson::SizeType>(shown.size()));
 }
 
-// A position as RFC 7946 has it: longitude, latitude, height above the ellipsoid.
-void Position(Writer& json, const Place& p) {
+// A position as RFC 7946 has it, longitude, latitude, height above the ellipsoid, each as its text.
+struct PositionText {
+  explicit PositionText(const Place& p) : longitude(p.longitude), latitude(p.latitude), height(p.height) {}
+  NumberText longitude, latitude, height;
+};
+
+void Position(Writer& json, const PositionText& p) {
   json.StartArray();
   Number(json, p.longitude);
   Number(json, p.latitude);
@@ -60,7 +90,7 @@ void Feature(Writer& json, const char* type, Coordinates coordinates, std::strin
   Text(json, name);
   for (const SurveyProperty& p : properties) {
     json.Key(p.key);
-    if (const auto* text = std::get_if<std::optional<std::string>>(&p.value); text && *text) Text(json, **text);
+    if (const auto* text = std::get_if<std::optional<std::string_view>>(&p.value); text && *text) Text(json, **text);
     else if (const auto* number = std::get_if<std::optional<double>>(&p.value); number && *number) Number(json, **number);
     else json.Null();
   }
@@ -69,25 +99,70 @@ void Feature(Writer& json, const char* type, Coordinates coordinates, std::strin
 }
 
 void PointFeature(Writer& json, const Place& at, std::string_view name, const std::vector<SurveyProperty>& properties) {
-  Feature(json, "Point", [&] { Position(json, at); }, name, properties);
+  Feature(json, "Point", [&] { Position(json, PositionText(at)); }, name, properties);
 }
 
-void LineFeature(Writer& json, const Place& from, const Place& to, std::string_view name,
+// The station's position is every baseline's start: its text is made once for all of them.
+void LineFeature(Writer& json, const PositionText& from, const Place& to, std::string_view name,
                  const std::vector<SurveyProperty>& properties) {
   const auto coordinates = [&] {
     json.StartArray();
     Position(json, from);
-    Position(json, to);
+    Position(json, PositionText(to));
     json.EndArray();
   };
   Feature(json, "LineString", coordinates, name, properties);
 }
 
-}  // namespace
+// The document's features in order: the points first, then the lines, as the other documents
+// have them.
+class FeatureList {
+public:
+  FeatureList(const Survey& survey, Features features)
+      : survey_(survey),
+        properties_(survey),
+        points_(survey.station && features != Features::Baselines),
+        lines_(survey.station && features != Features::Points),
+        station_(survey.station ? PositionText(survey.station->mark) : PositionText(Place{})) {}
 
-void WriteGeoJson(std::ostream& out, const Survey& survey, Features features) {
-  rapidjson::OStreamWrapper stream(out);
-  Writer json(stream);
+  std::size_t Count() const {
+    const std::size_t baselines = survey_.baselines.size();
+    return (points_ ? 1 + baselines : 0) + (lines_ ? baselines : 0);
+  }
+
+  void Write(Writer& json, std::size_t i) const {
+    const std::vector<SurveyBaseline>& baselines = survey_.baselines;
+    if (points_) {
+      if (i == 0) {
+        PointFeature(json, survey_.station->mark, survey_.station->name, properties_.Station());
+        return;
+      }
+      if (i <= baselines.size()) {
+        const SurveyBaseline& b = baselines[i - 1];
+        PointFeature(json, b.mark, b.roverName, properties_.Rover(b));
+        return;
+      }
+      i -= 1 + baselines.size();
+    }
+    const SurveyBaseline& b = baselines[i];
+    LineFeature(json, station_, b.mark, b.roverName, properties_.Baseline(b));
+  }
+
+private:
+  const Survey& survey_;
+  FeatureProperties properties_;
+  bool points_, lines_;
+  PositionText station_;
+};
+
+// Writes the run of features `run` of the document into `buffer`, which it empties first: the
+// document's opening before the first run, its close after the last. A run after the first is
+// written by a writer brought to where the document's own stands there, inside the array after a
+// feature (a stand-in, whose text is dropped), so that its separators and indentation are the
+// library's own.
+void WriteRun(const FeatureList& list, std::size_t run, std::size_t runs, Buffer& buffer) {
+  buffer.Clear();
+  Writer json(buffer);
   json.SetIndent(' ', 2);
   // Positions stay on one line each.
   json.SetFormatOptions(rapidjson::kFormatSingleLineArray);
@@ -96,24 +171,93 @@ void WriteGeoJson(std::ostream& out, const Survey& survey, Features features) {
   json.String("FeatureCollection");
   json.Key("features");
   json.StartArray();
-  // The points first, then the lines, as the other documents have them.
-  if (survey.station) {
-    const Place& mark = survey.station->mark;
-    if (features != Features::Baselines) {
-      PointFeature(json, mark, survey.station->name, StationProperties(survey));
-      for (const SurveyBaseline& b : survey.baselines) {
-        PointFeature(json, b.mark, b.roverName, RoverProperties(survey, b));
-      }
-    }
-    if (features != Features::Points) {
-      for (const SurveyBaseline& b : survey.baselines) {
-        LineFeature(json, mark, b.mark, b.roverName, BaselineProperties(survey, b));
-      }
-    }
+  if (run > 0) {
+    json.Null();
+    buffer.Clear();
   }
-  json.EndArray();
-  json.EndObject();
-  out << '\n';
+  const std::size_t first = run * kRunFeatures, last = std::min(first + kRunFeatures, list.Count());
+  for (std::size_t i = first; i < last; ++i) list.Write(json, i);
+  if (run + 1 == runs) {
+    json.EndArray();
+    json.EndObject();
+    buffer.Put('\n');
+  }
+}
+
+// Runs `format(run, buffer)` for the runs 0 to `runs` - 1 on two threads, this one taking the
+// even runs and a helper the odd ones, and hands each run's buffer to `write` in order. What
+// either thread throws ends both, and is thrown here.
+template <class Format, class Write>
+void InOrderOnTwoThreads(std::size_t runs, const Format& format, const Write& write) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  Buffer handed;          // the helper's last run, while `full`
+  bool full = false;      // `handed` holds a run this thread has not written yet
+  bool stopped = false;   // this thread has stopped taking runs
+  std::exception_ptr helperFailure;
+  std::thread helper([&] {
+    try {
+      Buffer work;
+      for (std::size_t run = 1; run < runs; run += 2) {
+        format(run, work);
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return !full || stopped; });
+        if (stopped) return;
+        std::swap(handed, work);
+        full = true;
+        changed.notify_all();
+      }
+    } catch (...) {
+      const std::lock_guard lock(mutex);
+      helperFailure = std::current_exception();
+      full = true;
+      changed.notify_all();
+    }
+  });
+  const auto stop = [&] {
+    {
+      const std::lock_guard lock(mutex);
+      stopped = true;
+    }
+    changed.notify_all();
+    helper.join();
+  };
+  try {
+    Buffer mine;
+    for (std::size_t run = 0; run < runs; run += 2) {
+      format(run, mine);
+      write(mine);
+      if (run + 1 == runs) break;
+      std::unique_lock lock(mutex);
+      changed.wait(lock, [&] { return full; });
+      if (helperFailure) break;
+      write(handed);
+      full = false;
+      changed.notify_all();
+    }
+  } catch (...) {
+    stop();
+    throw;
+  }
+  stop();
+  if (helperFailure) std::rethrow_exception(helperFailure);
+}
+
+}  // namespace
+
+void WriteGeoJson(std::ostream& out, const Survey& survey, Features features) {
+  const FeatureList list(survey, features);
+  // A document without features is still one run: its opening and its close.
+  const std::size_t runs = std::max<std::size_t>(1, (list.Count() + kRunFeatures - 1) / kRunFeatures);
+  const auto format = [&](std::size_t run, Buffer& buffer) { WriteRun(list, run, runs, buffer); };
+  const auto write = [&](const Buffer& buffer) { out.write(buffer.GetString(), static_cast<std::streamsize>(buffer.GetSize())); };
+  if (runs == 1) {
+    Buffer buffer;
+    format(0, buffer);
+    write(buffer);
+    return;
+  }
+  InOrderOnTwoThreads(runs, format, write);
 }
 
 std::unique_ptr<Output> MakeGeoJsonOutput(std::ostream& out, const PrintOptions& options) {

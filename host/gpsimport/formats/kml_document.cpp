@@ -49,18 +49,18 @@ const char* FieldType(const SurveyProperty& p) { return p.IsNumber() ? "double" 
 
 // The schema: the properties of the station, of a rover and of a baseline, each once, in the
 // order they first come.
-void Schema(io::XmlWriter& xml, const Survey& survey) {
-  std::vector<std::vector<SurveyProperty>> kinds{StationProperties(survey)};
+void Schema(io::XmlWriter& xml, const Survey& survey, const FeatureProperties& properties) {
+  std::vector<std::vector<SurveyProperty>> kinds{properties.Station()};
   if (!survey.baselines.empty()) {
-    kinds.push_back(RoverProperties(survey, survey.baselines.front()));
-    kinds.push_back(BaselineProperties(survey, survey.baselines.front()));
+    kinds.push_back(properties.Rover(survey.baselines.front()));
+    kinds.push_back(properties.Baseline(survey.baselines.front()));
   }
   std::vector<std::string_view> keys;
   xml.Start("Schema");
   xml.Attribute("name", kSchemaId);
   xml.Attribute("id", kSchemaId);
-  for (const auto& properties : kinds) {
-    for (const SurveyProperty& p : properties) {
+  for (const auto& kind : kinds) {
+    for (const SurveyProperty& p : kind) {
       if (std::find(keys.begin(), keys.end(), p.key) != keys.end()) continue;
       keys.push_back(p.key);
       xml.Start("SimpleField");
@@ -86,7 +86,7 @@ void Head(io::XmlWriter& xml, std::string_view name, const Place* point, const c
   xml.Attribute("schemaUrl", std::string("#") + kSchemaId);
   for (const SurveyProperty& p : properties) {
     std::string shown;
-    if (const auto* text = std::get_if<std::optional<std::string>>(&p.value); text && *text) {
+    if (const auto* text = std::get_if<std::optional<std::string_view>>(&p.value); text && *text) {
       shown = MarkupText(**text);
     } else if (const auto* number = std::get_if<std::optional<double>>(&p.value); number && *number) {
       shown = FixedText(**number, p.decimals);
@@ -135,20 +135,21 @@ void WriteKml(std::ostream& out, const Survey& survey) {
   xml.Start("Document");
   if (survey.station) {
     const Place& mark = survey.station->mark;
+    const FeatureProperties properties(survey);
     xml.Element("name", MarkupText(survey.station->name));
     Styles(xml);
-    Schema(xml, survey);
+    Schema(xml, survey, properties);
     xml.Start("Folder");
     xml.Element("name", "Points");
-    PointPlacemark(xml, survey.station->name, mark, "#station", StationProperties(survey));
+    PointPlacemark(xml, survey.station->name, mark, "#station", properties.Station());
     for (const SurveyBaseline& b : survey.baselines) {
-      PointPlacemark(xml, b.roverName, b.mark, nullptr, RoverProperties(survey, b));
+      PointPlacemark(xml, b.roverName, b.mark, nullptr, properties.Rover(b));
     }
     xml.End();
     xml.Start("Folder");
     xml.Element("name", "Baselines");
     for (const SurveyBaseline& b : survey.baselines) {
-      LinePlacemark(xml, b.roverName, mark, b.mark, BaselineProperties(survey, b));
+      LinePlacemark(xml, b.roverName, mark, b.mark, properties.Baseline(b));
     }
     xml.End();
   }

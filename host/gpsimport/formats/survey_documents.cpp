@@ -17,7 +17,7 @@ constexpr int kMetreDecimals = survey::decimals::kMetres, kPdopDecimals = survey
 
 // A text property; one the export left empty says nothing, and is unknown.
 SurveyProperty Text(const char* key, const char* label, std::string_view text) {
-  return {key, label, text.empty() ? std::optional<std::string>() : std::string(text), 0};
+  return {key, label, text.empty() ? std::optional<std::string_view>() : text, 0};
 }
 
 // A number property, unknown where it is none or beyond the doubles.
@@ -42,29 +42,37 @@ std::string IsoStamp(const std::string& date, const std::string& time) {
   return text;
 }
 
-// The range's bounds as the export writes them and in ISO 8601, or the sentence that there are
-// none.
-std::vector<SurveyProperty> TimeRange(const Survey& survey) {
-  if (survey.noValidStamp) return {Text("timeRange", "time range", survey::kNoValidStamp)};
-  return {Text("firstDate", "first date", survey.firstDate),
-          Text("firstTime", "first time", survey.firstTime),
-          Text("lastDate", "last date", survey.lastDate),
-          Text("lastTime", "last time", survey.lastTime),
-          Text("firstTimestamp", "first date and time", IsoStamp(survey.firstDate, survey.firstTime)),
-          Text("lastTimestamp", "last date and time", IsoStamp(survey.lastDate, survey.lastTime))};
+}  // namespace
+
+FeatureProperties::FeatureProperties(const Survey& survey)
+    : survey_(survey),
+      firstTimestamp_(IsoStamp(survey.firstDate, survey.firstTime)),
+      lastTimestamp_(IsoStamp(survey.lastDate, survey.lastTime)) {
+  // The range's bounds as the export writes them and in ISO 8601, or the sentence that there are
+  // none.
+  if (survey.noValidStamp) {
+    timeRange_ = {Text("timeRange", "time range", survey::kNoValidStamp)};
+  } else {
+    timeRange_ = {Text("firstDate", "first date", survey.firstDate),
+                  Text("firstTime", "first time", survey.firstTime),
+                  Text("lastDate", "last date", survey.lastDate),
+                  Text("lastTime", "last time", survey.lastTime),
+                  Text("firstTimestamp", "first date and time", firstTimestamp_),
+                  Text("lastTimestamp", "last date and time", lastTimestamp_)};
+  }
 }
 
 // A rover's, or its baseline's: the role aside, the same but for the height of the rover's mark.
-std::vector<SurveyProperty> BaselineOrRover(const Survey& survey, const SurveyBaseline& b, const char* role,
-                                            bool withHeight) {
+std::vector<SurveyProperty> FeatureProperties::BaselineOrRover(const SurveyBaseline& b, const char* role,
+                                                               bool withHeight) const {
   // The record's antenna height is 0 where the deltas end at the ground mark, whatever the
   // rover's antenna was: known only where they end at the phase centre.
-  const std::optional<double> antennaHeight = survey.phaseCentre ? std::optional(b.antennaHeight) : std::nullopt;
+  const std::optional<double> antennaHeight = survey_.phaseCentre ? std::optional(b.antennaHeight) : std::nullopt;
   std::vector<SurveyProperty> properties{
       Text("role", "role", role),
       Text("code", "code", b.roverCode),
-      Text("station", "station", survey.station->name),
-      Text("reference", "the deltas end at the rover's", survey.phaseCentre ? "phase" : "ground"),
+      Text("station", "station", survey_.station->name),
+      Text("reference", "the deltas end at the rover's", survey_.phaseCentre ? "phase" : "ground"),
       Number("antennaHeight", "antenna height (m)", antennaHeight, kMetreDecimals),
       Number("pdop", "PDOP", KnownPdop(b.pdop), kPdopDecimals),
       Number("length", "length (m)", b.length, kMetreDecimals),
@@ -78,30 +86,28 @@ std::vector<SurveyProperty> BaselineOrRover(const Survey& survey, const SurveyBa
       Number("deltaY", "dY (m)", b.dy, kMetreDecimals),
       Number("deltaZ", "dZ (m)", b.dz, kMetreDecimals)};
   if (withHeight) properties.push_back(Number("ellipsoidalHeight", kEllipsoidalHeight, b.mark.height, kMetreDecimals));
-  for (SurveyProperty& p : TimeRange(survey)) properties.push_back(std::move(p));
+  properties.insert(properties.end(), timeRange_.begin(), timeRange_.end());
   return properties;
 }
 
-}  // namespace
-
-std::vector<SurveyProperty> StationProperties(const Survey& survey) {
-  const survey::SurveyStation& s = *survey.station;
+std::vector<SurveyProperty> FeatureProperties::Station() const {
+  const survey::SurveyStation& s = *survey_.station;
   // The plug-in reads no PDOP from the station's line: the record's 0 stands for none.
   std::vector<SurveyProperty> properties{Text("role", "role", kStationRole),
                                          Text("code", "code", s.code),
                                          Number("antennaHeight", "antenna height (m)", s.antennaHeight, kMetreDecimals),
                                          Number("pdop", "PDOP", std::nullopt, kPdopDecimals),
                                          Number("ellipsoidalHeight", kEllipsoidalHeight, s.mark.height, kMetreDecimals)};
-  for (SurveyProperty& p : TimeRange(survey)) properties.push_back(std::move(p));
+  properties.insert(properties.end(), timeRange_.begin(), timeRange_.end());
   return properties;
 }
 
-std::vector<SurveyProperty> RoverProperties(const Survey& survey, const SurveyBaseline& baseline) {
-  return BaselineOrRover(survey, baseline, kRoverRole, true);
+std::vector<SurveyProperty> FeatureProperties::Rover(const SurveyBaseline& baseline) const {
+  return BaselineOrRover(baseline, kRoverRole, true);
 }
 
-std::vector<SurveyProperty> BaselineProperties(const Survey& survey, const SurveyBaseline& baseline) {
-  return BaselineOrRover(survey, baseline, kBaselineRole, false);
+std::vector<SurveyProperty> FeatureProperties::Baseline(const SurveyBaseline& baseline) const {
+  return BaselineOrRover(baseline, kBaselineRole, false);
 }
 
 std::string HeightNote(double ellipsoidalHeight) {

@@ -39,7 +39,9 @@ inline constexpr const char *kStationRole = "station", *kRoverRole = "rover", *k
 // station's PDOP), one there is none of (an azimuth straight above the station) or one beyond the
 // doubles. Unknown is null for programs (GeoJSON) and absent where a field is typed (KML), never a
 // stand-in that reads as a value.
-using PropertyValue = std::variant<std::optional<std::string>, std::optional<double>>;
+// A text is seen where it lives: in the survey, in the FeatureProperties that made it, or in the
+// program's own words.
+using PropertyValue = std::variant<std::optional<std::string_view>, std::optional<double>>;
 
 // One property of a feature.
 struct SurveyProperty {
@@ -51,10 +53,26 @@ struct SurveyProperty {
   bool IsNumber() const { return value.index() == 1; }
 };
 
-// The station's properties, and those of a rover and of its baseline.
-std::vector<SurveyProperty> StationProperties(const Survey& survey);
-std::vector<SurveyProperty> RoverProperties(const Survey& survey, const SurveyBaseline& baseline);
-std::vector<SurveyProperty> BaselineProperties(const Survey& survey, const SurveyBaseline& baseline);
+// The properties of the station, and those of a rover and of its baseline, of one survey, which
+// outlives them. What every feature repeats, the time range, is made once for all of them; each
+// feature's properties are seen as long as this lives.
+class FeatureProperties {
+public:
+  explicit FeatureProperties(const Survey& survey);
+  FeatureProperties(const FeatureProperties&) = delete;  // its properties see into it
+  FeatureProperties& operator=(const FeatureProperties&) = delete;
+
+  std::vector<SurveyProperty> Station() const;
+  std::vector<SurveyProperty> Rover(const SurveyBaseline& baseline) const;
+  std::vector<SurveyProperty> Baseline(const SurveyBaseline& baseline) const;
+
+private:
+  std::vector<SurveyProperty> BaselineOrRover(const SurveyBaseline& baseline, const char* role, bool withHeight) const;
+
+  const Survey& survey_;
+  std::string firstTimestamp_, lastTimestamp_;
+  std::vector<SurveyProperty> timeRange_;
+};
 
 // KML altitudes and GPX elevations are read as heights above mean sea level, and no geoid is at
 // hand: the ellipsoidal height goes where a person reads what it is.
