@@ -106,7 +106,8 @@ void AnswerDialog(TDialog& dialog, const Answer& answer, Outcome& outcome) {
   auto* ground = dynamic_cast<TRadioButton*>(dialog.ChildWithId(IDC_GROUND_POINT));
   auto* phase = dynamic_cast<TRadioButton*>(dialog.ChildWithId(IDC_PHASE_CENTRE));
   REQUIRE(list != nullptr && ground != nullptr && phase != nullptr);
-  outcome.names = list->GetStrings();
+  const PackedStrings names = list->GetStrings();
+  outcome.names.assign(names.begin(), names.end());
   outcome.openSelection = list->GetSelIndex();
   outcome.openGround = ground->GetCheck();
   outcome.openPhase = phase->GetCheck();

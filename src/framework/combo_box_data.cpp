@@ -5,12 +5,12 @@
 #include <cstring>
 
 void TComboBoxData::AddString(const char* str, bool isSelected) {
-  strings_.emplace_back(str);
-  if (isSelected) selIndex_ = static_cast<int>(strings_.size() - 1);
+  strings_.Add(str);
+  if (isSelected) selIndex_ = static_cast<int>(strings_.Count() - 1);
 }
 
 void TComboBoxData::Select(int index) {
-  const bool inList = index >= 0 && static_cast<std::size_t>(index) < strings_.size();
+  const bool inList = index >= 0 && static_cast<std::size_t>(index) < strings_.Count();
   selIndex_ = inList ? index : -1;
 }
 
@@ -20,7 +20,7 @@ int TComboBoxData::GetSelString(char* buffer, int size) const {
     buffer[0] = '\0';
     return -1;
   }
-  const std::string& sel = strings_[static_cast<std::size_t>(selIndex_)];
+  const std::string_view sel = strings_[static_cast<std::size_t>(selIndex_)];
   const std::size_t n = std::min(sel.size(), static_cast<std::size_t>(size) - 1);
   std::memcpy(buffer, sel.data(), n);
   buffer[n] = '\0';

@@ -2,10 +2,8 @@
 // A dialog copies it into its combo box when it opens and the selection back on OK.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "framework_api.hpp"
+#include "packed_strings.hpp"
 
 class FRAMEWORK_API TComboBoxData {
 public:
@@ -25,9 +23,9 @@ public:
   // an empty text and the result is -1; a `size` below 1 leaves the buffer untouched.
   int GetSelString(char* buffer, int size) const;
 
-  const std::vector<std::string>& GetStrings() const { return strings_; }
+  const PackedStrings& GetStrings() const { return strings_; }
 
 private:
-  std::vector<std::string> strings_;
+  PackedStrings strings_;
   int selIndex_ = -1;
 };

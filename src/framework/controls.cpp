@@ -13,15 +13,15 @@ TControl::TControl(TWindow* parent, int id, TModule* module) : TWindow(parent, n
 
 TComboBox::TComboBox(TWindow* parent, int id, unsigned, TModule* module) : TControl(parent, id, module) {}
 
-std::vector<std::string> TComboBox::GetStrings() const {
-  std::vector<std::string> strings;
+PackedStrings TComboBox::GetStrings() const {
+  PackedStrings strings;
   const int count = GetCount();
   for (int i = 0; i < count; ++i) {
     // GetString writes the entry's terminator too. The entry ends there: Windows may give a
     // length above the text's own.
     std::string entry(static_cast<std::size_t>(GetStringLen(i)) + 1, '\0');
     GetString(entry.data(), i);
-    strings.emplace_back(entry.c_str());
+    strings.Add(entry.c_str());
   }
   return strings;
 }
@@ -30,7 +30,8 @@ std::size_t TComboBox::Transfer(void* buffer, TTransferDirection direction) {
   auto& data = *static_cast<TComboBoxData*>(buffer);
   if (direction == TTransferDirection::SetData) {
     ClearList();
-    for (const std::string& s : data.GetStrings()) AddString(s.c_str());
+    const PackedStrings& strings = data.GetStrings();
+    for (std::size_t i = 0; i < strings.Count(); ++i) AddString(strings.CString(i));
     SetSelIndex(data.GetSelIndex());
   } else {
     // A drop-down list's entries cannot be edited: only the selection comes back.

@@ -6,10 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
-
 #include "framework_api.hpp"
+#include "packed_strings.hpp"
 #include "resource.hpp"
 #include "window.hpp"
 
@@ -48,7 +46,7 @@ public:
   // bytes; gives the length, or kError.
   int GetString(char* str, int index) const;
   // Every entry, in list order.
-  std::vector<std::string> GetStrings() const;
+  PackedStrings GetStrings() const;
   // Appends `str`; gives its index.
   int AddString(const char* str);
   void ClearList();
@@ -61,7 +59,7 @@ public:
 
 #if !defined(_WIN32)
 private:
-  std::vector<std::string> strings_;
+  PackedStrings strings_;
   int selIndex_ = kError;
 #endif
 };

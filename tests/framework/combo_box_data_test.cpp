@@ -13,7 +13,7 @@ TEST(TComboBoxData, AddingWithoutSelectingKeepsTheSelection) {
   d.AddString("B2", false);
   d.AddString("A1", false);
   EXPECT_EQ(d.GetSelIndex(), -1);
-  EXPECT_EQ(d.GetStrings(), (std::vector<std::string>{"B2", "A1"}));  // not sorted
+  EXPECT_EQ(d.GetStrings(), (PackedStrings{"B2", "A1"}));  // not sorted
   d.Select(0);
   d.AddString("C3", false);
   EXPECT_EQ(d.GetSelIndex(), 0);

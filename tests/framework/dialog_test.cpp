@@ -118,17 +118,17 @@ TEST_F(DialogTest, SetupLoadsTheControlsFromTheTransferBuffer) {
 
 TEST_F(DialogTest, AListGivesItsEntriesOneAtATimeOrAllAtOnce) {
   Run([](TestDialog& d) {
-    EXPECT_EQ(d.list->GetStrings(), (std::vector<std::string>{"uno", "due", "tre"}));
+    EXPECT_EQ(d.list->GetStrings(), (PackedStrings{"uno", "due", "tre"}));
     char entry[] = "xxxxx";
     EXPECT_EQ(d.list->GetStringLen(1), 3);
     EXPECT_EQ(d.list->GetString(entry, 1), 3);
     EXPECT_STREQ(entry, "due");
     EXPECT_EQ(d.list->GetStringLen(3), int{TComboBox::kError});  // a copy: the DLL exports no constant
     d.list->ClearList();
-    EXPECT_TRUE(d.list->GetStrings().empty());
+    EXPECT_TRUE(d.list->GetStrings().Empty());
     d.list->AddString("");
     d.list->AddString("quattro");
-    EXPECT_EQ(d.list->GetStrings(), (std::vector<std::string>{"", "quattro"}));
+    EXPECT_EQ(d.list->GetStrings(), (PackedStrings{"", "quattro"}));
     d.EvCommand(IDCANCEL);
   });
 }
@@ -143,7 +143,7 @@ TEST_F(DialogTest, OkCopiesTheControlsBackThroughTheDerivedHandler) {
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(okCalls, 1);  // the derived table is searched before the base's
   EXPECT_EQ(data.list.GetSelIndex(), 0);
-  EXPECT_EQ(data.list.GetStrings().size(), 3u);
+  EXPECT_EQ(data.list.GetStrings().Count(), 3u);
   EXPECT_EQ(data.a1, 0);
   EXPECT_EQ(data.a2, 1);
   EXPECT_EQ(data.check, 0);

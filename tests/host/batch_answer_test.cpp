@@ -14,7 +14,7 @@ namespace {
 
 struct ChoiceCase {
   const char* what;
-  std::vector<std::string> names;
+  PackedStrings names;
   std::string station;
   std::optional<int> chosen;
 };
@@ -46,7 +46,9 @@ TEST(BatchAnswerChoose, AMissingStationNotesTheFirstNames) {
   for (int i = 0; names.size() < BatchAnswer::kNamesShown + 2; ++i) names.push_back("P" + std::to_string(i));
   BatchAnswer answer;
   answer.station = "NESSUNO";
-  EXPECT_EQ(answer.Choose(names), std::nullopt);
+  PackedStrings list;
+  for (const std::string& name : names) list.Add(name);
+  EXPECT_EQ(answer.Choose(list), std::nullopt);
   EXPECT_TRUE(answer.stationMissing);
   EXPECT_EQ(answer.nameCount, static_cast<int>(names.size()));
   ASSERT_EQ(answer.firstNames.size(), BatchAnswer::kNamesShown);

@@ -107,8 +107,8 @@ protected:
   static void Answer(const std::string& station) {
     SetModalResponder([station](TDialog& d) {
       auto& list = dynamic_cast<TComboBox&>(*d.ChildWithId(15001));
-      const std::vector<std::string> names = list.GetStrings();
-      for (std::size_t i = 0; i < names.size(); ++i) {
+      const PackedStrings names = list.GetStrings();
+      for (std::size_t i = 0; i < names.Count(); ++i) {
         if (names[i] == station) list.SetSelIndex(static_cast<int>(i));
       }
       d.EvCommand(station.empty() ? IDCANCEL : IDOK);
@@ -241,7 +241,8 @@ TEST_F(PluginTest, AStreamThatFailsAfterAnyByteGivesTheWholeLinesBeforeIt) {
     }
     std::vector<std::string> offered;
     SetModalResponder([&offered](TDialog& d) {
-      offered = dynamic_cast<TComboBox&>(*d.ChildWithId(15001)).GetStrings();
+      const PackedStrings names = dynamic_cast<TComboBox&>(*d.ChildWithId(15001)).GetStrings();
+      offered.assign(names.begin(), names.end());
       d.EvCommand(IDCANCEL);
     });
     FailingBuffer failing(text.substr(0, k));

@@ -31,7 +31,7 @@ TEST(ObservationTable, KeepsTheFirstRecordOfEachNameInFileOrder) {
   for (const auto& [name, x] : std::vector<std::pair<std::string, double>>{
            {"R2", 1}, {"BASE", 2}, {"R2", 3}, {"r2", 4}, {"", 5}, {"R2", 6}, {"", 7}, {"A1", 8}})
     AddPointIfNew(Record(name, x), table, names);
-  EXPECT_EQ(names.GetStrings(), (std::vector<std::string>{"R2", "BASE", "r2", "", "A1"}));
+  EXPECT_EQ(names.GetStrings(), (PackedStrings{"R2", "BASE", "r2", "", "A1"}));
   EXPECT_EQ(names.GetSelIndex(), -1);
   ASSERT_EQ(table.Count(), 5u);
   for (std::uint32_t i = 0; i < table.Count(); ++i) EXPECT_EQ(table[i].name, names.GetStrings()[i]);
@@ -58,7 +58,7 @@ TEST(ObservationTable, GrowsByTenAndKeepsEveryRecord) {
     EXPECT_EQ(found, &table[static_cast<std::uint32_t>(i)]);
     EXPECT_EQ(found->x, i);
   }
-  EXPECT_EQ(names.GetStrings().size(), 5000u);
+  EXPECT_EQ(names.GetStrings().Count(), 5000u);
 }
 
 TEST(ObservationTable, NamesAreToldApartByTheSystemsLstrcmpA) {
@@ -84,7 +84,7 @@ TEST(ObservationTable, NamesAreToldApartByTheSystemsLstrcmpA) {
     if (firstMatch(names[i]) < 0) kept.push_back(names[i]);
     AddPointIfNew(Record(names[i], static_cast<double>(i)), table, list);
   }
-  EXPECT_EQ(list.GetStrings(), kept);
+  EXPECT_EQ(std::vector<std::string>(list.GetStrings().begin(), list.GetStrings().end()), kept);
   for (const std::string& query : queries) {
     SCOPED_TRACE("query \"" + query + "\"");
     const int expected = firstMatch(query);

@@ -349,7 +349,7 @@ TEST(ImportDataTest, AssignmentCopiesTheChecksOnly) {
   a = b;
   EXPECT_EQ(a.groundPointWord, 0);
   EXPECT_EQ(a.phaseCentreWord, 1);
-  EXPECT_EQ(a.names.GetStrings().size(), 1u);
+  EXPECT_EQ(a.names.GetStrings().Count(), 1u);
   const ImportData& self = a;  // self-assignment, as it arises through a reference
   a = self;
   EXPECT_EQ(a.phaseCentreWord, 1);

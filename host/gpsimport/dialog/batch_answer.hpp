@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "packed_strings.hpp"
+
 namespace gpsimport::dialog {
 
 struct BatchAnswer {
@@ -33,7 +35,7 @@ struct BatchAnswer {
   // whose shown text is the station's name, so that a name written in Latin-1 is found by the
   // text a person sees and types. None when the dialog is to be cancelled: when `cancel` is
   // set, or when no entry is the station's, which is then noted.
-  std::optional<int> Choose(const std::vector<std::string>& names);
+  std::optional<int> Choose(const PackedStrings& names);
   // The control id of the radio button to check before OK.
   int ReferenceButton() const;
 };

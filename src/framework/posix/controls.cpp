@@ -6,7 +6,7 @@
 
 #include "template_items.hpp"
 
-int TComboBox::GetCount() const { return static_cast<int>(strings_.size()); }
+int TComboBox::GetCount() const { return static_cast<int>(strings_.Count()); }
 
 int TComboBox::GetStringLen(int index) const {
   if (index < 0 || index >= GetCount()) return kError;
@@ -16,17 +16,17 @@ int TComboBox::GetStringLen(int index) const {
 int TComboBox::GetString(char* str, int index) const {
   const int length = GetStringLen(index);
   if (length == kError) return kError;
-  std::memcpy(str, strings_[static_cast<std::size_t>(index)].c_str(), static_cast<std::size_t>(length) + 1);
+  std::memcpy(str, strings_.CString(static_cast<std::size_t>(index)), static_cast<std::size_t>(length) + 1);
   return length;
 }
 
 int TComboBox::AddString(const char* str) {
-  strings_.emplace_back(str);
+  strings_.Add(str);
   return GetCount() - 1;
 }
 
 void TComboBox::ClearList() {
-  strings_.clear();
+  strings_.Clear();
   selIndex_ = kError;
 }
 

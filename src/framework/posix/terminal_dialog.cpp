@@ -158,9 +158,12 @@ private:
     return face != nullptr ? Display(face) : std::wstring();
   }
 
-  // Entry `index` of a list's entries, as the list shows it.
-  static std::wstring Entry(const std::vector<std::string>& entries, int index) {
-    return Display(entries[static_cast<std::size_t>(index)]);
+  // Entry `index` of the list, as the list shows it: read from the list alone, which may hold
+  // a million names that no drawing should copy.
+  static std::wstring Entry(const TComboBox& list, int index) {
+    std::string entry(static_cast<std::size_t>(std::max(list.GetStringLen(index), 0)) + 1, '\0');
+    list.GetString(entry.data(), index);
+    return Display(entry.c_str());
   }
 
   // --- Drawing -------------------------------------------------------------------------
@@ -244,7 +247,7 @@ private:
       case ItemKind::ComboBox: {
         const TComboBox* list = List(i);
         const std::wstring shown =
-            list != nullptr && list->GetSelIndex() >= 0 ? Entry(list->GetStrings(), list->GetSelIndex()) : L"";
+            list != nullptr && list->GetSelIndex() >= 0 ? Entry(*list, list->GetSelIndex()) : L"";
         if (focused) wattron(w, FocusAttributes());
         mvwhline(w, y, x, ' ', width);
         Put(w, y, x + 1, shown, width - 3);
@@ -289,8 +292,7 @@ private:
     const std::size_t i = Focused();
     const TComboBox* list = List(i);
     if (list == nullptr) return;
-    const std::vector<std::string> entries = list->GetStrings();
-    const int count = static_cast<int>(entries.size());
+    const int count = list->GetCount();
     const LaidOutItem& item = layout_.items[i];
     const int fieldY = top + 1 + item.rect.row, x = left + 1 + item.rect.col;
     const int below = LINES - 1 - (fieldY + 1), above = fieldY;
@@ -307,7 +309,7 @@ private:
       const int index = listTop_ + row;
       if (index == hot_) wattron(w, FocusAttributes());
       mvwhline(w, row + 1, 1, ' ', item.rect.width - 2);
-      Put(w, row + 1, 1, Entry(entries, index), item.rect.width - 2);
+      Put(w, row + 1, 1, Entry(*list, index), item.rect.width - 2);
       if (index == hot_) wattroff(w, FocusAttributes());
     }
     if (count > listRows_) {  // where the window stands in the list
@@ -439,14 +441,13 @@ private:
     if (now - lastTyped_ > std::chrono::milliseconds(kTypeAheadPauseMs)) typed_.clear();
     lastTyped_ = now;
     typed_ += static_cast<wchar_t>(key);
-    const std::vector<std::string> entries = list.GetStrings();
-    const int count = static_cast<int>(entries.size());
+    const int count = list.GetCount();
     if (count == 0) return true;
     const int current = listOpen_ ? hot_ : std::max(list.GetSelIndex(), 0);
     const int start = typed_.size() == 1 ? current + 1 : current;
     for (int n = 0; n < count; ++n) {
       const int index = (start + n) % count;
-      const std::wstring name = Entry(entries, index);
+      const std::wstring name = Entry(list, index);
       if (name.size() >= typed_.size() &&
           std::equal(typed_.begin(), typed_.end(), name.begin(),
                      [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); })) {
