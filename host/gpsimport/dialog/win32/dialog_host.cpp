@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
-#include <vector>
 
 #include "import_dlg_ids.h"
 #include "dialog/window_classes.hpp"
@@ -35,13 +34,13 @@ bool IsImportDialog(HWND window) {
   return lstrcmpiA(className, kDialogClass) == 0 && GetDlgItem(window, IDC_STATION_NAME) != nullptr;
 }
 
-std::vector<std::string> ListEntries(HWND list) {
-  std::vector<std::string> entries;
+PackedStrings ListEntries(HWND list) {
+  PackedStrings entries;
   const auto count = SendMessageA(list, CB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < count; ++i) {
     std::string entry(static_cast<std::size_t>(SendMessageA(list, CB_GETLBTEXTLEN, i, 0)) + 1, '\0');
     SendMessageA(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(entry.data()));
-    entries.emplace_back(entry.c_str());
+    entries.Add(entry.c_str());
   }
   return entries;
 }
