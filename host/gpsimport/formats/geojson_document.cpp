@@ -1,7 +1,7 @@
-// The survey as GeoJSON (RFC 7946), through RapidJSON's streaming writer: one FeatureCollection,
-// the station and each rover a Point, each baseline a LineString from the station to its rover.
-#include <rapidjson/prettywriter.h>
+// The survey as GeoJSON (RFC 7946): one FeatureCollection, the station and each rover a Point,
+// each baseline a LineString from the station to its rover.
 #include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +24,6 @@ namespace {
 constexpr std::size_t kRunFeatures = 1024;
 
 using Buffer = rapidjson::StringBuffer;
-using Writer = rapidjson::PrettyWriter<Buffer>;
 
 // A number's text as the document has it: its shortest exact form, as the rows have it. JSON has
 // no infinities: a number beyond the doubles (the length of an absurd baseline) is null.
@@ -40,21 +39,36 @@ struct NumberText {
   std::size_t length;
 };
 
-void Number(Writer& json, const NumberText& number) {
-  json.RawValue(number.text, number.length, rapidjson::kNumberType);
-}
+// The document's text laid out as RapidJSON's PrettyWriter lays it out (two spaces an indent,
+// arrays on one line), put down in pieces: the fixed texts (keys, indentation, separators) copied
+// whole, texts quoted and escaped by the library's own writer, numbers in their shortest form.
+// The PrettyWriter, putting the fixed texts down a character at a time, took most of the time.
+class DocumentText {
+public:
+  explicit DocumentText(Buffer& buffer) : buffer_(buffer) {}
 
-void Number(Writer& json, double v) { Number(json, NumberText(v)); }
+  void Raw(std::string_view text) { std::memcpy(buffer_.Push(text.size()), text.data(), text.size()); }
 
-// A text as shown. ASCII is shown as it is, and spared the copy: nearly every name and code is.
-void Text(Writer& json, std::string_view bytes) {
-  if (std::all_of(bytes.begin(), bytes.end(), [](unsigned char c) { return c < 0x80; })) {
-    json.String(bytes.data(), static_cast<rapidjson::SizeType>(bytes.size()));
-    return;
+  // A text as shown. ASCII is shown as it is, and spared the copy: nearly every name and code is.
+  void Text(std::string_view bytes) {
+    if (std::all_of(bytes.begin(), bytes.end(), [](unsigned char c) { return c < 0x80; })) {
+      Quoted(bytes);
+      return;
+    }
+    Quoted(ShownText(bytes));
   }
-  const std::string shown = ShownText(bytes);
-  json.String(shown.data(), static_cast<rapidjson::SizeType>(shown.size()));
-}
+
+  void Number(const NumberText& number) { Raw({number.text, number.length}); }
+
+private:
+  void Quoted(std::string_view text) {
+    strings_.Reset(buffer_);
+    strings_.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+  }
+
+  Buffer& buffer_;
+  rapidjson::Writer<Buffer> strings_;
+};
 
 // A position as RFC 7946 has it, longitude, latitude, height above the ellipsoid, each as its text.
 struct PositionText {
@@ -62,54 +76,56 @@ struct PositionText {
   NumberText longitude, latitude, height;
 };
 
-void Position(Writer& json, const PositionText& p) {
-  json.StartArray();
-  Number(json, p.longitude);
-  Number(json, p.latitude);
-  Number(json, p.height);
-  json.EndArray();
+void Position(DocumentText& json, const PositionText& p) {
+  json.Raw("[");
+  json.Number(p.longitude);
+  json.Raw(", ");
+  json.Number(p.latitude);
+  json.Raw(", ");
+  json.Number(p.height);
+  json.Raw("]");
 }
 
-// A feature whose geometry is of `type`, with the coordinates that `coordinates` writes.
+// A feature whose geometry is of `type`, with the coordinates that `coordinates` writes. The
+// properties' keys are this program's own words, letters alone, which need no escape.
 template <class Coordinates>
-void Feature(Writer& json, const char* type, Coordinates coordinates, std::string_view name,
+void Feature(DocumentText& json, std::string_view type, Coordinates coordinates, std::string_view name,
              const std::vector<SurveyProperty>& properties) {
-  json.StartObject();
-  json.Key("type");
-  json.String("Feature");
-  json.Key("geometry");
-  json.StartObject();
-  json.Key("type");
-  json.String(type);
-  json.Key("coordinates");
+  json.Raw("{\n      \"type\": \"Feature\",\n      \"geometry\": {\n        \"type\": \"");
+  json.Raw(type);
+  json.Raw("\",\n        \"coordinates\": ");
   coordinates();
-  json.EndObject();
-  json.Key("properties");
-  json.StartObject();
-  json.Key("name");
-  Text(json, name);
+  json.Raw("\n      },\n      \"properties\": {\n        \"name\": ");
+  json.Text(name);
   for (const SurveyProperty& p : properties) {
-    json.Key(p.key);
-    if (const auto* text = std::get_if<std::optional<std::string_view>>(&p.value); text && *text) Text(json, **text);
-    else if (const auto* number = std::get_if<std::optional<double>>(&p.value); number && *number) Number(json, **number);
-    else json.Null();
+    json.Raw(",\n        \"");
+    json.Raw(p.key);
+    json.Raw("\": ");
+    if (const auto* text = std::get_if<std::optional<std::string_view>>(&p.value); text && *text) {
+      json.Text(**text);
+    } else if (const auto* number = std::get_if<std::optional<double>>(&p.value); number && *number) {
+      json.Number(NumberText(**number));
+    } else {
+      json.Raw("null");
+    }
   }
-  json.EndObject();
-  json.EndObject();
+  json.Raw("\n      }\n    }");
 }
 
-void PointFeature(Writer& json, const Place& at, std::string_view name, const std::vector<SurveyProperty>& properties) {
+void PointFeature(DocumentText& json, const Place& at, std::string_view name,
+                  const std::vector<SurveyProperty>& properties) {
   Feature(json, "Point", [&] { Position(json, PositionText(at)); }, name, properties);
 }
 
 // The station's position is every baseline's start: its text is made once for all of them.
-void LineFeature(Writer& json, const PositionText& from, const Place& to, std::string_view name,
+void LineFeature(DocumentText& json, const PositionText& from, const Place& to, std::string_view name,
                  const std::vector<SurveyProperty>& properties) {
   const auto coordinates = [&] {
-    json.StartArray();
+    json.Raw("[");
     Position(json, from);
+    json.Raw(", ");
     Position(json, PositionText(to));
-    json.EndArray();
+    json.Raw("]");
   };
   Feature(json, "LineString", coordinates, name, properties);
 }
@@ -130,7 +146,7 @@ public:
     return (points_ ? 1 + baselines : 0) + (lines_ ? baselines : 0);
   }
 
-  void Write(Writer& json, std::size_t i) const {
+  void Write(DocumentText& json, std::size_t i) const {
     const std::vector<SurveyBaseline>& baselines = survey_.baselines;
     if (points_) {
       if (i == 0) {
@@ -156,32 +172,18 @@ private:
 };
 
 // Writes the run of features `run` of the document into `buffer`, which it empties first: the
-// document's opening before the first run, its close after the last. A run after the first is
-// written by a writer brought to where the document's own stands there, inside the array after a
-// feature (a stand-in, whose text is dropped), so that its separators and indentation are the
-// library's own.
+// document's opening before the first run, its close after the last, and every feature after the
+// first set off from the one before.
 void WriteRun(const FeatureList& list, std::size_t run, std::size_t runs, Buffer& buffer) {
   buffer.Clear();
-  Writer json(buffer);
-  json.SetIndent(' ', 2);
-  // Positions stay on one line each.
-  json.SetFormatOptions(rapidjson::kFormatSingleLineArray);
-  json.StartObject();
-  json.Key("type");
-  json.String("FeatureCollection");
-  json.Key("features");
-  json.StartArray();
-  if (run > 0) {
-    json.Null();
-    buffer.Clear();
-  }
+  DocumentText json(buffer);
+  if (run == 0) json.Raw("{\n  \"type\": \"FeatureCollection\",\n  \"features\": [");
   const std::size_t first = run * kRunFeatures, last = std::min(first + kRunFeatures, list.Count());
-  for (std::size_t i = first; i < last; ++i) list.Write(json, i);
-  if (run + 1 == runs) {
-    json.EndArray();
-    json.EndObject();
-    buffer.Put('\n');
+  for (std::size_t i = first; i < last; ++i) {
+    if (i > 0) json.Raw(", ");
+    list.Write(json, i);
   }
+  if (run + 1 == runs) json.Raw("]\n}\n");
 }
 
 // Runs `format(run, buffer)` for the runs 0 to `runs` - 1 on two threads, this one taking the
