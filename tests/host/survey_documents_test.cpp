@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "formats/makers.hpp"
+#include "shown_text.hpp"
+
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -92,6 +96,80 @@ TEST(SurveyDocuments, GeoJsonOfManyRoversIsOneDocumentInOrder) {
     for (std::size_t at = text.find(between); at != std::string::npos; at = text.find(between, at + 1)) ++separators;
     EXPECT_EQ(separators, expected.size() - 1);
     EXPECT_EQ(text.substr(text.size() - 10), "\n    }]\n}\n");
+  }
+}
+
+// An import's rows, each rover's name and code filling its field, with bytes past ASCII, and
+// characters JSON escapes; the deltas end at the ground for the first `groundRows`, then at
+// the phase centre.
+std::vector<ImpGpsData> ImportRows(int rovers, int groundRows) {
+  const char* const kCodes[] = {"PALO", "", "SPIGOLO \xE8 \"NORD\" \\ A\tB", "A CODE AS LONG AS ITS FIELD ALLOWS IT!!"};
+  std::vector<ImpGpsData> rows;
+  for (int i = 0; i < rovers; ++i) {
+    ImpGpsData row;
+    row.EmptyAll();
+    std::strcpy(row.stationName, "STAZ");
+    row.stationX = 4364341.7178, row.stationY = 850174.9363, row.stationZ = 4557802.5794;
+    row.deltaX = 100.25 + i * 0.37, row.deltaY = -50.5 + i * 0.11, row.deltaZ = (i % 7) * 1.3;
+    row.roverAntennaHeight = i < groundRows ? 0 : 1.8;
+    row.roverPdop = (i % 3) * 0.7;
+    const std::string name = i % 5 == 0 ? "ROVER_" + std::to_string(1000000000 + i) : "R\xF2" + std::to_string(i);
+    std::memcpy(row.roverName, name.data(), std::min(name.size(), sizeof row.roverName));
+    std::strcpy(row.roverCode, kCodes[i % std::size(kCodes)]);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The document of an import keeps each baseline as its row arrives, before the import knows
+// where all the deltas end: each feature shows what the whole survey says of its rover and
+// baseline, with the reference the import ended with, even for the rovers kept before a row
+// said it; and the document is the one written from the whole survey.
+TEST(SurveyDocuments, GeoJsonOfAnImportShowsEachRoverAsTheWholeSurveyHasIt) {
+  constexpr int kRovers = 2100, kGroundRows = 1500;  // three runs of features; the reference changes in the second
+  const std::vector<ImpGpsData> rows = ImportRows(kRovers, kGroundRows);
+  std::ostringstream imported;
+  OutputRun run;
+  run.Take(MakeGeoJsonOutput(imported, {}), Target::StandardOutput);
+  for (const ImpGpsData& row : rows) run.Add(row);
+  run.End(Target::StandardOutput, {});
+  const Survey survey = SurveyOf(rows);
+  ASSERT_TRUE(survey.phaseCentre);
+  std::ostringstream whole;
+  WriteGeoJson(whole, survey);
+  EXPECT_EQ(imported.str(), whole.str());
+
+  const nlohmann::json features = nlohmann::json::parse(imported.str())["features"];
+  ASSERT_EQ(features.size(), 1 + 2 * survey.baselines.size());
+  const auto number = [](const nlohmann::json& value) {
+    return value.is_null() ? std::nan("") : value.get<double>();
+  };
+  for (std::size_t i = 0; i < survey.baselines.size(); ++i) {
+    const SurveyBaseline& b = survey.baselines[i];
+    for (const nlohmann::json& feature : {features[1 + i], features[1 + survey.baselines.size() + i]}) {
+      SCOPED_TRACE(feature.dump());
+      const nlohmann::json& p = feature["properties"];
+      EXPECT_EQ(p["name"], ShownText(b.roverName));
+      if (b.roverCode.empty()) EXPECT_TRUE(p["code"].is_null());
+      else EXPECT_EQ(p["code"], ShownText(b.roverCode));
+      EXPECT_EQ(p["reference"], "phase");
+      const struct {
+        const char* key;
+        double expected;
+      } kNumbers[] = {{"antennaHeight", b.antennaHeight}, {"pdop", b.pdop == 0 ? std::nan("") : b.pdop},
+                      {"length", b.length}, {"horizontalDistance", b.horizontal}, {"deltaH", b.deltaH},
+                      {"azimuth", b.azimuth.value_or(std::nan(""))}, {"deltaU", b.up}, {"deltaE", b.east},
+                      {"deltaN", b.north}, {"deltaX", b.dx}, {"deltaY", b.dy}, {"deltaZ", b.dz}};
+      for (const auto& n : kNumbers) {
+        if (std::isnan(n.expected)) EXPECT_TRUE(p[n.key].is_null()) << n.key;
+        else EXPECT_EQ(number(p[n.key]), n.expected) << n.key;
+      }
+      const nlohmann::json& coordinates = feature["geometry"]["coordinates"];
+      const nlohmann::json& at = coordinates[0].is_array() ? coordinates[1] : coordinates;
+      EXPECT_EQ(number(at[0]), b.mark.longitude);
+      EXPECT_EQ(number(at[1]), b.mark.latitude);
+      EXPECT_EQ(number(at[2]), b.mark.height);
+    }
   }
 }
 

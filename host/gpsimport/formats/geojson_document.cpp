@@ -1,16 +1,21 @@
-// The survey as GeoJSON (RFC 7946), through RapidJSON's streaming writer: one FeatureCollection,
-// the station and each rover a Point, each baseline a LineString from the station to its rover.
-#include <rapidjson/prettywriter.h>
+// The survey as GeoJSON (RFC 7946): one FeatureCollection, the station and each rover a Point,
+// each baseline a LineString from the station to its rover.
 #include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <mutex>
 #include <ostream>
+#include <stdexcept>
 #include <thread>
+#include <type_traits>
 
 #include "shown_text.hpp"
 #include "formats/makers.hpp"
@@ -24,7 +29,6 @@ namespace {
 constexpr std::size_t kRunFeatures = 1024;
 
 using Buffer = rapidjson::StringBuffer;
-using Writer = rapidjson::PrettyWriter<Buffer>;
 
 // A number's text as the document has it: its shortest exact form, as the rows have it. JSON has
 // no infinities: a number beyond the doubles (the length of an absurd baseline) is null.
@@ -40,21 +44,36 @@ struct NumberText {
   std::size_t length;
 };
 
-void Number(Writer& json, const NumberText& number) {
-  json.RawValue(number.text, number.length, rapidjson::kNumberType);
-}
+// The document's text laid out as RapidJSON's PrettyWriter lays it out (two spaces an indent,
+// arrays on one line), put down in pieces: the fixed texts (keys, indentation, separators) copied
+// whole, texts quoted and escaped by the library's own writer, numbers in their shortest form.
+// The PrettyWriter, putting the fixed texts down a character at a time, took most of the time.
+class DocumentText {
+public:
+  explicit DocumentText(Buffer& buffer) : buffer_(buffer) {}
 
-void Number(Writer& json, double v) { Number(json, NumberText(v)); }
+  void Raw(std::string_view text) { std::memcpy(buffer_.Push(text.size()), text.data(), text.size()); }
 
-// A text as shown. ASCII is shown as it is, and spared the copy: nearly every name and code is.
-void Text(Writer& json, std::string_view bytes) {
-  if (std::all_of(bytes.begin(), bytes.end(), [](unsigned char c) { return c < 0x80; })) {
-    json.String(bytes.data(), static_cast<rapidjson::SizeType>(bytes.size()));
-    return;
+  // A text as shown. ASCII is shown as it is, and spared the copy: nearly every name and code is.
+  void Text(std::string_view bytes) {
+    if (std::all_of(bytes.begin(), bytes.end(), [](unsigned char c) { return c < 0x80; })) {
+      Quoted(bytes);
+      return;
+    }
+    Quoted(ShownText(bytes));
   }
-  const std::string shown = ShownText(bytes);
-  json.String(shown.data(), static_cast<rapidjson::SizeType>(shown.size()));
-}
+
+  void Number(const NumberText& number) { Raw({number.text, number.length}); }
+
+private:
+  void Quoted(std::string_view text) {
+    strings_.Reset(buffer_);
+    strings_.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+  }
+
+  Buffer& buffer_;
+  rapidjson::Writer<Buffer> strings_;
+};
 
 // A position as RFC 7946 has it, longitude, latitude, height above the ellipsoid, each as its text.
 struct PositionText {
@@ -62,126 +81,221 @@ struct PositionText {
   NumberText longitude, latitude, height;
 };
 
-void Position(Writer& json, const PositionText& p) {
-  json.StartArray();
-  Number(json, p.longitude);
-  Number(json, p.latitude);
-  Number(json, p.height);
-  json.EndArray();
+void Position(DocumentText& json, const PositionText& p) {
+  json.Raw("[");
+  json.Number(p.longitude);
+  json.Raw(", ");
+  json.Number(p.latitude);
+  json.Raw(", ");
+  json.Number(p.height);
+  json.Raw("]");
 }
 
-// A feature whose geometry is of `type`, with the coordinates that `coordinates` writes.
+// A feature whose geometry is of `type`, with the coordinates that `coordinates` writes. The
+// properties' keys are this program's own words, letters alone, which need no escape.
 template <class Coordinates>
-void Feature(Writer& json, const char* type, Coordinates coordinates, std::string_view name,
+void Feature(DocumentText& json, std::string_view type, Coordinates coordinates, std::string_view name,
              const std::vector<SurveyProperty>& properties) {
-  json.StartObject();
-  json.Key("type");
-  json.String("Feature");
-  json.Key("geometry");
-  json.StartObject();
-  json.Key("type");
-  json.String(type);
-  json.Key("coordinates");
+  json.Raw("{\n      \"type\": \"Feature\",\n      \"geometry\": {\n        \"type\": \"");
+  json.Raw(type);
+  json.Raw("\",\n        \"coordinates\": ");
   coordinates();
-  json.EndObject();
-  json.Key("properties");
-  json.StartObject();
-  json.Key("name");
-  Text(json, name);
+  json.Raw("\n      },\n      \"properties\": {\n        \"name\": ");
+  json.Text(name);
   for (const SurveyProperty& p : properties) {
-    json.Key(p.key);
-    if (const auto* text = std::get_if<std::optional<std::string_view>>(&p.value); text && *text) Text(json, **text);
-    else if (const auto* number = std::get_if<std::optional<double>>(&p.value); number && *number) Number(json, **number);
-    else json.Null();
+    json.Raw(",\n        \"");
+    json.Raw(p.key);
+    json.Raw("\": ");
+    if (const auto* text = std::get_if<std::optional<std::string_view>>(&p.value); text && *text) {
+      json.Text(**text);
+    } else if (const auto* number = std::get_if<std::optional<double>>(&p.value); number && *number) {
+      json.Number(NumberText(**number));
+    } else {
+      json.Raw("null");
+    }
   }
-  json.EndObject();
-  json.EndObject();
+  json.Raw("\n      }\n    }");
 }
 
-void PointFeature(Writer& json, const Place& at, std::string_view name, const std::vector<SurveyProperty>& properties) {
+void PointFeature(DocumentText& json, const Place& at, std::string_view name,
+                  const std::vector<SurveyProperty>& properties) {
   Feature(json, "Point", [&] { Position(json, PositionText(at)); }, name, properties);
 }
 
 // The station's position is every baseline's start: its text is made once for all of them.
-void LineFeature(Writer& json, const PositionText& from, const Place& to, std::string_view name,
+void LineFeature(DocumentText& json, const PositionText& from, const Place& to, std::string_view name,
                  const std::vector<SurveyProperty>& properties) {
   const auto coordinates = [&] {
-    json.StartArray();
+    json.Raw("[");
     Position(json, from);
+    json.Raw(", ");
     Position(json, PositionText(to));
-    json.EndArray();
+    json.Raw("]");
   };
   Feature(json, "LineString", coordinates, name, properties);
 }
+
+// Moves `file` to `offset` bytes from its start, beyond what a long holds where it has 32 bits.
+int SeekTo(std::FILE* file, std::uint64_t offset) {
+#ifdef _WIN32
+  return _fseeki64(file, static_cast<__int64>(offset), SEEK_SET);
+#else
+  return fseeko(file, static_cast<off_t>(offset), SEEK_SET);
+#endif
+}
+
+// The baselines a document is made of, kept as the rows arrive in a temporary file of the system's
+// (tmpfile: it has no name, and goes when it is closed or the program ends), so that a million of
+// them do not wait in memory beside the plug-in's table; in memory where no such file can be made.
+// Each is its baseline's numbers as they are, then its rover's name and code.
+class KeptBaselines {
+public:
+  KeptBaselines() : file_(std::tmpfile()) {}
+
+  void Add(const SurveyBaseline& b) {
+    const Record record{b, b.dx, b.dy, b.dz, b.antennaHeight, b.pdop, static_cast<std::uint32_t>(b.roverName.size()),
+                        static_cast<std::uint32_t>(b.roverCode.size())};
+    Put(&record, sizeof record);
+    Put(b.roverName.data(), b.roverName.size());
+    Put(b.roverCode.data(), b.roverCode.size());
+    ends_.push_back(ends_.back() + sizeof record + b.roverName.size() + b.roverCode.size());
+  }
+
+  std::size_t Count() const { return ends_.size() - 1; }
+
+  // The baselines `first` to `last` - 1, into `into`. Safe to call from several threads at once.
+  void Read(std::size_t first, std::size_t last, std::vector<SurveyBaseline>& into) const {
+    std::vector<char> bytes(ends_[last] - ends_[first]);
+    if (file_) {
+      const std::lock_guard lock(reading_);
+      if (problem_.empty() && written_ != ends_.back()) {
+        if (std::fflush(file_.get()) != 0) problem_ = Failure("written");
+        written_ = ends_.back();
+      }
+      if (problem_.empty() && (SeekTo(file_.get(), ends_[first]) != 0 ||
+                               std::fread(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size())) {
+        problem_ = Failure("read back");
+      }
+      if (!problem_.empty()) throw std::runtime_error(problem_);
+    } else {
+      std::memcpy(bytes.data(), memory_.data() + ends_[first], bytes.size());
+    }
+    into.resize(last - first);
+    const char* at = bytes.data();
+    for (SurveyBaseline& b : into) {
+      Record record;
+      std::memcpy(&record, at, sizeof record);
+      at += sizeof record;
+      static_cast<survey::Baseline&>(b) = record.baseline;
+      b.dx = record.dx, b.dy = record.dy, b.dz = record.dz;
+      b.antennaHeight = record.antennaHeight, b.pdop = record.pdop;
+      b.roverName.assign(at, record.nameBytes);
+      at += record.nameBytes;
+      b.roverCode.assign(at, record.codeBytes);
+      at += record.codeBytes;
+    }
+  }
+
+private:
+  // A baseline's numbers, copied as bytes: everything a document may show of it stays.
+  struct Record {
+    survey::Baseline baseline;
+    double dx, dy, dz, antennaHeight, pdop;
+    std::uint32_t nameBytes, codeBytes;
+  };
+  static_assert(std::is_trivially_copyable_v<Record>);
+
+  static std::string Failure(const char* what) {
+    return std::string("the temporary file holding the GeoJSON's baselines could not be ") + what + ": " +
+           std::strerror(errno);
+  }
+
+  void Put(const void* bytes, std::size_t count) {
+    if (!file_) {
+      memory_.append(static_cast<const char*>(bytes), count);
+    } else if (problem_.empty() && std::fwrite(bytes, 1, count, file_.get()) != count) {
+      problem_ = Failure("written");
+    }
+  }
+
+  struct CloseFile {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+
+  std::unique_ptr<std::FILE, CloseFile> file_;
+  std::string memory_;                  // where no file could be made
+  std::vector<std::uint64_t> ends_{0};  // where each baseline's record ends, after a 0
+  mutable std::mutex reading_;
+  mutable std::uint64_t written_ = 0;   // the bytes flushed into the file
+  mutable std::string problem_;         // why the file failed, once it has
+};
 
 // The document's features in order: the points first, then the lines, as the other documents
 // have them.
 class FeatureList {
 public:
-  FeatureList(const Survey& survey, Features features)
+  FeatureList(const Survey& survey, const KeptBaselines& baselines, Features features)
       : survey_(survey),
+        baselines_(baselines),
         properties_(survey),
         points_(survey.station && features != Features::Baselines),
         lines_(survey.station && features != Features::Points),
         station_(survey.station ? PositionText(survey.station->mark) : PositionText(Place{})) {}
 
   std::size_t Count() const {
-    const std::size_t baselines = survey_.baselines.size();
+    const std::size_t baselines = baselines_.Count();
     return (points_ ? 1 + baselines : 0) + (lines_ ? baselines : 0);
   }
 
-  void Write(Writer& json, std::size_t i) const {
-    const std::vector<SurveyBaseline>& baselines = survey_.baselines;
+  // Writes the features `first` to `last` - 1, each after the first of the document set off from
+  // the one before; `kept` holds their baselines meanwhile.
+  void Write(DocumentText& json, std::size_t first, std::size_t last, std::vector<SurveyBaseline>& kept) const {
+    std::size_t i = first, linesFrom = 0;
+    const auto next = [&] {
+      if (i++ > 0) json.Raw(", ");
+    };
     if (points_) {
-      if (i == 0) {
+      if (i == 0 && i < last) {
+        next();
         PointFeature(json, survey_.station->mark, survey_.station->name, properties_.Station());
-        return;
       }
-      if (i <= baselines.size()) {
-        const SurveyBaseline& b = baselines[i - 1];
-        PointFeature(json, b.mark, b.roverName, properties_.Rover(b));
-        return;
+      linesFrom = 1 + baselines_.Count();
+      const std::size_t roversEnd = std::min(last, linesFrom);
+      if (i < roversEnd) {
+        baselines_.Read(i - 1, roversEnd - 1, kept);
+        for (const SurveyBaseline& b : kept) {
+          next();
+          PointFeature(json, b.mark, b.roverName, properties_.Rover(b));
+        }
       }
-      i -= 1 + baselines.size();
     }
-    const SurveyBaseline& b = baselines[i];
-    LineFeature(json, station_, b.mark, b.roverName, properties_.Baseline(b));
+    if (lines_ && i < last) {
+      baselines_.Read(i - linesFrom, last - linesFrom, kept);
+      for (const SurveyBaseline& b : kept) {
+        next();
+        LineFeature(json, station_, b.mark, b.roverName, properties_.Baseline(b));
+      }
+    }
   }
 
 private:
   const Survey& survey_;
+  const KeptBaselines& baselines_;
   FeatureProperties properties_;
   bool points_, lines_;
   PositionText station_;
 };
 
 // Writes the run of features `run` of the document into `buffer`, which it empties first: the
-// document's opening before the first run, its close after the last. A run after the first is
-// written by a writer brought to where the document's own stands there, inside the array after a
-// feature (a stand-in, whose text is dropped), so that its separators and indentation are the
-// library's own.
-void WriteRun(const FeatureList& list, std::size_t run, std::size_t runs, Buffer& buffer) {
+// document's opening before the first run, its close after the last.
+void WriteRun(const FeatureList& list, std::size_t run, std::size_t runs, Buffer& buffer,
+              std::vector<SurveyBaseline>& kept) {
   buffer.Clear();
-  Writer json(buffer);
-  json.SetIndent(' ', 2);
-  // Positions stay on one line each.
-  json.SetFormatOptions(rapidjson::kFormatSingleLineArray);
-  json.StartObject();
-  json.Key("type");
-  json.String("FeatureCollection");
-  json.Key("features");
-  json.StartArray();
-  if (run > 0) {
-    json.Null();
-    buffer.Clear();
-  }
-  const std::size_t first = run * kRunFeatures, last = std::min(first + kRunFeatures, list.Count());
-  for (std::size_t i = first; i < last; ++i) list.Write(json, i);
-  if (run + 1 == runs) {
-    json.EndArray();
-    json.EndObject();
-    buffer.Put('\n');
-  }
+  DocumentText json(buffer);
+  if (run == 0) json.Raw("{\n  \"type\": \"FeatureCollection\",\n  \"features\": [");
+  const std::size_t first = run * kRunFeatures;
+  list.Write(json, first, std::min(first + kRunFeatures, list.Count()), kept);
+  if (run + 1 == runs) json.Raw("]\n}\n");
 }
 
 // Runs `format(run, buffer)` for the runs 0 to `runs` - 1 on two threads, this one taking the
@@ -243,13 +357,15 @@ void InOrderOnTwoThreads(std::size_t runs, const Format& format, const Write& wr
   if (helperFailure) std::rethrow_exception(helperFailure);
 }
 
-}  // namespace
-
-void WriteGeoJson(std::ostream& out, const Survey& survey, Features features) {
-  const FeatureList list(survey, features);
+// Writes the document of `survey`, whose baselines `baselines` holds.
+void Write(std::ostream& out, const Survey& survey, const KeptBaselines& baselines, Features features) {
+  const FeatureList list(survey, baselines, features);
   // A document without features is still one run: its opening and its close.
   const std::size_t runs = std::max<std::size_t>(1, (list.Count() + kRunFeatures - 1) / kRunFeatures);
-  const auto format = [&](std::size_t run, Buffer& buffer) { WriteRun(list, run, runs, buffer); };
+  const auto format = [&](std::size_t run, Buffer& buffer) {
+    thread_local std::vector<SurveyBaseline> kept;
+    WriteRun(list, run, runs, buffer, kept);
+  };
   const auto write = [&](const Buffer& buffer) { out.write(buffer.GetString(), static_cast<std::streamsize>(buffer.GetSize())); };
   if (runs == 1) {
     Buffer buffer;
@@ -260,11 +376,37 @@ void WriteGeoJson(std::ostream& out, const Survey& survey, Features features) {
   InOrderOnTwoThreads(runs, format, write);
 }
 
-std::unique_ptr<Output> MakeGeoJsonOutput(std::ostream& out, const PrintOptions& options) {
-  return MakeDocumentOutput(out, [features = options.features](std::ostream& o, const Survey& survey) {
-    WriteGeoJson(o, survey, features);
-  });
+// The document written once the import is over, its baselines kept as the rows arrive.
+class GeoJsonOutput : public Output {
+public:
+  GeoJsonOutput(std::ostream& out, Features features) : out_(out), features_(features) {}
+
+  survey::SurveyNeeds Needs() const override { return {.ends = true, .marks = true}; }
+  void Begin(const survey::SurveyHead&) override {}
+  void Add(const ImpGpsData& row, const survey::Baseline& baseline) override {
+    baselines_.Add(survey::KeptBaseline(row, baseline));
+  }
+  std::optional<std::string> End(const Survey& survey, const ImportFacts&) override {
+    Write(out_, survey, baselines_, features_);
+    return std::nullopt;
+  }
+
+private:
+  std::ostream& out_;
+  Features features_;
+  KeptBaselines baselines_;
+};
+
+}  // namespace
+
+void WriteGeoJson(std::ostream& out, const Survey& survey, Features features) {
+  KeptBaselines baselines;
+  for (const SurveyBaseline& b : survey.baselines) baselines.Add(b);
+  Write(out, survey, baselines, features);
 }
 
+std::unique_ptr<Output> MakeGeoJsonOutput(std::ostream& out, const PrintOptions& options) {
+  return std::make_unique<GeoJsonOutput>(out, options.features);
+}
 
 }  // namespace gpsimport::formats

@@ -22,7 +22,7 @@ using survey::Place;
 using survey::Survey;
 using survey::SurveyBaseline;
 
-// Writes `survey` to `out`, as the document's writer `write` (WriteGeoJson, WriteKml, WriteGpx)
+// Writes `survey` to `out`, as the document's writer `write` (WriteKml, WriteGpx, WriteDxf)
 // has it, once the import is over: an output that needs every baseline, where it ends and the
 // rover's ground mark, and what else `needs` asks.
 std::unique_ptr<Output> MakeDocumentOutput(std::ostream& out, std::function<void(std::ostream&, const Survey&)> write,
