@@ -135,14 +135,20 @@ std::string Distance(double d) {
 }
 
 // Where the findings of each line go: every one, worded, to a sink; or into the first findings,
-// whose messages are made only for the findings they keep.
+// which keep the first ones and only count the rest, whose messages are never made.
 class Destination {
 public:
   explicit Destination(const FindingSink& sink) : sink_(&sink) {}
   explicit Destination(FirstFindings& first) : first_(&first) {}
-  // Whether the line's finding after its first `index` is kept with its message.
-  bool Words(std::size_t index) const { return first_ == nullptr || index < first_->Room(); }
-  void Take(const LineFindings& l) const { first_ ? first_->Take(l) : (*sink_)(l); }
+  // Whether the line's finding after its first `index` is kept; the first findings only count
+  // the rest.
+  bool Keeps(std::size_t index) const { return first_ == nullptr || index < first_->Room(); }
+  // Hands on the line's findings kept and the number of those that were only counted.
+  void Take(const LineFindings& l, std::size_t counted) const {
+    if (first_ == nullptr) return (*sink_)(l);
+    first_->Take(l);
+    first_->more += counted;
+  }
 
 private:
   const FindingSink* sink_ = nullptr;
@@ -161,7 +167,7 @@ public:
 
 private:
   // Adds a finding to the line, referring to `otherLine`; `words` makes its message, when the
-  // finding is kept with one.
+  // finding is kept.
   template <typename Words>
   void Add(FindingCode code, std::uint32_t otherLine, const Words& words);
   template <typename Words>
@@ -187,6 +193,7 @@ private:
   // The line being judged and its findings, handed on once it is judged; the findings' room is
   // kept from line to line.
   LineFindings current_{0, LineKind::Other, {}};
+  std::size_t counted_ = 0;  // the line's findings past those kept, only counted
   NameTable names_;
   TimeRange range_ = kTimeRangeStart;  // widened as the import widens it; the check reads only the record
   const CheckLimits limits_;
@@ -203,15 +210,15 @@ private:
 // Out of line, so that the checks around it, which mostly find nothing, stay small.
 template <typename Words>
 [[gnu::noinline]] void Checker::Add(FindingCode code, std::uint32_t otherLine, const Words& words) {
-  std::string message;
-  if (destination_.Words(current_.findings.size())) message = words();
-  current_.findings.push_back({code, std::move(message), otherLine});
   summary_.warnings += IsWarning(code);
+  if (destination_.Keeps(current_.findings.size())) current_.findings.push_back({code, words(), otherLine});
+  else ++counted_;
 }
 
 void Checker::Read(const ExportLine& line, bool wholeFile) {
   current_.line = ++summary_.lines;
   current_.findings.clear();
+  counted_ = 0;
   const LineKind marked = Classify(line);
   PointGps record{};
   LineReport report;
@@ -267,7 +274,7 @@ void Checker::Read(const ExportLine& line, bool wholeFile) {
     else if (!kept) CheckBaseline(record);
     if (!kept && nameSink_) nameSink_(record.name);
   }
-  if (!current_.findings.empty()) destination_.Take(current_);
+  if (!current_.findings.empty() || counted_ > 0) destination_.Take(current_, counted_);
 }
 
 // The reader's line ends at its first zero byte: no marker and no field is looked for past it.
@@ -600,6 +607,7 @@ void Checker::CheckPdop(const ExportLine& line, const LineReport& report, const 
 
 void Checker::JudgeFile() {
   current_ = {0, LineKind::Other, {}};
+  counted_ = 0;
   if (linesEndWithCr_) {
     Add(FindingCode::LinesEndWithCr, [&] {
       return "the lines end with a carriage return alone, which ends no line for the import: "
@@ -611,7 +619,7 @@ void Checker::JudgeFile() {
     Add(FindingCode::NoPoints,
         [&] { return "no line gives a station or a rover point: an import of this file reads no point"; });
   }
-  if (!current_.findings.empty()) destination_.Take(current_);
+  if (!current_.findings.empty() || counted_ > 0) destination_.Take(current_, counted_);
 }
 
 }  // namespace
