@@ -24,6 +24,9 @@ constexpr std::size_t kLineMax = kLineSize - 1;
 constexpr std::size_t kNameMax = sizeof(PointGps::name) - 1;
 // Metres off the ellipsoid's surface beyond which no survey point lies.
 constexpr double kFarFromSurface = 10000.0;
+// What the quick test of a point's distance from the surface leaves to the exact height, in
+// metres: far more than both ways' rounding, which is below a micrometre.
+constexpr double kNearSurfaceMargin = 1.0;
 // What a surveyor's antenna stands on: a pole or a tripod, at most a mast, never below the mark.
 constexpr double kHighestAntenna = 10.0;
 // A PDOP beyond this gives no position worth keeping, and none is negative.
@@ -108,6 +111,20 @@ double Apart(const PointGps& record, double x, double y, double z) {
                                                             : std::hypot(dx, dy, dz);
 }
 
+// Whether the point lies surely within kFarFromSurface of the ellipsoid's surface, told without
+// the iteration of the height along the normal (a tenth of the check's work on a line): the
+// height of a point near the surface is its distance to the nearest surface point, and the
+// surface point on its own radius lies no nearer. False for a point this does not settle, whose
+// height is then measured (also where the radius is no number: at the centre, or beyond the
+// doubles).
+bool SurelyNearSurface(double x, double y, double z) {
+  using wgs84::kA, wgs84::kE2;
+  const double p2 = x * x + y * y, z2 = z * z, r = std::sqrt(p2 + z2);
+  // The ellipsoid's radius in the point's direction: a b r / (b^2 p^2 + a^2 z^2)^1/2, b^2 = a^2 (1 - e2).
+  const double surface = kA * r * std::sqrt((1 - kE2) / ((1 - kE2) * p2 + z2));
+  return std::fabs(r - surface) <= kFarFromSurface - kNearSurfaceMargin;
+}
+
 // A distance in metres, in the unit that tells a repeated shot (millimetres or centimetres)
 // from another point (metres, kilometres).
 std::string Distance(double d) {
@@ -117,10 +134,31 @@ std::string Distance(double d) {
   return FixedText(d / 1000, 3) + " km";
 }
 
+// Where the findings of each line go: every one, worded, to a sink; or into the first findings,
+// which keep the first ones and only count the rest, whose messages are never made.
+class Destination {
+public:
+  explicit Destination(const FindingSink& sink) : sink_(&sink) {}
+  explicit Destination(FirstFindings& first) : first_(&first) {}
+  // Whether the line's finding after its first `index` is kept; the first findings only count
+  // the rest.
+  bool Keeps(std::size_t index) const { return first_ == nullptr || index < first_->Room(); }
+  // Hands on the line's findings kept and the number of those that were only counted.
+  void Take(const LineFindings& l, std::size_t counted) const {
+    if (first_ == nullptr) return (*sink_)(l);
+    first_->Take(l);
+    first_->more += counted;
+  }
+
+private:
+  const FindingSink* sink_ = nullptr;
+  FirstFindings* first_ = nullptr;
+};
+
 class Checker {
 public:
-  Checker(const FindingSink& sink, const CheckLimits& limits, const NameSink& names)
-      : sink_(sink), nameSink_(names), limits_(limits) {}
+  Checker(Destination destination, const CheckLimits& limits, const NameSink& names)
+      : destination_(destination), nameSink_(names), limits_(limits) {}
   // `wholeFile`: the line is the file's first and last.
   void Read(const ExportLine& line, bool wholeFile);
   // Once every line is read: what the file as a whole lacks.
@@ -128,7 +166,14 @@ public:
   const CheckSummary& Summary() const { return summary_; }
 
 private:
-  void Add(FindingCode code, std::string message, std::uint32_t otherLine = 0);
+  // Adds a finding to the line, referring to `otherLine`; `words` makes its message, when the
+  // finding is kept.
+  template <typename Words>
+  void Add(FindingCode code, std::uint32_t otherLine, const Words& words);
+  template <typename Words>
+  void Add(FindingCode code, const Words& words) {
+    Add(code, 0, words);
+  }
   void CheckZeroBytes(const ExportLine& line);
   void PassOver(const ExportLine& line);
   void CheckLaterRecords(const ExportLine& line, const LineReport& report);
@@ -142,12 +187,13 @@ private:
   const NameTable::Entry* CheckRepeat(const PointGps& record, std::uint16_t leadingZeros);
   void CheckBaseline(const PointGps& record);
 
-  const FindingSink& sink_;
+  const Destination destination_;
   const NameSink& nameSink_;
   CheckSummary summary_;
   // The line being judged and its findings, handed on once it is judged; the findings' room is
   // kept from line to line.
   LineFindings current_{0, LineKind::Other, {}};
+  std::size_t counted_ = 0;  // the line's findings past those kept, only counted
   NameTable names_;
   TimeRange range_ = kTimeRangeStart;  // widened as the import widens it; the check reads only the record
   const CheckLimits limits_;
@@ -161,14 +207,18 @@ private:
   bool linesEndWithCr_ = false;
 };
 
-void Checker::Add(FindingCode code, std::string message, std::uint32_t otherLine) {
-  current_.findings.push_back({code, std::move(message), otherLine});
+// Out of line, so that the checks around it, which mostly find nothing, stay small.
+template <typename Words>
+[[gnu::noinline]] void Checker::Add(FindingCode code, std::uint32_t otherLine, const Words& words) {
   summary_.warnings += IsWarning(code);
+  if (destination_.Keeps(current_.findings.size())) current_.findings.push_back({code, words(), otherLine});
+  else ++counted_;
 }
 
 void Checker::Read(const ExportLine& line, bool wholeFile) {
   current_.line = ++summary_.lines;
   current_.findings.clear();
+  counted_ = 0;
   const LineKind marked = Classify(line);
   PointGps record{};
   LineReport report;
@@ -187,18 +237,20 @@ void Checker::Read(const ExportLine& line, bool wholeFile) {
   // holding several records: that is told once, for the file.
   linesEndWithCr_ = wholeFile && line.HoldsCarriageReturn() && (line.dropped > 0 || report.secondRecord.Found());
   if (line.dropped > 0 && !linesEndWithCr_) {
-    Add(FindingCode::LineTooLong, "the line has " + std::to_string(kLineMax + line.dropped) +
-                                      " bytes: the import reads the first " + std::to_string(kLineMax) +
-                                      " and drops the rest");
+    Add(FindingCode::LineTooLong, [&] {
+      return "the line has " + std::to_string(kLineMax + line.dropped) + " bytes: the import reads the first " +
+             std::to_string(kLineMax) + " and drops the rest";
+    });
   }
   if (!linesEndWithCr_) CheckLaterRecords(line, report);
   if (current_.kind != LineKind::Other) {
     if (current_.kind == LineKind::Station) {
       ++summary_.stations;
       if (report.unreadRoverName) {
-        Add(FindingCode::StationAndRover,
-            "the line holds both \"|IRE\\\" and \"|IRO\\\": the import reads the station " + Quoted(record.name) +
-                " only, not the rover " + Quoted(Text(line, *report.unreadRoverName)));
+        Add(FindingCode::StationAndRover, [&] {
+          return "the line holds both \"|IRE\\\" and \"|IRO\\\": the import reads the station " + Quoted(record.name) +
+                 " only, not the rover " + Quoted(Text(line, *report.unreadRoverName));
+        });
       }
     } else {
       ++summary_.rovers;
@@ -222,16 +274,18 @@ void Checker::Read(const ExportLine& line, bool wholeFile) {
     else if (!kept) CheckBaseline(record);
     if (!kept && nameSink_) nameSink_(record.name);
   }
-  if (!current_.findings.empty()) sink_(current_);
+  if (!current_.findings.empty() || counted_ > 0) destination_.Take(current_, counted_);
 }
 
 // The reader's line ends at its first zero byte: no marker and no field is looked for past it.
 void Checker::CheckZeroBytes(const ExportLine& line) {
   if (line.zeroBytes == 0) return;
   const std::size_t zeros = line.zeroBytes;
-  Add(FindingCode::ZeroByte, "a zero byte at column " + std::to_string(CharacterCount(line.text) + 1) +
-                                 (zeros > 1 ? ", the first of " + std::to_string(zeros) + " on the line" : "") +
-                                 ": the import ends the line there and reads nothing after it");
+  Add(FindingCode::ZeroByte, [&] {
+    return "a zero byte at column " + std::to_string(CharacterCount(line.text) + 1) +
+           (zeros > 1 ? ", the first of " + std::to_string(zeros) + " on the line" : "") +
+           ": the import ends the line there and reads nothing after it";
+  });
 }
 
 // A name as the file writes it: the name read, after the zeros the reader dropped.
@@ -248,33 +302,36 @@ const NameTable::Entry* Checker::CheckRepeat(const PointGps& record, std::uint16
     ++summary_.droppedRepeats;
     const FirstRecord& first = same->first;
     const double apart = Apart(record, first.x, first.y, first.z);
-    // One string grown in place: with a few names repeated, nearly every line has this message.
-    std::string message = "the name " + Written(record.name, leadingZeros);
-    const bool sameBytes = std::strcmp(same->name, record.name) == 0;
-    if (sameBytes && first.leadingZeros == leadingZeros) {
-      message.append(" was read on line ").append(std::to_string(first.line)).append(" already, ");
-    } else if (sameBytes) {
-      message.append(" on line ").append(std::to_string(current_.line)).append(" is read as ").append(Quoted(record.name));
-      message.append(" like ").append(Written(same->name, first.leadingZeros)).append(" on line ");
-      message.append(std::to_string(first.line)).append(", ");
-    } else {
-      // Windows compares names by the user's locale, to which other bytes may be the same name.
-      message.append(" is the same name to the import as ").append(Written(same->name, first.leadingZeros));
-      message.append(", read on line ").append(std::to_string(first.line)).append(", ");
-    }
-    message.append(Distance(apart)).append(" from this point: ");
     // Not NaN: points at the doubles' far end lie infinitely far apart.
     const bool onePoint = apart <= kSamePoint;
-    if (!onePoint) message.append("not one point, yet ");
-    message.append("the import keeps that record and drops this one");
-    Add(onePoint ? FindingCode::DuplicateName : FindingCode::DuplicateNameApart, std::move(message), first.line);
+    Add(onePoint ? FindingCode::DuplicateName : FindingCode::DuplicateNameApart, first.line, [&] {
+      // One string grown in place: with a few names repeated, nearly every line has this message.
+      std::string message = "the name " + Written(record.name, leadingZeros);
+      const bool sameBytes = std::strcmp(same->name, record.name) == 0;
+      if (sameBytes && first.leadingZeros == leadingZeros) {
+        message.append(" was read on line ").append(std::to_string(first.line)).append(" already, ");
+      } else if (sameBytes) {
+        message.append(" on line ").append(std::to_string(current_.line));
+        message.append(" is read as ").append(Quoted(record.name));
+        message.append(" like ").append(Written(same->name, first.leadingZeros)).append(" on line ");
+        message.append(std::to_string(first.line)).append(", ");
+      } else {
+        // Windows compares names by the user's locale, to which other bytes may be the same name.
+        message.append(" is the same name to the import as ").append(Written(same->name, first.leadingZeros));
+        message.append(", read on line ").append(std::to_string(first.line)).append(", ");
+      }
+      message.append(Distance(apart)).append(" from this point: ");
+      if (!onePoint) message.append("not one point, yet ");
+      message.append("the import keeps that record and drops this one");
+      return message;
+    });
     return same;
   }
   if (const NameTable::Entry* other = found.lookAlike) {
-    Add(FindingCode::CaseOnlyDifference,
-        "the name " + Quoted(record.name) + " differs only in letter case from " + Quoted(other->name) +
-            " on line " + std::to_string(other->first.line) + ": the import keeps them as two points",
-        other->first.line);
+    Add(FindingCode::CaseOnlyDifference, other->first.line, [&] {
+      return "the name " + Quoted(record.name) + " differs only in letter case from " + Quoted(other->name) +
+             " on line " + std::to_string(other->first.line) + ": the import keeps them as two points";
+    });
   }
   return nullptr;
 }
@@ -288,15 +345,15 @@ void Checker::CheckBaseline(const PointGps& record) {
   const std::string from = "the station " + Written(station_->name.c_str(), station.leadingZeros) + " on line " +
                            std::to_string(station.line);
   if (length <= kAtTheStation) {
-    Add(FindingCode::AtTheStation, "the rover lies " + Distance(length) + " from " + from + ", within " +
-                                       ShortestText(kAtTheStation * 1000) + " mm: a baseline of no length, as "
-                                       "where the station's coordinates were stored for the rover",
-        station.line);
+    Add(FindingCode::AtTheStation, station.line, [&] {
+      return "the rover lies " + Distance(length) + " from " + from + ", within " + ShortestText(kAtTheStation * 1000) +
+             " mm: a baseline of no length, as where the station's coordinates were stored for the rover";
+    });
   } else if (length > limits_.longestBaseline) {
-    Add(FindingCode::LongBaseline, "the baseline from " + from + " is " + FixedText(length / 1000, 3) +
-                                       " km long, longer than " + ShortestText(limits_.longestBaseline / 1000) +
-                                       " km",
-        station.line);
+    Add(FindingCode::LongBaseline, station.line, [&] {
+      return "the baseline from " + from + " is " + FixedText(length / 1000, 3) + " km long, longer than " +
+             ShortestText(limits_.longestBaseline / 1000) + " km";
+    });
   }
 }
 
@@ -306,23 +363,26 @@ void Checker::CheckLaterRecords(const ExportLine& line, const LineReport& report
     const std::string_view before(line.text, r.at);
     const std::size_t lastByte = before.find_last_not_of(' ');
     const bool afterCr = lastByte != std::string_view::npos && before[lastByte] == '\r';
-    Add(FindingCode::RecordsOnOneLine,
-        std::string("the ") + (r.kind == LineKind::Station ? "station " : "rover ") + Quoted(Text(line, r.name)) +
-            " at column " + std::to_string(CharacterCount(before) + 1) + " is a further record on this line, " +
-            (afterCr ? "after a carriage return alone, which ends no line" : "with no line feed before it") +
-            (r.valuesTakenByFirst ? ": the import gives its antenna height and coordinates to the line's first "
-                                    "name, " + Quoted(Text(line, report.name)) + ", and passes this name over"
-                                  : ": the import reads only a line's first record and passes this one over"));
+    Add(FindingCode::RecordsOnOneLine, [&] {
+      return std::string("the ") + (r.kind == LineKind::Station ? "station " : "rover ") + Quoted(Text(line, r.name)) +
+             " at column " + std::to_string(CharacterCount(before) + 1) + " is a further record on this line, " +
+             (afterCr ? "after a carriage return alone, which ends no line" : "with no line feed before it") +
+             (r.valuesTakenByFirst ? ": the import gives its antenna height and coordinates to the line's first "
+                                     "name, " + Quoted(Text(line, report.name)) + ", and passes this name over"
+                                   : ": the import reads only a line's first record and passes this one over");
+    });
   }
 }
 
 void Checker::PassOver(const ExportLine& line) {
   if (line.Has(Marker::Hr)) {
-    Add(FindingCode::NoNameMarker, "neither \"|IRE\\\" nor \"|IRO\\\": the import passes the line over");
+    Add(FindingCode::NoNameMarker,
+        [&] { return "neither \"|IRE\\\" nor \"|IRO\\\": the import passes the line over"; });
   } else if (line.Has(Marker::Ire) || line.Has(Marker::Iro)) {
-    Add(FindingCode::NoHr, "no \"|HR\": the import passes the line over, and its point with it");
+    Add(FindingCode::NoHr, [&] { return "no \"|HR\": the import passes the line over, and its point with it"; });
   } else {
-    Add(FindingCode::NoMarkers, "none of \"|IRE\\\", \"|IRO\\\" and \"|HR\": passed over as a title or an empty line");
+    Add(FindingCode::NoMarkers,
+        [&] { return "none of \"|IRE\\\", \"|IRO\\\" and \"|HR\": passed over as a title or an empty line"; });
   }
 }
 
@@ -330,11 +390,14 @@ void Checker::CheckName(const ExportLine& line, const LineReport& report, const 
   const char* kind = current_.kind == LineKind::Station ? "station" : "rover";
   const std::string_view name = Text(line, report.name);
   if (name.find('|') != std::string_view::npos) {
-    Add(FindingCode::NameHoldsBar, std::string("the ") + kind + " name " + Quoted(name) +
-                                       " holds a bar, the start of a marker: a blank must end the name");
+    Add(FindingCode::NameHoldsBar, [&] {
+      return std::string("the ") + kind + " name " + Quoted(name) +
+             " holds a bar, the start of a marker: a blank must end the name";
+    });
   }
   if (report.name.size() == 0) {
-    Add(FindingCode::NameEmpty, std::string("the ") + kind + " name is empty: the point is listed without a name");
+    Add(FindingCode::NameEmpty,
+        [&] { return std::string("the ") + kind + " name is empty: the point is listed without a name"; });
   } else if (report.NameCut()) {
     // The record holds bytes: a name of few characters written in UTF-8 may not fit either.
     const std::size_t characters = CharacterCount(name);
@@ -343,8 +406,9 @@ void Checker::CheckName(const ExportLine& line, const LineReport& report, const 
                                          std::to_string(kNameMax)
                                    : std::to_string(characters) + " characters in " + std::to_string(name.size()) +
                                          " bytes: the import keeps the first " + std::to_string(kNameMax) + " bytes";
-    Add(FindingCode::NameCut,
-        std::string("the ") + kind + " name " + Quoted(name) + " has " + length + ", " + Quoted(record.name));
+    Add(FindingCode::NameCut, [&] {
+      return std::string("the ") + kind + " name " + Quoted(name) + " has " + length + ", " + Quoted(record.name);
+    });
   }
 }
 
@@ -359,8 +423,9 @@ void Checker::CheckUnreadable(const ExportLine& line, const LineReport& report, 
     const std::string why = missing.empty()
                                 ? "\"|HR\", \"|WGX\\\", \"|WGY\\\", \"|WGZ\\\" and \"|E\" stand out of this order"
                                 : "no " + missing;
-    Add(FindingCode::CoordinatesMissing, why + ": the antenna height and X, Y, Z cannot be read, so the import "
-                                               "passes the line over");
+    Add(FindingCode::CoordinatesMissing, [&] {
+      return why + ": the antenna height and X, Y, Z cannot be read, so the import passes the line over";
+    });
     return;
   }
   const struct {
@@ -373,43 +438,54 @@ void Checker::CheckUnreadable(const ExportLine& line, const LineReport& report, 
                  {"Z", report.z, record.z}};
   bool numbers = true;
   for (const auto& v : kValues) {
-    const std::string text = Quoted(Text(line, v.value.text));
+    const auto text = [&] { return Quoted(Text(line, v.value.text)); };
     if (v.value.numberEnd == v.value.text.begin) {
-      Add(FindingCode::NotANumber, std::string("the ") + v.field + " text " + text + " holds no number" +
-                                       std::string(kPassedOver));
+      Add(FindingCode::NotANumber, [&] {
+        return std::string("the ") + v.field + " text " + text() + " holds no number" + std::string(kPassedOver);
+      });
       numbers = false;
     } else if (!std::isfinite(v.read)) {
-      Add(FindingCode::NotFinite, std::string("the ") + v.field + " text " + text +
-                                      " is a number beyond any the import can hold" + std::string(kPassedOver));
+      Add(FindingCode::NotFinite, [&] {
+        return std::string("the ") + v.field + " text " + text() + " is a number beyond any the import can hold" +
+               std::string(kPassedOver);
+      });
       numbers = false;
     }
   }
-  if (numbers) Add(FindingCode::CoordinatesZero, "X, Y and Z are all 0, the earth's centre" + std::string(kPassedOver));
+  if (numbers) {
+    Add(FindingCode::CoordinatesZero,
+        [&] { return "X, Y and Z are all 0, the earth's centre" + std::string(kPassedOver); });
+  }
 }
 
 void Checker::CheckCoordinates(const ExportLine& line, const LineReport& report, const PointGps& record) {
   const std::string_view tail = Text(line, report.heightMarkerTail);
   if (tail != kHeightMarkerTail) {
-    Add(FindingCode::HrBytes, "the two bytes after \"|HR\" are " + Quoted(tail) + ", not " + Quoted(kHeightMarkerTail) +
-                                  ": the import skips them and reads the antenna height from " +
-                                  Quoted(Text(line, report.antennaHeight.text)));
+    Add(FindingCode::HrBytes, [&] {
+      return "the two bytes after \"|HR\" are " + Quoted(tail) + ", not " + Quoted(kHeightMarkerTail) +
+             ": the import skips them and reads the antenna height from " +
+             Quoted(Text(line, report.antennaHeight.text));
+    });
   }
   CheckNumber("antenna height", line, report.antennaHeight, record.antennaHeight);
   if (record.antennaHeight < 0 || record.antennaHeight > kHighestAntenna) {
-    Add(FindingCode::AntennaHeightUnlikely, "the antenna height " + ShortestText(record.antennaHeight) +
-                                                " m lies outside 0 to " + ShortestText(kHighestAntenna) + " m");
+    Add(FindingCode::AntennaHeightUnlikely, [&] {
+      return "the antenna height " + ShortestText(record.antennaHeight) + " m lies outside 0 to " +
+             ShortestText(kHighestAntenna) + " m";
+    });
   }
   CheckNumber("X", line, report.x, record.x);
   CheckNumber("Y", line, report.y, record.y);
   CheckNumber("Z", line, report.z, record.z);
 
+  if (SurelyNearSurface(record.x, record.y, record.z)) return;
   const double height = EllipsoidalHeight(record.x, record.y, record.z);
   if (std::fabs(height) > kFarFromSurface) {
-    Add(FindingCode::FarFromEllipsoid, "the point lies " + FixedText(std::fabs(height) / 1000, 1) + " km " +
-                                           (height > 0 ? "above" : "below") +
-                                           " the WGS84 ellipsoid, more than " +
-                                           std::to_string(static_cast<int>(kFarFromSurface / 1000)) +
-                                           " km off its surface");
+    Add(FindingCode::FarFromEllipsoid, [&] {
+      return "the point lies " + FixedText(std::fabs(height) / 1000, 1) + " km " + (height > 0 ? "above" : "below") +
+             " the WGS84 ellipsoid, more than " + std::to_string(static_cast<int>(kFarFromSurface / 1000)) +
+             " km off its surface";
+    });
   }
 }
 
@@ -417,20 +493,23 @@ void Checker::CheckNumber(const char* field, const ExportLine& line, const LineR
   const std::string_view text = Text(line, value.text);
   if (value.numberEnd == value.text.begin) {
     Add(FindingCode::NotANumber,
-        std::string("the ") + field + " text " + Quoted(text) + " holds no number: the import reads 0");
+        [&] { return std::string("the ") + field + " text " + Quoted(text) + " holds no number: the import reads 0"; });
     return;
   }
   // The white space before the number is skipped whatever it is; only blanks are the export's own.
-  const auto number = std::find_if_not(text.begin(), text.end(), IsWhiteSpace);
-  const auto unusual = std::find_if(text.begin(), number, [](char c) { return c != ' '; });
-  if (unusual != number) {
-    Add(FindingCode::UnusualWhiteSpace, std::string("the ") + field + " text " + Quoted(text) + " holds " +
-                                            WhiteSpaceName(*unusual) + " before its number, where the export has "
-                                            "blanks: the import skips it and reads " + ShortestText(read));
+  // The first byte that is not a blank is the number's first unless it is other white space.
+  const auto unusual = std::find_if(text.begin(), text.end(), [](char c) { return c != ' '; });
+  if (unusual != text.end() && IsWhiteSpace(*unusual)) {
+    Add(FindingCode::UnusualWhiteSpace, [&] {
+      return std::string("the ") + field + " text " + Quoted(text) + " holds " + WhiteSpaceName(*unusual) +
+             " before its number, where the export has blanks: the import skips it and reads " + ShortestText(read);
+    });
   }
   if (!std::all_of(line.text + value.numberEnd, line.text + value.text.end, IsWhiteSpace)) {
-    Add(FindingCode::TextAfterNumber, std::string("the ") + field + " text " + Quoted(text) +
-                                          " goes on after its number: the import reads " + ShortestText(read));
+    Add(FindingCode::TextAfterNumber, [&] {
+      return std::string("the ") + field + " text " + Quoted(text) + " goes on after its number: the import reads " +
+             ShortestText(read);
+    });
   }
 }
 
@@ -440,7 +519,8 @@ void Checker::CheckStamp(const ExportLine& line, const PointGps& record) {
     const std::string missing = !line.Has(Marker::Das) && !line.Has(Marker::Ors) ? "no \"DAS\\\" and no \"|ORS\\\""
                                 : !line.Has(Marker::Das)                         ? "no date (\"DAS\\\")"
                                                                                  : "no time (\"|ORS\\\")";
-    Add(FindingCode::StampMissing, missing + ": the import reads neither the date nor the time of the line");
+    Add(FindingCode::StampMissing,
+        [&] { return missing + ": the import reads neither the date nor the time of the line"; });
     return;
   }
   // An invalid stamp still goes with its point, but the import's time range passes it by.
@@ -448,17 +528,21 @@ void Checker::CheckStamp(const ExportLine& line, const PointGps& record) {
   const std::string_view date = Text(line, dateBytes);
   int year, month, day;
   if (!DatePieces(record.date, year, month, day)) {
-    Add(FindingCode::DateNotDigits,
-        "the date " + Quoted(date) + " after \"DAS\\\" is not eight digits, yyyymmdd" + std::string(kNotCounted));
+    Add(FindingCode::DateNotDigits, [&] {
+      return "the date " + Quoted(date) + " after \"DAS\\\" is not eight digits, yyyymmdd" + std::string(kNotCounted);
+    });
   } else {
     if (year < kFirstStampYear || year > kLastStampYear) {
-      Add(FindingCode::DateOutOfRange, "the year " + std::to_string(year) + " lies outside " +
-                                           std::to_string(kFirstStampYear) + " to " + std::to_string(kLastStampYear) +
-                                           std::string(kNotCounted));
+      Add(FindingCode::DateOutOfRange, [&] {
+        return "the year " + std::to_string(year) + " lies outside " + std::to_string(kFirstStampYear) + " to " +
+               std::to_string(kLastStampYear) + std::string(kNotCounted);
+      });
     }
     if (!IsCalendarDate(year, month, day)) {
-      Add(FindingCode::DateInvalid, "the date " + Quoted(date) + " after \"DAS\\\" is no day of the calendar (yyyymmdd)" +
-                                        std::string(kNotCounted));
+      Add(FindingCode::DateInvalid, [&] {
+        return "the date " + Quoted(date) + " after \"DAS\\\" is no day of the calendar (yyyymmdd)" +
+               std::string(kNotCounted);
+      });
     }
   }
 
@@ -466,65 +550,76 @@ void Checker::CheckStamp(const ExportLine& line, const PointGps& record) {
   const std::string_view time = Text(line, timeBytes);
   int hour, minute;
   if (!TimePieces(record.time, hour, minute)) {
-    Add(FindingCode::TimeNotDigits,
-        "the time " + Quoted(time) + " after \"|ORS\\\" is not hh?mm in digits" + std::string(kNotCounted));
+    Add(FindingCode::TimeNotDigits, [&] {
+      return "the time " + Quoted(time) + " after \"|ORS\\\" is not hh?mm in digits" + std::string(kNotCounted);
+    });
   } else if (!IsTimeOfDay(hour, minute)) {
-    Add(FindingCode::TimeInvalid,
-        "the time " + Quoted(time) + " after \"|ORS\\\" is no time of day (hh?mm)" + std::string(kNotCounted));
+    Add(FindingCode::TimeInvalid, [&] {
+      return "the time " + Quoted(time) + " after \"|ORS\\\" is no time of day (hh?mm)" + std::string(kNotCounted);
+    });
   }
 }
 
 void Checker::CheckCode(const ExportLine& line, const LineReport& report, const PointGps& record) {
   if (!line.Has(Marker::Cd)) {
-    Add(FindingCode::CodeMissing, "no point code (\"|CD \\\"): the code stays empty");
+    Add(FindingCode::CodeMissing, [&] { return "no point code (\"|CD \\\"): the code stays empty"; });
     return;
   }
   const std::string_view window = Text(line, report.codeWindow);
   const std::string_view code(record.code, strnlen(record.code, sizeof record.code));
   if (window.size() < kCodeWindow) {
     if (window.find_first_not_of(' ') != std::string_view::npos) {
-      Add(FindingCode::CodeCutByLineEnd, "the line ends " + std::to_string(window.size()) +
-                                             " bytes after \"|CD \\\", short of the " + std::to_string(kCodeWindow) +
-                                             " that hold the code, so " + Quoted(window) + " is read as no code");
+      Add(FindingCode::CodeCutByLineEnd, [&] {
+        return "the line ends " + std::to_string(window.size()) + " bytes after \"|CD \\\", short of the " +
+               std::to_string(kCodeWindow) + " that hold the code, so " + Quoted(window) + " is read as no code";
+      });
     }
   } else if (report.codeStop == LineReport::CodeStop::FieldFull) {
-    Add(FindingCode::CodeIntoMarker, "the " + std::to_string(kCodeWindow) +
-                                         " bytes after \"|CD \\\" hold no two blanks before the code, so the code "
-                                         "runs back into the marker and reads " + Quoted(code));
+    Add(FindingCode::CodeIntoMarker, [&] {
+      return "the " + std::to_string(kCodeWindow) +
+             " bytes after \"|CD \\\" hold no two blanks before the code, so the code runs back into the marker "
+             "and reads " + Quoted(code);
+    });
   } else if (code.empty() && window.find_first_not_of(' ') != std::string_view::npos) {
-    Add(FindingCode::CodeNotRightAligned, "the " + std::to_string(kCodeWindow) + " bytes after \"|CD \\\" hold " +
-                                              Quoted(window) + " but end in two blanks, so the code reads as "
-                                              "empty: a code stands right-aligned there");
+    Add(FindingCode::CodeNotRightAligned, [&] {
+      return "the " + std::to_string(kCodeWindow) + " bytes after \"|CD \\\" hold " + Quoted(window) +
+             " but end in two blanks, so the code reads as empty: a code stands right-aligned there";
+    });
   } else if (window.find('|') != std::string_view::npos) {
-    Add(FindingCode::CodeIntoNextField, "the " + std::to_string(kCodeWindow) +
-                                            " bytes after \"|CD \\\" reach past a bar into the next field, so the "
-                                            "code reads " + Quoted(code));
+    Add(FindingCode::CodeIntoNextField, [&] {
+      return "the " + std::to_string(kCodeWindow) +
+             " bytes after \"|CD \\\" reach past a bar into the next field, so the code reads " + Quoted(code);
+    });
   }
 }
 
 void Checker::CheckPdop(const ExportLine& line, const LineReport& report, const PointGps& record) {
   if (!line.Has(Marker::Pdo)) {
-    Add(FindingCode::PdopMissing, "no PDOP (\"|PDO\\\"): the PDOP stays 0");
+    Add(FindingCode::PdopMissing, [&] { return "no PDOP (\"|PDO\\\"): the PDOP stays 0"; });
     return;
   }
   CheckNumber("PDOP", line, report.pdop, record.pdop);
   if (record.pdop < 0 || record.pdop > kHighestPdop) {
     Add(FindingCode::PdopUnlikely,
-        "the PDOP " + ShortestText(record.pdop) + " lies outside 0 to " + ShortestText(kHighestPdop));
+        [&] { return "the PDOP " + ShortestText(record.pdop) + " lies outside 0 to " + ShortestText(kHighestPdop); });
   }
 }
 
 void Checker::JudgeFile() {
   current_ = {0, LineKind::Other, {}};
+  counted_ = 0;
   if (linesEndWithCr_) {
-    Add(FindingCode::LinesEndWithCr, "the lines end with a carriage return alone, which ends no line for the import: "
-                                     "it reads the whole file as one line, and no point after the first; save the "
-                                     "export with line feeds (LF or CR LF)");
+    Add(FindingCode::LinesEndWithCr, [&] {
+      return "the lines end with a carriage return alone, which ends no line for the import: "
+             "it reads the whole file as one line, and no point after the first; save the "
+             "export with line feeds (LF or CR LF)";
+    });
   }
   if (summary_.stations + summary_.rovers == 0) {
-    Add(FindingCode::NoPoints, "no line gives a station or a rover point: an import of this file reads no point");
+    Add(FindingCode::NoPoints,
+        [&] { return "no line gives a station or a rover point: an import of this file reads no point"; });
   }
-  if (!current_.findings.empty()) sink_(current_);
+  if (!current_.findings.empty() || counted_ > 0) destination_.Take(current_, counted_);
 }
 
 }  // namespace
@@ -543,7 +638,7 @@ std::size_t LongestCodeName() {
 bool IsWarning(FindingCode code) { return code != FindingCode::NoMarkers; }
 
 void FirstFindings::Take(const LineFindings& l) {
-  const std::size_t room = kKept - kept, taken = std::min(room, l.findings.size());
+  const std::size_t taken = std::min(Room(), l.findings.size());
   more += l.findings.size() - taken;
   if (taken == 0) return;
   LineFindings& line = lines.emplace_back(LineFindings{l.line, l.kind, {}});
@@ -551,9 +646,10 @@ void FirstFindings::Take(const LineFindings& l) {
   kept += taken;
 }
 
-CheckSummary CheckExport(std::istream& input, const FindingSink& sink, const CheckLimits& limits,
-                         const NameSink& names) {
-  Checker checker(sink, limits, names);
+namespace {
+
+CheckSummary Check(std::istream& input, Destination destination, const CheckLimits& limits, const NameSink& names) {
+  Checker checker(destination, limits, names);
   ExportLine line;
   std::uint32_t lineCount = 0;
   for (;;) {
@@ -566,4 +662,15 @@ CheckSummary CheckExport(std::istream& input, const FindingSink& sink, const Che
   // A file read in part is not judged as a whole.
   if (!input.bad()) checker.JudgeFile();
   return checker.Summary();
+}
+
+}  // namespace
+
+CheckSummary CheckExport(std::istream& input, const FindingSink& sink, const CheckLimits& limits,
+                         const NameSink& names) {
+  return Check(input, Destination(sink), limits, names);
+}
+
+CheckSummary CheckExport(std::istream& input, FirstFindings& first, const CheckLimits& limits) {
+  return Check(input, Destination(first), limits, {});
 }

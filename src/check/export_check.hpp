@@ -95,6 +95,8 @@ struct FirstFindings {
   std::vector<LineFindings> lines;
   std::size_t kept = 0;     // the findings in `lines`
   std::uint64_t more = 0;   // the findings left out
+  // How many findings more are kept.
+  std::size_t Room() const { return kKept - kept; }
   // What a sink does with a line's findings: keeps them while there is room, counts the rest.
   void Take(const LineFindings& l);
 };
@@ -116,3 +118,6 @@ struct CheckLimits {
 // Each point's name goes to `names`, when given.
 CheckSummary CheckExport(std::istream& input, const FindingSink& sink, const CheckLimits& limits = {},
                          const NameSink& names = {});
+// As above, the findings taken by `first`: the messages of those it leaves out, which it only
+// counts, are never made.
+CheckSummary CheckExport(std::istream& input, FirstFindings& first, const CheckLimits& limits = {});

@@ -1,6 +1,6 @@
 // The name table: names probed from the hash of their keys with letter case ignored, so that one
 // walk over a run of used slots meets the same name and every name differing from it in letter
-// case only.
+// case only; the entries themselves lie in blocks, in the order read.
 #include "name_table.hpp"
 
 #include <cstring>
@@ -10,6 +10,9 @@
 namespace {
 
 constexpr std::size_t kInitialSlots = 1024;
+// Entries a block holds: small enough that a short export takes little, large enough that the
+// list of blocks stays short.
+constexpr std::size_t kBlockBits = 10, kBlockEntries = std::size_t{1} << kBlockBits;
 
 // A name's bytes with the letters a to z made capitals, as two words.
 struct Folded {
@@ -28,45 +31,53 @@ Folded Fold(const char (&name)[NameTable::kNameMax + 1]) {
   return folded;
 }
 
-std::size_t ProbeStart(const char* name) { return NameKey::HashIgnoringCase(name); }
-
-bool IsFree(const NameTable::Entry& slot) { return slot.first.line == 0; }
-
 }  // namespace
 
-NameTable::NameTable() : slots_(kInitialSlots, Entry{}) {}
+NameTable::NameTable() : slots_(kInitialSlots, Slot{0, 0}) {}
+
+const NameTable::Entry& NameTable::At(std::uint32_t entry) const {
+  const std::size_t i = entry - 1;
+  return blocks_[i >> kBlockBits][i & (kBlockEntries - 1)];
+}
+
+NameTable::Entry& NameTable::Append() {
+  const std::size_t i = entries_++;
+  if ((i & (kBlockEntries - 1)) == 0) blocks_.push_back(std::make_unique_for_overwrite<Entry[]>(kBlockEntries));
+  return blocks_.back()[i & (kBlockEntries - 1)];
+}
 
 void NameTable::Grow() {
-  std::vector<Entry> old(2 * slots_.size(), Entry{});
+  std::vector<Slot> old(2 * slots_.size(), Slot{0, 0});
   old.swap(slots_);
   const std::size_t mask = slots_.size() - 1;
-  for (const Entry& entry : old) {
-    if (IsFree(entry)) continue;
-    std::size_t i = ProbeStart(entry.name) & mask;
-    while (!IsFree(slots_[i])) i = (i + 1) & mask;
-    slots_[i] = entry;
+  for (const Slot& slot : old) {
+    if (slot.entry == 0) continue;
+    std::size_t i = slot.hash & mask;
+    while (slots_[i].entry != 0) i = (i + 1) & mask;
+    slots_[i] = slot;
   }
 }
 
 NameTable::Found NameTable::Insert(const char* name, const FirstRecord& first) {
-  // Grown before the walk, so that what it finds stays where it is.
-  if (2 * (used_ + 1) > slots_.size()) Grow();
-  Entry entry{};
-  std::memcpy(entry.name, name, strnlen(name, kNameMax));
-  entry.first = first;
-  const NameKey key(entry.name);
-  const Folded folded = Fold(entry.name);
+  if (2 * (std::size_t{entries_} + 1) > slots_.size()) Grow();
+  char kept[kNameMax + 1] = {};
+  std::memcpy(kept, name, strnlen(name, kNameMax));
+  const NameKey key(kept);
+  const std::uint32_t hash = NameKey::HashIgnoringCase(kept);
   Found found{nullptr, nullptr};
   const std::size_t mask = slots_.size() - 1;
-  std::size_t i = ProbeStart(entry.name) & mask;
-  for (; !IsFree(slots_[i]); i = (i + 1) & mask) {
-    const Entry& held = slots_[i];
+  std::size_t i = hash & mask;
+  for (; slots_[i].entry != 0; i = (i + 1) & mask) {
+    if (slots_[i].hash != hash) continue;
+    const Entry& held = At(slots_[i].entry);
     if (NameKey(held.name) == key) return {&held, nullptr};
-    if (Fold(held.name) == folded && (!found.lookAlike || held.first.line < found.lookAlike->first.line)) {
+    if (Fold(held.name) == Fold(kept) && (!found.lookAlike || held.first.line < found.lookAlike->first.line)) {
       found.lookAlike = &held;
     }
   }
-  slots_[i] = entry;
-  ++used_;
+  Entry& entry = Append();
+  std::memcpy(entry.name, kept, sizeof kept);
+  entry.first = first;
+  slots_[i] = {hash, entries_};
   return found;
 }

@@ -99,6 +99,7 @@ static_assert(kLineSize % 8 == 0 && kLineSize >= ByteRun::kWidth);
 // Gives the offset of that zero byte.
 std::size_t FindMarkers(ExportLine& line) {
   line.at.fill(ExportLine::kAbsent);
+  line.lastNameMarker = ExportLine::kAbsent;
   bool dateFound = false;
   // Runs start at multiples of 8. One that would reach past the buffer is taken from the
   // buffer's last bytes instead and the bytes it repeats are dropped from its masks; the
@@ -114,7 +115,9 @@ std::size_t FindMarkers(ExportLine& line) {
     for (std::uint32_t bars = (run.Equal('|') >> repeated) & before; bars != 0; bars &= bars - 1) {
       const char* p = base + std::countr_zero(bars);
       Marker m;
-      if (BarMarkerAt(p, m)) KeepFirst(line, m, p);
+      if (!BarMarkerAt(p, m)) continue;
+      KeepFirst(line, m, p);
+      if (m == Marker::Ire || m == Marker::Iro) line.lastNameMarker = static_cast<std::uint16_t>(p - line.text);
     }
     for (std::uint32_t ds = dateFound ? 0 : (run.Equal('D') >> repeated) & before; ds != 0; ds &= ds - 1) {
       const char* p = base + std::countr_zero(ds);
@@ -166,16 +169,23 @@ Span RoverName(const ExportLine& line) { return RoverName(line, line.At(Marker::
 // on the line up to its first zero byte, as every marker is.
 LineRecord FindRecord(const ExportLine& line, std::size_t from) {
   LineRecord record;
+  // Most lines hold one name marker, which the search past a record's "|HR" need not look for.
+  if (line.lastNameMarker == ExportLine::kAbsent || line.lastNameMarker < from) return record;
   // Searched by the name markers' common start, which the library's substring search finds far
-  // faster than a stop at every bar: the check looks on every line.
-  for (const char* p = std::strstr(line.text + std::min(from, kLineSize - 1), "|IR"); p != nullptr;
-       p = std::strstr(p + 1, "|IR")) {
+  // faster than a stop at every bar: the check looks on every line. The line's first name marker
+  // is one the reader found.
+  const char* first = from == 0 ? line.text + std::min(line.At(Marker::Ire), line.At(Marker::Iro))
+                                : std::strstr(line.text + std::min(from, kLineSize - 1), "|IR");
+  for (const char* p = first; p != nullptr; p = std::strstr(p + 1, "|IR")) {
     Marker m;
     if (!BarMarkerAt(p, m)) continue;
-    // Without a "|HR" after this name marker, none after it has one either.
-    const char* hr = std::strstr(p + kValueOffset, "|HR");
+    const auto at = static_cast<std::size_t>(p - line.text);
+    // The line's first "|HR" is the first after the marker when it stands after it. Without a
+    // "|HR" after this name marker, none after it has one either.
+    const char* hr = line.Has(Marker::Hr) && line.At(Marker::Hr) > at ? line.text + line.At(Marker::Hr)
+                                                                      : std::strstr(p + kValueOffset, "|HR");
     if (hr == nullptr) return record;
-    const auto at = static_cast<std::size_t>(p - line.text), hrAt = static_cast<std::size_t>(hr - line.text);
+    const auto hrAt = static_cast<std::size_t>(hr - line.text);
     record.at = static_cast<std::uint16_t>(at);
     record.hr = static_cast<std::uint16_t>(hrAt);
     record.kind = m == Marker::Ire ? LineKind::Station : LineKind::Rover;

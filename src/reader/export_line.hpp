@@ -40,6 +40,8 @@ struct ExportLine {
 
   char text[kLineSize] = {};                    // the line as read; zero bytes past its end
   std::array<std::uint16_t, kMarkerCount> at;   // offset of each marker's first occurrence
+  // Offset of the last "|IRE\" or "|IRO\", kAbsent when there is none: no record begins after it.
+  std::uint16_t lastNameMarker = kAbsent;
   std::uint16_t length = 0;                     // bytes the line left in `text`; all later are zero
   // Zero bytes among them. The first ends the line: the bytes after it are cleared.
   std::uint16_t zeroBytes = 0;

@@ -4,11 +4,13 @@
 
 #include "name_table.hpp"
 #include "observation_table.hpp"
+#include "wgs84.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -245,6 +247,31 @@ TEST(FarFromEllipsoid, TellsTheHeightInFullHoweverLarge) {
     EXPECT_EQ(message.compare(0, prefix.size() + std::strlen(c.leading), prefix + c.leading), 0) << message;
     EXPECT_EQ(point - prefix.size(), c.wholeDigits) << message;
     EXPECT_EQ(message.substr(point + 2), " km above the WGS84 ellipsoid, more than 10 km off its surface");
+  }
+}
+
+// A point is told far off exactly when its height along the normal exceeds 10 km, up or down, at
+// every latitude: the ellipsoid's radius differs by 21 km from the equator to the poles, so that
+// a point's distance from the centre alone says nothing.
+TEST(FarFromEllipsoid, ExactlyBeyondTenKilometresAtEveryLatitude) {
+  constexpr double kDegree = 3.14159265358979323846 / 180;
+  const double kLatitudes[] = {0, 0.5, 30, 45, 60, 89.5, 90, -45, -90};
+  const double kHeights[] = {9999.9, 10000.1, -9999.9, -10000.1, 12000, -12000, 5000, -5000};
+  for (const double latitude : kLatitudes) {
+    for (const double height : kHeights) {
+      SCOPED_TRACE("latitude " + std::to_string(latitude) + ", height " + std::to_string(height));
+      double xyz[3];
+      GeodeticToXyz(11 * kDegree, latitude * kDegree, height, xyz[0], xyz[1], xyz[2]);
+      std::string line = kRover;
+      const char* kWritten[] = {"4364352.00", " 850164.25", "4557801.75"};
+      for (int i = 0; i < 3; ++i) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.4f", xyz[i]);
+        line = With(line, kWritten[i], text);
+      }
+      const ExportCheck check = Check(line + "\n");
+      EXPECT_EQ(CodesOn(check, 1), std::fabs(height) > 10000 ? Codes{F::FarFromEllipsoid} : Codes{});
+    }
   }
 }
 

@@ -100,7 +100,7 @@ public:
     summary_ = std::async(std::launch::async, [this, limits] {
       LeaveSignalsToImport();
       std::istream input(&stream_);
-      return CheckExport(input, [this](const LineFindings& l) { findings_.Take(l); }, limits);
+      return CheckExport(input, findings_, limits);
     });
   }
   // On the way out of a failed import the check is told the end and waited for.
