@@ -1,9 +1,9 @@
 // The rows as CSV: a header of the grid's own columns, then every field of every row, numbers in
 // their shortest exact form and texts as shown, quoted where they need it.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "formats/csv_text.hpp"
 #include "formats/makers.hpp"
@@ -14,7 +14,7 @@ namespace {
 
 class CsvOutput : public RowOutput {
 public:
-  explicit CsvOutput(std::ostream& out) : RowOutput(out), last_(GridColumns().size()) {}
+  explicit CsvOutput(std::ostream& out) : RowOutput(out) {}
 
   void Begin(const survey::SurveyHead&) override {
     const char* separator = "";
@@ -23,14 +23,11 @@ public:
   }
 
   void Add(const ImpGpsData& row, const survey::Baseline&) override {
-    const char* separator = "";
-    const auto columns = GridColumns();
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-      const GridColumn& c = columns[i];
-      buffer_ += std::exchange(separator, ",");
-      if (c.kind == GridColumn::Kind::Real) AppendShortest(buffer_, Number(row, c), last_[i]);
-      else AppendCsvText(buffer_, Text(row, c));
-    }
+    pieces_.Append(buffer_, row, [&row](std::string& out, const GridColumn& c, std::size_t index) {
+      if (index > 0) out += ',';
+      if (c.kind == GridColumn::Kind::Real) AppendShortest(out, Number(row, c));
+      else AppendCsvText(out, Text(row, c));
+    });
     buffer_ += '\n';
     FlushWhenFull();
   }
@@ -41,7 +38,7 @@ public:
   }
 
 private:
-  std::vector<ShortestNumber> last_;  // the number each column last wrote
+  RowPieces pieces_;
 };
 
 }  // namespace

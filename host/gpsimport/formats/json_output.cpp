@@ -1,10 +1,9 @@
 // The rows as JSON: one array of objects, each with every field of its row under the grid's own
 // column names, numbers in their shortest exact form and texts as shown.
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "formats/makers.hpp"
 #include "formats/row_output.hpp"
@@ -15,26 +14,22 @@ namespace {
 
 class JsonOutput : public RowOutput {
 public:
-  explicit JsonOutput(std::ostream& out) : RowOutput(out), last_(GridColumns().size()) {}
+  explicit JsonOutput(std::ostream& out) : RowOutput(out) {}
 
   void Begin(const survey::SurveyHead&) override { buffer_ += '['; }
 
   void Add(const ImpGpsData& row, const survey::Baseline&) override {
-    buffer_ += rows_++ == 0 ? "\n  " : ",\n  ";
-    const char* separator = "";
-    buffer_ += '{';
-    const auto columns = GridColumns();
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-      const GridColumn& c = columns[i];
-      buffer_.append(std::exchange(separator, ", ")).append(1, '"').append(c.name).append("\": ");
+    buffer_ += rows_++ == 0 ? "\n  {" : ",\n  {";
+    pieces_.Append(buffer_, row, [&row](std::string& out, const GridColumn& c, std::size_t index) {
+      out.append(index > 0 ? ", \"" : "\"").append(c.name).append("\": ");
       if (c.kind == GridColumn::Kind::Text) {
-        io::AppendJsonText(buffer_, Text(row, c));
+        io::AppendJsonText(out, Text(row, c));
       } else if (const double v = Number(row, c); std::isfinite(v)) {
-        AppendShortest(buffer_, v, last_[i]);
+        AppendShortest(out, v);
       } else {
-        buffer_ += "null";  // JSON has no infinities
+        out += "null";  // JSON has no infinities
       }
-    }
+    });
     buffer_ += '}';
     FlushWhenFull();
   }
@@ -47,7 +42,7 @@ public:
 
 private:
   std::size_t rows_ = 0;
-  std::vector<ShortestNumber> last_;  // the number each column last wrote
+  RowPieces pieces_;
 };
 
 }  // namespace

@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <cstring>
 #include <iosfwd>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "decimal_text.hpp"
 #include "formats/output.hpp"
@@ -27,26 +30,71 @@ inline double Number(const ImpGpsData& row, const GridColumn& c) {
   return v;
 }
 
-// A double and the shortest decimal text that reads back as exactly it. Most columns repeat one
-// value from row to row (the station's, the zeros of the unused values), and formatting a double
-// is the dearest part of a row: each column keeps the text it last wrote.
-struct ShortestNumber {
-  std::uint64_t bits = 0;   // the double's own bits
-  std::size_t length = 0;   // of the text; 0 while there is none
+// Appends the shortest decimal that reads back as exactly `v`.
+inline void AppendShortest(std::string& out, double v) {
   char text[kShortestTextCapacity];
-};
-
-// Appends the shortest decimal that reads back as exactly `v`: the column's last text, unless
-// `v` differs from the number it was made for, bit for bit.
-inline void AppendShortest(std::string& out, double v, ShortestNumber& last) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  if (last.length == 0 || last.bits != bits) {
-    last.bits = bits;
-    last.length = WriteShortest(v, last.text);
-  }
-  out.append(last.text, last.length);
+  out.append(text, WriteShortest(v, text));
 }
+
+// A row's text as the pieces of its columns, each made from its field alone. Most fields repeat
+// from row to row (the station's, the dates, the labels, the zeros of the unused values), and
+// making a piece, above all a number's, is the dearest part of a row: a field whose bytes are
+// those of the row before takes that row's piece again, consecutive ones copied as one run.
+class RowPieces {
+public:
+  RowPieces() : columns_(GridColumns()), starts_(columns_.size() + 1), lastStarts_(columns_.size() + 1) {}
+
+  // Appends `row`'s pieces to `out`, making those of changed fields with `make(out, column,
+  // index)`, which appends the piece of that column of `row`.
+  template <typename Make>
+  void Append(std::string& out, const ImpGpsData& row, Make make) {
+    const std::size_t rowStart = out.size();
+    std::size_t runFrom = 0, runTo = 0;  // the run of the last row's text not yet copied
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+      const GridColumn& c = columns_[i];
+      starts_[i] = out.size() - rowStart + (runTo - runFrom);
+      if (haveLast_ && Repeats(row, c)) {
+        if (runTo != lastStarts_[i]) {
+          AppendRun(out, runFrom, runTo);
+          runFrom = lastStarts_[i];
+        }
+        runTo = lastStarts_[i + 1];
+      } else {
+        AppendRun(out, runFrom, runTo);
+        runFrom = runTo = 0;
+        make(out, c, i);
+      }
+    }
+    AppendRun(out, runFrom, runTo);
+    starts_.back() = out.size() - rowStart;
+    lastText_.assign(out, rowStart);
+    std::swap(starts_, lastStarts_);
+    std::memcpy(&last_, &row, sizeof last_);
+    haveLast_ = true;
+  }
+
+private:
+  // A number's eight bytes compared as one word, where a call to memcmp cost more than the test.
+  bool Repeats(const ImpGpsData& row, const GridColumn& c) const {
+    if (c.kind == GridColumn::Kind::Real) return Bits(row, c) == Bits(last_, c);
+    return std::memcmp(reinterpret_cast<const char*>(&row) + c.offset, reinterpret_cast<const char*>(&last_) + c.offset,
+                       c.width) == 0;
+  }
+  static std::uint64_t Bits(const ImpGpsData& row, const GridColumn& c) {
+    std::uint64_t bits;
+    std::memcpy(&bits, reinterpret_cast<const char*>(&row) + c.offset, sizeof bits);
+    return bits;
+  }
+  // Appends the run of the last row's text from `from` to `to`.
+  void AppendRun(std::string& out, std::size_t from, std::size_t to) const { out.append(lastText_.data() + from, to - from); }
+
+  std::span<const GridColumn> columns_;
+  ImpGpsData last_;
+  bool haveLast_ = false;
+  std::string lastText_;                 // the last row's pieces
+  std::vector<std::size_t> starts_;      // where each piece of the row being made begins, and its end
+  std::vector<std::size_t> lastStarts_;  // the same of the last row
+};
 
 // An output of the rows as they arrive: its text gathers in `buffer_` and goes to the stream in
 // pieces of about kFlushSize. Nothing is written before Begin.
