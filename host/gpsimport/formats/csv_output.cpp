@@ -12,9 +12,24 @@
 namespace gpsimport::formats {
 namespace {
 
-class CsvOutput : public RowOutput {
+class CsvRows : public RecordRows {
 public:
-  explicit CsvOutput(std::ostream& out) : RowOutput(out) {}
+  void Write(std::string& out, const ImpGpsData& row) override {
+    pieces_.Append(out, row, [&row](std::string& text, const GridColumn& c, std::size_t index) {
+      if (index > 0) text += ',';
+      if (c.kind == GridColumn::Kind::Real) AppendShortest(text, Number(row, c));
+      else AppendCsvText(text, Text(row, c));
+    });
+    out += '\n';
+  }
+
+private:
+  RowPieces pieces_;
+};
+
+class CsvOutput : public RecordRowOutput {
+public:
+  explicit CsvOutput(std::ostream& out) : RecordRowOutput(out, std::make_unique<CsvRows>()) {}
 
   void Begin(const survey::SurveyHead&) override {
     const char* separator = "";
@@ -22,23 +37,11 @@ public:
     buffer_ += '\n';
   }
 
-  void Add(const ImpGpsData& row, const survey::Baseline&) override {
-    pieces_.Append(buffer_, row, [&row](std::string& out, const GridColumn& c, std::size_t index) {
-      if (index > 0) out += ',';
-      if (c.kind == GridColumn::Kind::Real) AppendShortest(out, Number(row, c));
-      else AppendCsvText(out, Text(row, c));
-    });
-    buffer_ += '\n';
-    FlushWhenFull();
-  }
-
   std::optional<std::string> End(const survey::Survey&, const ImportFacts&) override {
+    Settle();
     Flush();
     return std::nullopt;
   }
-
-private:
-  RowPieces pieces_;
 };
 
 }  // namespace

@@ -12,37 +12,47 @@
 namespace gpsimport::formats {
 namespace {
 
-class JsonOutput : public RowOutput {
+class JsonRows : public RecordRows {
 public:
-  explicit JsonOutput(std::ostream& out) : RowOutput(out) {}
+  void Write(std::string& out, const ImpGpsData& row) override {
+    out += rows_++ == 0 ? "\n  {" : ",\n  {";
+    pieces_.Append(out, row, [&row](std::string& text, const GridColumn& c, std::size_t index) {
+      text.append(index > 0 ? ", \"" : "\"").append(c.name).append("\": ");
+      if (c.kind == GridColumn::Kind::Text) {
+        io::AppendJsonText(text, Text(row, c));
+      } else if (const double v = Number(row, c); std::isfinite(v)) {
+        AppendShortest(text, v);
+      } else {
+        text += "null";  // JSON has no infinities
+      }
+    });
+    out += '}';
+  }
+
+  std::size_t Rows() const { return rows_; }
+
+private:
+  std::size_t rows_ = 0;
+  RowPieces pieces_;
+};
+
+class JsonOutput : public RecordRowOutput {
+public:
+  explicit JsonOutput(std::ostream& out) : JsonOutput(out, new JsonRows) {}
 
   void Begin(const survey::SurveyHead&) override { buffer_ += '['; }
 
-  void Add(const ImpGpsData& row, const survey::Baseline&) override {
-    buffer_ += rows_++ == 0 ? "\n  {" : ",\n  {";
-    pieces_.Append(buffer_, row, [&row](std::string& out, const GridColumn& c, std::size_t index) {
-      out.append(index > 0 ? ", \"" : "\"").append(c.name).append("\": ");
-      if (c.kind == GridColumn::Kind::Text) {
-        io::AppendJsonText(out, Text(row, c));
-      } else if (const double v = Number(row, c); std::isfinite(v)) {
-        AppendShortest(out, v);
-      } else {
-        out += "null";  // JSON has no infinities
-      }
-    });
-    buffer_ += '}';
-    FlushWhenFull();
-  }
-
   std::optional<std::string> End(const survey::Survey&, const ImportFacts&) override {
-    buffer_ += rows_ == 0 ? "]\n" : "\n]\n";
+    Settle();
+    buffer_ += rows_.Rows() == 0 ? "]\n" : "\n]\n";
     Flush();
     return std::nullopt;
   }
 
 private:
-  std::size_t rows_ = 0;
-  RowPieces pieces_;
+  JsonOutput(std::ostream& out, JsonRows* rows) : RecordRowOutput(out, std::unique_ptr<RecordRows>(rows)), rows_(*rows) {}
+
+  const JsonRows& rows_;  // owned by the output's writer
 };
 
 }  // namespace

@@ -1,13 +1,19 @@
 // What the outputs that print the rows as they arrive share: a buffer of their own, so that a
-// million rows cost little more than their bytes, and the record's fields read by column.
+// million rows cost little more than their bytes, the record's fields read by column, and for
+// rows made from their records alone, pieces kept from the row before and a thread to write them.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+#include <condition_variable>
+#include <exception>
 #include <iosfwd>
+#include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -112,6 +118,49 @@ protected:
 private:
   static constexpr std::size_t kFlushSize = 1 << 16;
   std::ostream& out_;
+};
+
+// How a row is written where its text comes from its record alone (CSV, JSON).
+class RecordRows {
+public:
+  virtual ~RecordRows() = default;
+  // Appends `row`'s text to `out`.
+  virtual void Write(std::string& out, const ImpGpsData& row) = 0;
+};
+
+// An output of rows written from their records alone. Once an import has more than a batch of
+// rows, they are written on a thread of their own, in order, and the import's thread only copies
+// each record: by then the other core has finished checking the export. An import of fewer rows
+// has them written in End, on its own thread.
+class RecordRowOutput : public RowOutput {
+public:
+  void Add(const ImpGpsData& row, const survey::Baseline&) final;
+
+protected:
+  RecordRowOutput(std::ostream& out, std::unique_ptr<RecordRows> rows);
+  // Rows that were never settled are not written.
+  ~RecordRowOutput() override;
+  // Every row added written into `buffer_`, which is this thread's again: End's first step.
+  // What writing them threw on the other thread is thrown here.
+  void Settle();
+
+private:
+  using Batch = std::vector<ImpGpsData>;
+  static constexpr std::size_t kBatchRows = 1024;
+
+  void Hand();
+  void WriteHanded();
+  void Stop();
+  void ThrowFailure();
+
+  std::unique_ptr<RecordRows> rows_;
+  Batch filling_;  // rows added since the last batch was handed
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  Batch handed_;  // a batch for the writing thread, while it is not empty
+  bool stopping_ = false;  // the writing thread ends once it has written what it was handed
+  std::exception_ptr failure_;
+  std::thread writer_;  // started with the first batch handed
 };
 
 }  // namespace gpsimport::formats
