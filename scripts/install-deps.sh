@@ -6,10 +6,11 @@ set -euo pipefail
 # The program and the plug-in: the compiler and build tools, the libraries they link (SQLite for
 # the grid, OpenSSL's libcrypto for the SHA-256 by which a grid knows the exports it imported,
 # libxml2 for the plan, the report and the XML documents, PROJ for the national grids, ncurses for
-# the dialog on a terminal), CLI11 and RapidJSON, and help2man, which writes the man page.
+# the dialog on a terminal), CLI11, RapidJSON and fmt (its headers: the shortest number texts), and
+# help2man, which writes the man page.
 run_packages=(
   cmake ninja-build g++ pkg-config
-  libsqlite3-dev libssl-dev libxml2-dev libproj-dev libncurses-dev libcli11-dev rapidjson-dev help2man
+  libsqlite3-dev libssl-dev libxml2-dev libproj-dev libncurses-dev libcli11-dev rapidjson-dev libfmt-dev help2man
 )
 
 test_packages=(

@@ -1,12 +1,20 @@
-// Fixed decimals by exact integer arithmetic: the digits printf gives, at a tenth of its
-// instructions and a fifth of to_chars', for the coordinates that are most of a points list's work.
+// Numbers as text at a fraction of the C++ library's cost: fixed decimals by exact integer
+// arithmetic (printf's digits), and the shortest form by Dragonbox laid out as to_chars lays it.
 #include "decimal_text.hpp"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
+
+// From here on doubles are integers that their shortest digits padded with zeros need not equal,
+// and to_chars writes such a value's own integer where the fixed form is the shorter (below 10^22).
+constexpr double kFirstInexactInteger = 9007199254740992.0;  // 2^53
 
 #if defined(__SIZEOF_INT128__)
 // GCC's and Clang's 128-bit integer, on every 64-bit target; 32-bit ones take to_chars' way.
@@ -68,4 +76,40 @@ std::string FixedText(double v, int decimals) {
   const char* begin = buffer;
   if (*begin == '-' && std::string_view(begin + 1, end).find_first_not_of("0.") == std::string_view::npos) ++begin;
   return {begin, end};
+}
+
+// The shortest digits are Dragonbox's (fmt's, whose own layout is not to_chars'): d digits times
+// 10^e, written by fmt's digit writers, two digits a step. The form follows to_chars' rule, the
+// shorter of fixed and scientific (at least two exponent digits, as printf), fixed on a tie.
+std::size_t WriteShortest(double v, char (&text)[kShortestTextCapacity]) {
+  if (!std::isfinite(v) || (std::abs(v) >= kFirstInexactInteger && std::abs(v) < 1e22)) {
+    return static_cast<std::size_t>(std::to_chars(text, text + kShortestTextCapacity, v).ptr - text);
+  }
+  namespace fmt_detail = fmt::detail;
+  const auto decimal = fmt_detail::dragonbox::to_decimal(v);  // of |v|; 0 for a zero
+  const std::uint64_t digits = decimal.significand;
+  const int count = fmt_detail::count_digits(digits), e = decimal.exponent;
+  const int scientificExponent = e + count - 1, magnitude = std::abs(scientificExponent);
+  const int scientificLength = count + (count > 1 ? 1 : 0) + 2 + (magnitude >= 100 ? 3 : 2);
+  const int fixedLength = e >= 0 ? count + e : (-e < count ? count + 1 : 2 - e);
+  char* out = text;
+  if (std::signbit(v)) *out++ = '-';
+  if (fixedLength > scientificLength) {
+    out = fmt_detail::write_significand(out, digits, count, 1, count > 1 ? '.' : '\0');
+    *out++ = 'e';
+    *out++ = scientificExponent < 0 ? '-' : '+';
+    if (magnitude < 10) *out++ = '0';
+    const auto exponent = static_cast<std::uint32_t>(magnitude);
+    return static_cast<std::size_t>(fmt_detail::format_decimal(out, exponent, fmt_detail::count_digits(exponent)).end - text);
+  }
+  if (e >= 0) {
+    out = std::fill_n(fmt_detail::format_decimal(out, digits, count).end, e, '0');
+  } else if (-e < count) {
+    out = fmt_detail::write_significand(out, digits, count, count + e, '.');
+  } else {
+    *out++ = '0';
+    *out++ = '.';
+    out = fmt_detail::format_decimal(std::fill_n(out, -e - count, '0'), digits, count).end;
+  }
+  return static_cast<std::size_t>(out - text);
 }

@@ -21,11 +21,10 @@ std::string FixedText(double v, int decimals);
 // Room for the shortest form of any double: the longest, "-2.2250738585072014e-308", and more.
 inline constexpr std::size_t kShortestTextCapacity = 32;
 
-// The shortest form of `v` that reads back as exactly it, written into `text`; its length.
+// The shortest form of `v` that reads back as exactly it, written into `text`; its length. The
+// same bytes as std::to_chars(v): fixed or scientific, whichever is shorter, fixed on a tie.
 // Where a program reads the number: an infinity is "inf", which those that show it replace.
-inline std::size_t WriteShortest(double v, char (&text)[kShortestTextCapacity]) {
-  return static_cast<std::size_t>(std::to_chars(text, text + kShortestTextCapacity, v).ptr - text);
-}
+std::size_t WriteShortest(double v, char (&text)[kShortestTextCapacity]);
 
 // `v` in the shortest form that reads back as exactly it: a value as the export gave it.
 inline std::string ShortestText(double v) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -97,6 +98,40 @@ TEST(GridRows, EachRowsNumbersAreItsOwn) {
     jsonAt += object.size();
   }
   EXPECT_EQ(csv, csvJoined);
+}
+
+// The part of a one-row output that is its row: the CSV's line after the header, the JSON's object.
+std::string RowAlone(const char* format, const ImpGpsData& row) {
+  const std::string alone = Write(format, {row});
+  if (std::strcmp(format, "csv") == 0) return alone.substr(alone.find('\n') + 1);
+  return alone.substr(alone.find('{'), alone.rfind('}') + 1 - alone.find('{'));
+}
+
+// An import of several thousand rows, written a batch at a time on a thread of its own, with
+// fields that change at different rows: a text changed in its last character, one whose bytes
+// change only past its end, numbers changed by a bit. Each row reads as that row written alone,
+// in the rows' order, in CSV and in JSON.
+TEST(GridRows, ManyRowsReadAsEachRowWrittenAlone) {
+  std::vector<ImpGpsData> rows;
+  for (int i = 0; i < 3000; ++i) {
+    ImpGpsData row = Row(i % 7 < 3 ? "PALO" : "PALI", 100.0 + i / 3);
+    std::snprintf(row.roverName, sizeof row.roverName, "%d", i);
+    if (i == 0) std::strcpy(row.stationName, "BASE");
+    if (i % 5 == 0) std::memcpy(row.stationCode, "\0X", 2);  // the same empty text, other bytes after it
+    row.stationX = i % 11 == 0 ? std::nextafter(4364343.5959, 0.0) : 4364343.5959;
+    row.roverPdop = i % 2 == 0 ? 1.5 : 2.0;
+    rows.push_back(row);
+  }
+  for (const char* format : {"csv", "json"}) {
+    SCOPED_TRACE(format);
+    std::string expected = std::strcmp(format, "csv") == 0 ? Write("csv", {}) : "[";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (std::strcmp(format, "json") == 0) expected += i == 0 ? "\n  " : ",\n  ";
+      expected += RowAlone(format, rows[i]);
+    }
+    if (std::strcmp(format, "json") == 0) expected += "\n]\n";
+    EXPECT_EQ(Write(format, rows), expected);
+  }
 }
 
 TEST(GridRowsCsv, NumbersAreShortestExact) {

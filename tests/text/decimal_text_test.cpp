@@ -1,14 +1,17 @@
-// Numbers with fixed decimals: the digits printf gives for every double and every count of
-// decimals, the sign of a value that shows as zero dropped, and infinity as its sign.
+// Numbers as text: fixed decimals with the digits printf gives for every double and every count
+// of decimals, and the shortest form byte for byte as to_chars writes it.
 #include "decimal_text.hpp"
 
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,6 +78,63 @@ TEST(FixedText, GivesPrintfsDigitsForRandomDoublesOfEveryMagnitude) {
       const double tie = std::nearbyint(v / step) * step + step / 2;
       ASSERT_EQ(FixedText(tie, decimals), Printed(tie, decimals)) << std::hexfloat << tie << " with " << decimals;
     }
+  }
+}
+
+// The shortest form as to_chars writes it: the reference every output's numbers were written by.
+std::string ToChars(double v) {
+  char text[kShortestTextCapacity];
+  return {text, std::to_chars(text, text + sizeof text, v).ptr};
+}
+
+std::string Shortest(double v) {
+  char text[kShortestTextCapacity];
+  return {text, WriteShortest(v, text)};
+}
+
+// Where the choice between fixed and scientific form, or their layout, could go wrong: zeros and
+// their signs, the subnormals, the powers of ten on both sides of the switch from one form to
+// the other, integers up to 2^53 and past it (whose fixed form is the double's own integer),
+// the ends of the doubles, infinities and NaN.
+std::vector<double> EdgeValues() {
+  std::vector<double> values = {0.0, -0.0, 5e-324, -5e-324, 2.2250738585072009e-308, 2.2250738585072014e-308,
+                                std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+                                std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN(), 0.1, 0.3, 1.0 / 3, 2.0 / 3,
+                                123456789012345680000.0, 9007199254740993.0, 4364343.5959, -2237.015699999407};
+  for (int p = -325; p <= 309; ++p) {
+    const double power = std::pow(10.0, p);
+    for (const double v : {power, std::nextafter(power, 0.0), std::nextafter(power, INFINITY), 1.5 * power,
+                           1.25 * power, 9.999999 * power, 123456789.0 * power}) {
+      values.push_back(v);
+      values.push_back(-v);
+    }
+  }
+  for (double integer = 1; integer <= 9007199254740992.0 * 4; integer = integer * 3 + 1) {
+    for (const double v : {integer, integer - 1, integer + 1, integer * 10, integer * 100}) values.push_back(v);
+  }
+  for (int bit = 0; bit <= 76; ++bit) values.push_back(std::ldexp(1.0, bit));
+  return values;
+}
+
+TEST(ShortestText, WritesToCharsBytesAtTheEdges) {
+  for (const double v : EdgeValues()) {
+    ASSERT_EQ(Shortest(v), ToChars(v)) << std::hexfloat << v;
+  }
+}
+
+// Random bit patterns cover every exponent, the subnormals and the NaNs alike; random values of
+// a survey's magnitudes with few decimals cover the short texts that real exports give.
+TEST(ShortestText, WritesToCharsBytesForRandomDoubles) {
+  std::mt19937_64 random(20261214);
+  for (int i = 0; i < 2'000'000; ++i) {
+    const double v = std::bit_cast<double>(random());
+    ASSERT_EQ(Shortest(v), ToChars(v)) << std::hexfloat << v;
+  }
+  for (int i = 0; i < 500'000; ++i) {
+    const double scale = std::pow(10.0, static_cast<int>(random() % 9));
+    const double v = static_cast<double>(static_cast<std::int64_t>(random() % 20'000'000'000) - 10'000'000'000) / scale;
+    ASSERT_EQ(Shortest(v), ToChars(v)) << std::hexfloat << v;
   }
 }
 

@@ -1,9 +1,9 @@
 // The rows as CSV: a header of the grid's own columns, then every field of every row, numbers in
 // their shortest exact form and texts as shown, quoted where they need it.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "formats/csv_text.hpp"
 #include "formats/makers.hpp"
@@ -12,9 +12,24 @@
 namespace gpsimport::formats {
 namespace {
 
-class CsvOutput : public RowOutput {
+class CsvRows : public RecordRows {
 public:
-  explicit CsvOutput(std::ostream& out) : RowOutput(out), last_(GridColumns().size()) {}
+  void Write(std::string& out, const ImpGpsData& row) override {
+    pieces_.Append(out, row, [&row](std::string& text, const GridColumn& c, std::size_t index) {
+      if (index > 0) text += ',';
+      if (c.kind == GridColumn::Kind::Real) AppendShortest(text, Number(row, c));
+      else AppendCsvText(text, Text(row, c));
+    });
+    out += '\n';
+  }
+
+private:
+  RowPieces pieces_;
+};
+
+class CsvOutput : public RecordRowOutput {
+public:
+  explicit CsvOutput(std::ostream& out) : RecordRowOutput(out, std::make_unique<CsvRows>()) {}
 
   void Begin(const survey::SurveyHead&) override {
     const char* separator = "";
@@ -22,26 +37,11 @@ public:
     buffer_ += '\n';
   }
 
-  void Add(const ImpGpsData& row, const survey::Baseline&) override {
-    const char* separator = "";
-    const auto columns = GridColumns();
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-      const GridColumn& c = columns[i];
-      buffer_ += std::exchange(separator, ",");
-      if (c.kind == GridColumn::Kind::Real) AppendShortest(buffer_, Number(row, c), last_[i]);
-      else AppendCsvText(buffer_, Text(row, c));
-    }
-    buffer_ += '\n';
-    FlushWhenFull();
-  }
-
   std::optional<std::string> End(const survey::Survey&, const ImportFacts&) override {
+    Settle();
     Flush();
     return std::nullopt;
   }
-
-private:
-  std::vector<ShortestNumber> last_;  // the number each column last wrote
 };
 
 }  // namespace

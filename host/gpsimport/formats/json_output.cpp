@@ -1,10 +1,9 @@
 // The rows as JSON: one array of objects, each with every field of its row under the grid's own
 // column names, numbers in their shortest exact form and texts as shown.
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "formats/makers.hpp"
 #include "formats/row_output.hpp"
@@ -13,41 +12,47 @@
 namespace gpsimport::formats {
 namespace {
 
-class JsonOutput : public RowOutput {
+class JsonRows : public RecordRows {
 public:
-  explicit JsonOutput(std::ostream& out) : RowOutput(out), last_(GridColumns().size()) {}
+  void Write(std::string& out, const ImpGpsData& row) override {
+    out += rows_++ == 0 ? "\n  {" : ",\n  {";
+    pieces_.Append(out, row, [&row](std::string& text, const GridColumn& c, std::size_t index) {
+      text.append(index > 0 ? ", \"" : "\"").append(c.name).append("\": ");
+      if (c.kind == GridColumn::Kind::Text) {
+        io::AppendJsonText(text, Text(row, c));
+      } else if (const double v = Number(row, c); std::isfinite(v)) {
+        AppendShortest(text, v);
+      } else {
+        text += "null";  // JSON has no infinities
+      }
+    });
+    out += '}';
+  }
+
+  std::size_t Rows() const { return rows_; }
+
+private:
+  std::size_t rows_ = 0;
+  RowPieces pieces_;
+};
+
+class JsonOutput : public RecordRowOutput {
+public:
+  explicit JsonOutput(std::ostream& out) : JsonOutput(out, new JsonRows) {}
 
   void Begin(const survey::SurveyHead&) override { buffer_ += '['; }
 
-  void Add(const ImpGpsData& row, const survey::Baseline&) override {
-    buffer_ += rows_++ == 0 ? "\n  " : ",\n  ";
-    const char* separator = "";
-    buffer_ += '{';
-    const auto columns = GridColumns();
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-      const GridColumn& c = columns[i];
-      buffer_.append(std::exchange(separator, ", ")).append(1, '"').append(c.name).append("\": ");
-      if (c.kind == GridColumn::Kind::Text) {
-        io::AppendJsonText(buffer_, Text(row, c));
-      } else if (const double v = Number(row, c); std::isfinite(v)) {
-        AppendShortest(buffer_, v, last_[i]);
-      } else {
-        buffer_ += "null";  // JSON has no infinities
-      }
-    }
-    buffer_ += '}';
-    FlushWhenFull();
-  }
-
   std::optional<std::string> End(const survey::Survey&, const ImportFacts&) override {
-    buffer_ += rows_ == 0 ? "]\n" : "\n]\n";
+    Settle();
+    buffer_ += rows_.Rows() == 0 ? "]\n" : "\n]\n";
     Flush();
     return std::nullopt;
   }
 
 private:
-  std::size_t rows_ = 0;
-  std::vector<ShortestNumber> last_;  // the number each column last wrote
+  JsonOutput(std::ostream& out, JsonRows* rows) : RecordRowOutput(out, std::unique_ptr<RecordRows>(rows)), rows_(*rows) {}
+
+  const JsonRows& rows_;  // owned by the output's writer
 };
 
 }  // namespace

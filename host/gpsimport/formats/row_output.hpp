@@ -1,12 +1,21 @@
 // What the outputs that print the rows as they arrive share: a buffer of their own, so that a
-// million rows cost little more than their bytes, and the record's fields read by column.
+// million rows cost little more than their bytes, the record's fields read by column, and for
+// rows made from their records alone, pieces kept from the row before and a thread to write them.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+#include <condition_variable>
+#include <exception>
 #include <iosfwd>
+#include <memory>
+#include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "decimal_text.hpp"
 #include "formats/output.hpp"
@@ -27,26 +36,71 @@ inline double Number(const ImpGpsData& row, const GridColumn& c) {
   return v;
 }
 
-// A double and the shortest decimal text that reads back as exactly it. Most columns repeat one
-// value from row to row (the station's, the zeros of the unused values), and formatting a double
-// is the dearest part of a row: each column keeps the text it last wrote.
-struct ShortestNumber {
-  std::uint64_t bits = 0;   // the double's own bits
-  std::size_t length = 0;   // of the text; 0 while there is none
+// Appends the shortest decimal that reads back as exactly `v`.
+inline void AppendShortest(std::string& out, double v) {
   char text[kShortestTextCapacity];
-};
-
-// Appends the shortest decimal that reads back as exactly `v`: the column's last text, unless
-// `v` differs from the number it was made for, bit for bit.
-inline void AppendShortest(std::string& out, double v, ShortestNumber& last) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  if (last.length == 0 || last.bits != bits) {
-    last.bits = bits;
-    last.length = WriteShortest(v, last.text);
-  }
-  out.append(last.text, last.length);
+  out.append(text, WriteShortest(v, text));
 }
+
+// A row's text as the pieces of its columns, each made from its field alone. Most fields repeat
+// from row to row (the station's, the dates, the labels, the zeros of the unused values), and
+// making a piece, above all a number's, is the dearest part of a row: a field whose bytes are
+// those of the row before takes that row's piece again, consecutive ones copied as one run.
+class RowPieces {
+public:
+  RowPieces() : columns_(GridColumns()), starts_(columns_.size() + 1), lastStarts_(columns_.size() + 1) {}
+
+  // Appends `row`'s pieces to `out`, making those of changed fields with `make(out, column,
+  // index)`, which appends the piece of that column of `row`.
+  template <typename Make>
+  void Append(std::string& out, const ImpGpsData& row, Make make) {
+    const std::size_t rowStart = out.size();
+    std::size_t runFrom = 0, runTo = 0;  // the run of the last row's text not yet copied
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+      const GridColumn& c = columns_[i];
+      starts_[i] = out.size() - rowStart + (runTo - runFrom);
+      if (haveLast_ && Repeats(row, c)) {
+        if (runTo != lastStarts_[i]) {
+          AppendRun(out, runFrom, runTo);
+          runFrom = lastStarts_[i];
+        }
+        runTo = lastStarts_[i + 1];
+      } else {
+        AppendRun(out, runFrom, runTo);
+        runFrom = runTo = 0;
+        make(out, c, i);
+      }
+    }
+    AppendRun(out, runFrom, runTo);
+    starts_.back() = out.size() - rowStart;
+    lastText_.assign(out, rowStart);
+    std::swap(starts_, lastStarts_);
+    std::memcpy(&last_, &row, sizeof last_);
+    haveLast_ = true;
+  }
+
+private:
+  // A number's eight bytes compared as one word, where a call to memcmp cost more than the test.
+  bool Repeats(const ImpGpsData& row, const GridColumn& c) const {
+    if (c.kind == GridColumn::Kind::Real) return Bits(row, c) == Bits(last_, c);
+    return std::memcmp(reinterpret_cast<const char*>(&row) + c.offset, reinterpret_cast<const char*>(&last_) + c.offset,
+                       c.width) == 0;
+  }
+  static std::uint64_t Bits(const ImpGpsData& row, const GridColumn& c) {
+    std::uint64_t bits;
+    std::memcpy(&bits, reinterpret_cast<const char*>(&row) + c.offset, sizeof bits);
+    return bits;
+  }
+  // Appends the run of the last row's text from `from` to `to`.
+  void AppendRun(std::string& out, std::size_t from, std::size_t to) const { out.append(lastText_.data() + from, to - from); }
+
+  std::span<const GridColumn> columns_;
+  ImpGpsData last_;
+  bool haveLast_ = false;
+  std::string lastText_;                 // the last row's pieces
+  std::vector<std::size_t> starts_;      // where each piece of the row being made begins, and its end
+  std::vector<std::size_t> lastStarts_;  // the same of the last row
+};
 
 // An output of the rows as they arrive: its text gathers in `buffer_` and goes to the stream in
 // pieces of about kFlushSize. Nothing is written before Begin.
@@ -64,6 +118,49 @@ protected:
 private:
   static constexpr std::size_t kFlushSize = 1 << 16;
   std::ostream& out_;
+};
+
+// How a row is written where its text comes from its record alone (CSV, JSON).
+class RecordRows {
+public:
+  virtual ~RecordRows() = default;
+  // Appends `row`'s text to `out`.
+  virtual void Write(std::string& out, const ImpGpsData& row) = 0;
+};
+
+// An output of rows written from their records alone. Once an import has more than a batch of
+// rows, they are written on a thread of their own, in order, and the import's thread only copies
+// each record: by then the other core has finished checking the export. An import of fewer rows
+// has them written in End, on its own thread.
+class RecordRowOutput : public RowOutput {
+public:
+  void Add(const ImpGpsData& row, const survey::Baseline&) final;
+
+protected:
+  RecordRowOutput(std::ostream& out, std::unique_ptr<RecordRows> rows);
+  // Rows that were never settled are not written.
+  ~RecordRowOutput() override;
+  // Every row added written into `buffer_`, which is this thread's again: End's first step.
+  // What writing them threw on the other thread is thrown here.
+  void Settle();
+
+private:
+  using Batch = std::vector<ImpGpsData>;
+  static constexpr std::size_t kBatchRows = 1024;
+
+  void Hand();
+  void WriteHanded();
+  void Stop();
+  void ThrowFailure();
+
+  std::unique_ptr<RecordRows> rows_;
+  Batch filling_;  // rows added since the last batch was handed
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  Batch handed_;  // a batch for the writing thread, while it is not empty
+  bool stopping_ = false;  // the writing thread ends once it has written what it was handed
+  std::exception_ptr failure_;
+  std::thread writer_;  // started with the first batch handed
 };
 
 }  // namespace gpsimport::formats
