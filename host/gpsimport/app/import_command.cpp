@@ -177,7 +177,7 @@ public:
         source_(source),
         interruption_(interruption),
         plugin_(options.pluginPath.empty() ? PluginLibrary::DefaultPath() : options.pluginPath),
-        grid_(&mainWindow_, options.gridPath),
+        grid_(&mainWindow_, options.gridPath, HostGrid::Storing::InBackground),
         coordinates_(coordinates),
         outputs_(&coordinates) {
     // Each output keeps of the rows what it needs: a document, the plan and the report every
