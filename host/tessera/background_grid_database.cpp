@@ -71,12 +71,18 @@ public:
 
   void Commit(const ExportRead& read) override {
     Settle();
-    if (failure_) {
-      const std::exception_ptr failure = failure_;
-      Rollback();
+    std::exception_ptr failure;
+    {
+      // The import ends here, kept or not: the next one starts without its refusal.
+      const std::lock_guard lock(mutex_);
+      std::swap(failure, failure_);
+      refused_ = false;
+    }
+    if (failure) {
+      database_->Rollback();
       std::rethrow_exception(failure);
     }
-    database_->Commit(read);
+    database_->Commit(read);  // which rolls back what it refuses
   }
 
   void Rollback() override {
