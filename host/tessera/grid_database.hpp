@@ -30,3 +30,8 @@ public:
 // opened or holds no grid, when a missing one could not be created, and always in a build
 // without a database library.
 std::unique_ptr<GridDatabase> OpenGridDatabase(const std::string& path);
+
+// `database`, its rows stored on a thread of its own: StoreRow takes a row and returns at once,
+// false only once a refusal of an earlier row is known; Holding, Commit and Rollback wait until
+// the rows taken are stored, and Commit throws, the import rolled back, when one was refused.
+std::unique_ptr<GridDatabase> StoredInBackground(std::unique_ptr<GridDatabase> database);

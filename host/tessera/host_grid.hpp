@@ -78,11 +78,17 @@ class TESSERA_API HostGrid : public TBDEGrid {
 public:
   using RowObserver = std::function<void(const ImpGpsData&)>;
 
+  // How the database takes an import's rows: each before ImpGpsRec returns, which then tells
+  // whether it took that row; or on a thread of the library's own, beside the host's work on the
+  // next rows, ImpGpsRec telling only a refusal already known, and Commit every refusal.
+  enum class Storing { EachRow, InBackground };
+
   // A grid under `parentWindow`, kept in the SQLite database at `databasePath` (created when
   // missing; a GeoPackage, with layers of points and baselines, when its name ends in .gpkg),
   // or only shown when the path is empty. Throws std::runtime_error when the
   // database cannot be opened or prepared.
-  explicit HostGrid(TWindow* parentWindow, const std::string& databasePath = {});
+  explicit HostGrid(TWindow* parentWindow, const std::string& databasePath = {},
+                    Storing storing = Storing::EachRow);
   ~HostGrid();
 
   using RowFilter = std::function<bool(const ImpGpsData&)>;

@@ -102,9 +102,11 @@ bool EndsAtPhaseCentre(const ImpGpsData& record) { return record.roverAntennaHei
 
 void ImpGpsData::EmptyAll() { std::memset(this, 0, sizeof *this); }
 
-HostGrid::HostGrid(TWindow* parentWindow, const std::string& databasePath)
+HostGrid::HostGrid(TWindow* parentWindow, const std::string& databasePath, Storing storing)
     : TBDEGrid(parentWindow), store_(std::make_unique<Store>()) {
-  if (!databasePath.empty()) store_->database = OpenGridDatabase(databasePath);
+  if (databasePath.empty()) return;
+  store_->database = OpenGridDatabase(databasePath);
+  if (storing == Storing::InBackground) store_->database = StoredInBackground(std::move(store_->database));
 }
 
 HostGrid::~HostGrid() { Rollback(); }

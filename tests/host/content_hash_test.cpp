@@ -1,10 +1,13 @@
 // The SHA-256 by which a grid knows an export, held against the standard's known answers on every
 // platform: however the bytes arrive, in pieces or from a file, and nothing for a file not read.
 #include "io/content_hash.hpp"
+#include "io/input_file.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "io/file_path.hpp"
@@ -13,6 +16,7 @@
 namespace {
 
 using gpsimport::io::ContentHash;
+using gpsimport::io::ExportInput;
 using gpsimport::io::FileSha256;
 using gpsimport::io::PathText;
 
@@ -53,6 +57,31 @@ TEST(ContentHash, OfAFileAndOfNoFile) {
     EXPECT_EQ(FileSha256(PathText(path)), c.sha256);
   }
   EXPECT_EQ(FileSha256(PathText(scratch::Folder() / "missing.txt")), std::nullopt);
+}
+
+// An export file is hashed once, ahead of its reading and through the file opened, and then read
+// whole from where it was: the content recorded is that of the bytes read, unless the file was
+// written to in between, which the content then says by being unknown.
+TEST(ExportContent, HashedAheadIsTheContentReadUnlessTheFileWasWrittenTo) {
+  // Longer than a block read at a time, so that the reading after the hash goes on mid-file.
+  std::string text;
+  for (int line = 0; text.size() < (1 << 17); ++line) text += "line " + std::to_string(line) + "\n";
+  ContentHash whole;
+  whole.Add(text);
+  const std::string sha256 = whole.Hex();
+  for (const bool writtenTo : {false, true}) {
+    SCOPED_TRACE(writtenTo ? "written to" : "left alone");
+    const auto path = scratch::Path("export.txt");
+    std::ofstream(path, std::ios::binary) << text;
+    ExportInput input(PathText(path));
+    input.HashContent();
+    EXPECT_EQ(input.Sha256Ahead(), sha256);
+    if (writtenTo) std::ofstream(path, std::ios::binary | std::ios::app) << "one more line\n";
+    std::istream stream(&input);
+    const std::string read{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(read.substr(0, text.size()), text);
+    EXPECT_EQ(input.ContentSha256(), writtenTo ? std::nullopt : std::optional<std::string>(sha256));
+  }
 }
 
 }  // namespace

@@ -392,6 +392,62 @@ TEST_F(Grid, AnImportNotCommittedLeavesTheDatabaseAsItWas) {
   }
 }
 
+// A grid that stores its rows on a thread of its own keeps what one storing each row keeps: every
+// row in order, across the batches it hands over, and an import rolled back, destroyed or refused
+// leaves the database as it was; a refusal, known only later, is told by the commit.
+TEST_F(Grid, RowsStoredInTheBackgroundEndAsRowsStoredEachInTurn) {
+  constexpr int kRows = 2500;  // more than one batch, the last one partly filled
+  std::vector<ImpGpsData> rows;
+  for (int i = 0; i < kRows; ++i) rows.push_back(Baseline("P" + std::to_string(i), i * 0.25));
+  std::vector<ImpGpsData> refused = rows;
+  std::memcpy(refused[kRows / 2].roverName, "REFUSED", sizeof "REFUSED");
+  const ImpGpsData earlier = Baseline("EARLIER", 0.0);
+  const struct {
+    const char* name;
+    const std::vector<ImpGpsData>& rows;
+    std::function<void(std::unique_ptr<HostGrid>&)> end;
+    bool kept;
+  } kCases[] = {
+      {"committed", rows, [](std::unique_ptr<HostGrid>& grid) { grid->Commit(kRead); }, true},
+      {"rolled back", rows, [](std::unique_ptr<HostGrid>& grid) { grid->Rollback(); }, false},
+      {"grid destroyed", rows, [](std::unique_ptr<HostGrid>& grid) { grid.reset(); }, false},
+      {"a row refused",
+       refused,
+       [](std::unique_ptr<HostGrid>& grid) {
+         const std::string message = MessageOf<std::runtime_error>([&] { grid->Commit(kRead); });
+         EXPECT_NE(message.find("this rover is refused"), std::string::npos) << message;
+       },
+       false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = folder_ / (std::string(c.name) + ".sqlite");
+    {
+      HostGrid grid(nullptr, path.string());
+      Import(grid, {earlier});
+      grid.Commit(kRead);
+    }
+    RunSql(path,
+           "CREATE TRIGGER refuse BEFORE INSERT ON grid_rows WHEN NEW.roverName = 'REFUSED' "
+           "BEGIN SELECT RAISE(ABORT, 'this rover is refused'); END");
+
+    auto grid = std::make_unique<HostGrid>(nullptr, path.string(), HostGrid::Storing::InBackground);
+    Import(*grid, c.rows);
+    c.end(grid);
+    std::vector<ImpGpsData> expected{earlier};
+    if (c.kept) expected.insert(expected.end(), c.rows.begin(), c.rows.end());
+    EXPECT_EQ(StoredRows(path), StoredAs(expected));
+
+    // The next import starts afresh, in a transaction of its own.
+    if (!grid) grid = std::make_unique<HostGrid>(nullptr, path.string(), HostGrid::Storing::InBackground);
+    const ImpGpsData later = Baseline("LATER", 3.0);
+    EXPECT_EQ(Import(*grid, {later}), std::vector<bool>{true});
+    grid->Commit(kRead);
+    expected.push_back(later);
+    EXPECT_EQ(StoredRows(path), StoredAs(expected));
+  }
+}
+
 TEST_F(Grid, AnUnterminatedTextAddsNothing) {
   const fs::path path = folder_ / "grid.sqlite";
   HostGrid grid(nullptr, path.string());

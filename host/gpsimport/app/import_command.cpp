@@ -19,7 +19,6 @@
 #include "app/check_command.hpp"
 #include "dialog/dialog_host.hpp"
 #include "io/file_path.hpp"
-#include "io/content_hash.hpp"
 #include "io/held_output.hpp"
 #include "io/input_file.hpp"
 #include "import_view.hpp"
@@ -177,7 +176,7 @@ public:
         source_(source),
         interruption_(interruption),
         plugin_(options.pluginPath.empty() ? PluginLibrary::DefaultPath() : options.pluginPath),
-        grid_(&mainWindow_, options.gridPath),
+        grid_(&mainWindow_, options.gridPath, HostGrid::Storing::InBackground),
         coordinates_(coordinates),
         outputs_(&coordinates) {
     // Each output keeps of the rows what it needs: a document, the plan and the report every
@@ -203,14 +202,14 @@ public:
       });
     }
     // The grid records each import's content by the bytes read: a pipe's too.
-    if (Storing()) source_.Hash(hash_.emplace());
+    if (Storing()) source_.HashContent();
   }
 
   // Why the import is refused before the dialog: the export, a file that can be read ahead,
   // holds what an import in the grid read already. Nothing when it does not, or when it may.
   std::optional<Outcome> Repeated() const {
     if (!Storing() || options_.again || !source_.IsRegularFile()) return std::nullopt;
-    const std::optional<std::string> content = io::FileSha256(options_.exportFile);
+    const std::optional<std::string>& content = source_.Sha256Ahead();
     const std::optional<GridImport> earlier = content ? grid_.Holding(*content) : std::nullopt;
     if (!earlier) return std::nullopt;
     return NotImported(RepeatedContent(source_.Name(), *earlier));
@@ -234,7 +233,7 @@ public:
                                 kUnusedWord, input, options_.exportFile, options_.previewRows.has_value());
     summary_ = check.Summary();
     findings_ = std::move(check.Findings());
-    if (hash_) sha256_ = hash_->Hex();
+    if (Storing()) content_ = source_.ContentSha256();
   }
 
   // How the run ended when it left no rows to keep, the grid rolled back; none when they are kept.
@@ -251,10 +250,12 @@ public:
     if (!view_.Completed()) return Refused(Outcome(options_.cancel ? Outcome::Kind::Cancelled : Outcome::Kind::NotChosen));
     // The held signal ends the program once the outcome is told, saying nothing was imported.
     if (interruption_.Pending()) return Refused(Outcome(Outcome::Kind::Interrupted));
-    // Known only now for a pipe, or a file changed since it was read ahead; the grid's write
-    // lock, held since the first row, keeps any other import of it out meanwhile.
+    // The content recorded must be the one read: a file hashed ahead and then written to is not.
+    if (InGrid() && !content_) return Refused(NotImported(source_.Name() + " was written to while it was read"));
+    // Known only now for a pipe, or a file that could not be read ahead; the grid's write lock,
+    // held since its rows were first stored, keeps any other import of it out meanwhile.
     if (InGrid() && !options_.again) {
-      if (const std::optional<GridImport> earlier = grid_.Holding(sha256_)) {
+      if (const std::optional<GridImport> earlier = grid_.Holding(*content_)) {
         return Refused(NotImported(RepeatedContent(source_.Name(), *earlier)));
       }
     }
@@ -264,7 +265,7 @@ public:
   // Makes the rows permanent in the grid; from then on a signal says that they are stored.
   void Keep() {
     importedAt_ = std::time(nullptr);
-    grid_.Commit({options_.exportFile, sha256_, importedAt_});
+    grid_.Commit({options_.exportFile, content_.value_or(""), importedAt_});
     interruption_.Retell(InGrid() ? "interrupted: " + StoredRows(Printed(), options_.gridPath) +
                                         ", but the output may be cut short"
                                   : "interrupted: the output may be cut short; nothing is stored");
@@ -335,8 +336,9 @@ private:
   HostView view_;
   CheckSummary summary_{};
   FirstFindings findings_;
-  std::optional<io::ContentHash> hash_;  // of the bytes read, where the rows are stored
-  std::string sha256_;                   // its value, once the input was read to its end
+  // The SHA-256 of the bytes read, where the rows are stored, once the input was read to its end;
+  // none for a file written to while it was read.
+  std::optional<std::string> content_;
   std::time_t importedAt_ = 0;           // when the rows were kept
   std::optional<survey::PdopLimit> pdop_;  // with --max-pdop: the rovers it left out
 };

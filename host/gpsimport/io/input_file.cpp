@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include <sys/stat.h>
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
@@ -122,7 +123,8 @@ ExportInput::int_type ExportInput::underflow() {
   firstGiven_ = true;
   if (block_->empty()) return traits_type::eof();
   if (follower_ != nullptr) follower_->Push(block_);
-  if (hash_ != nullptr) hash_->Add(*block_);
+  if (hash_) hash_->Add(*block_);
+  bytesRead_ += static_cast<long long>(block_->size());
   char* begin = const_cast<char*>(block_->data());  // a get area is never written through
   setg(begin, begin, begin + block_->size());
   return traits_type::to_int_type(*begin);
@@ -132,6 +134,68 @@ void ExportInput::FinishFollower() {
   if (follower_ == nullptr) return;
   while (underflow() != traits_type::eof()) setg(eback(), egptr(), egptr());
   follower_->Close();
+}
+
+std::optional<ExportInput::Stamp> ExportInput::StampNow() const {
+#if defined(_WIN32)
+  struct _stat64 status {};
+  if (_fstat64(_fileno(file_), &status) != 0) return std::nullopt;
+  constexpr long long kNsPerSecond = 1'000'000'000;
+  return Stamp{status.st_size, static_cast<long long>(status.st_mtime) * kNsPerSecond};
+#else
+  struct stat status {};
+  if (fstat(fileno(file_), &status) != 0) return std::nullopt;
+  constexpr long long kNsPerSecond = 1'000'000'000;
+  return Stamp{status.st_size, status.st_mtim.tv_sec * kNsPerSecond + status.st_mtim.tv_nsec};
+#endif
+}
+
+namespace {
+
+// A place in a file of any length, and a move to one.
+long long PlaceIn(std::FILE* file) {
+#if defined(_WIN32)
+  return _ftelli64(file);
+#else
+  return ftello(file);
+#endif
+}
+bool MoveTo(std::FILE* file, long long place) {
+#if defined(_WIN32)
+  return _fseeki64(file, place, SEEK_SET) == 0;
+#else
+  return fseeko(file, static_cast<off_t>(place), SEEK_SET) == 0;
+#endif
+}
+
+}  // namespace
+
+void ExportInput::HashContent() {
+  const std::optional<Stamp> before = regular_ && file_ != nullptr ? StampNow() : std::nullopt;
+  const long long place = before ? PlaceIn(file_) : -1;
+  if (place >= 0 && MoveTo(file_, 0)) {
+    ContentHash hash;
+    std::string block(kBlockSize, '\0');
+    std::size_t n = 0;
+    while ((n = std::fread(block.data(), 1, block.size(), file_)) > 0) hash.Add({block.data(), n});
+    const bool whole = !std::ferror(file_) && StampNow() == before;
+    std::clearerr(file_);
+    // Back where reading goes on: a file that cannot be would be read short, and is refused.
+    if (!MoveTo(file_, place)) {
+      readError_ = "cannot read " + name_ + ": " + std::strerror(errno);
+    } else if (whole) {
+      sha256Ahead_ = hash.Hex();
+      hashedAhead_ = *before;
+      return;
+    }
+  }
+  hash_.emplace();
+}
+
+std::optional<std::string> ExportInput::ContentSha256() {
+  if (hash_) return hash_->Hex();
+  const bool unchanged = StampNow() == hashedAhead_ && bytesRead_ == hashedAhead_.size;
+  return unchanged ? sha256Ahead_ : std::nullopt;
 }
 
 }  // namespace gpsimport::io

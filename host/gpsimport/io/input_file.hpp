@@ -37,9 +37,16 @@ public:
   // Every block, from the first on, also goes to `queue`, for a reader in another thread. Called
   // before reading begins; the queue outlives the reading.
   void Follow(BlockQueue& queue) { follower_ = &queue; }
-  // Every block, from the first on, is also added to `hash`, which outlives the reading. Called
-  // before reading begins; the input's whole content is hashed once the follower finished.
-  void Hash(ContentHash& hash) { hash_ = &hash; }
+  // Hashes the input's whole content: a regular file at once, read ahead through the file
+  // opened, its place kept, so that the bytes hashed are those of the file read; any other input,
+  // or a file that could not be read ahead, block by block as it is read. Called before reading
+  // begins. Throws std::runtime_error when the system's hashing refuses.
+  void HashContent();
+  // The content's SHA-256, in lower-case hex, where it was read ahead; nothing otherwise.
+  const std::optional<std::string>& Sha256Ahead() const { return sha256Ahead_; }
+  // The SHA-256 of every byte read, once the follower finished: nothing when the file read ahead
+  // was written to before it was read to its end, whose bytes read may then not be those hashed.
+  std::optional<std::string> ContentSha256();
   // Reads the rest of the input for the follower alone, once this stream's reader stopped
   // early, and tells it the end.
   void FinishFollower();
@@ -57,7 +64,17 @@ private:
   InputBlock block_;        // the block in the get area
   bool firstGiven_ = false;  // the first block, read on opening, has been handed out
   BlockQueue* follower_ = nullptr;
-  ContentHash* hash_ = nullptr;
+  std::optional<ContentHash> hash_;  // of the blocks as they are read, where not read ahead
+  // What tells that a file's content changed without reading it: its length and when it was
+  // last written.
+  struct Stamp {
+    long long size = 0, writtenNs = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  std::optional<Stamp> StampNow() const;
+  std::optional<std::string> sha256Ahead_;
+  Stamp hashedAhead_;        // the file's, when it was read ahead
+  long long bytesRead_ = 0;  // every block's
 };
 
 }  // namespace gpsimport::io
