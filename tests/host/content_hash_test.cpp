@@ -1,5 +1,5 @@
 // The SHA-256 by which a grid knows an export, held against the standard's known answers on every
-// platform: however the bytes arrive, in pieces or from a file, and nothing for a file not read.
+// platform: however the bytes arrive, in pieces or from a file, and none for a file written to.
 #include "io/content_hash.hpp"
 #include "io/input_file.hpp"
 
@@ -17,7 +17,6 @@ namespace {
 
 using gpsimport::io::ContentHash;
 using gpsimport::io::ExportInput;
-using gpsimport::io::FileSha256;
 using gpsimport::io::PathText;
 
 struct KnownAnswer {
@@ -48,15 +47,6 @@ TEST(ContentHash, KnownAnswersWholeAndInPieces) {
     }
     EXPECT_EQ(pieces.Hex(), c.sha256);
   }
-}
-
-TEST(ContentHash, OfAFileAndOfNoFile) {
-  for (const KnownAnswer& c : kKnownAnswers) {
-    const auto path = scratch::Folder() / "export.txt";
-    std::ofstream(path, std::ios::binary) << c.message;
-    EXPECT_EQ(FileSha256(PathText(path)), c.sha256);
-  }
-  EXPECT_EQ(FileSha256(PathText(scratch::Folder() / "missing.txt")), std::nullopt);
 }
 
 // An export file is hashed once, ahead of its reading and through the file opened, and then read

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,8 +29,5 @@ private:
   struct State;
   std::unique_ptr<State> state_;
 };
-
-// The SHA-256 of the whole file at `path`, in lower-case hex; nothing when it cannot be read.
-std::optional<std::string> FileSha256(const std::string& path);
 
 }  // namespace gpsimport::io

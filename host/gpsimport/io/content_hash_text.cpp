@@ -1,9 +1,6 @@
-// The SHA-256 as a grid records it, lower-case hex, and of a whole file: the same on every
-// platform, whichever system library computes the digest.
-#include <fstream>
-
+// The SHA-256 as a grid records it, in lower-case hex: the same on every platform, whichever
+// system library computes the digest.
 #include "io/content_hash.hpp"
-#include "io/file_path.hpp"
 
 namespace gpsimport::io {
 
@@ -15,17 +12,6 @@ std::string ContentHash::Hex() {
     hex.push_back(kDigits[byte & 0xF]);
   }
   return hex;
-}
-
-std::optional<std::string> FileSha256(const std::string& path) {
-  std::ifstream file(FilePath(path), std::ios::binary);
-  ContentHash hash;
-  std::array<char, 1 << 16> block{};
-  while (file.read(block.data(), block.size()) || file.gcount() > 0) {
-    hash.Add({block.data(), static_cast<std::size_t>(file.gcount())});
-  }
-  if (!file.eof()) return std::nullopt;
-  return hash.Hex();
 }
 
 }  // namespace gpsimport::io
