@@ -3,8 +3,8 @@
 # and PROJ, reading beside a plain line split, the table's growth, the JSON rows beside RapidJSON,
 # and each goal of the whole imports beside cct measured in the same run (every output, the grid,
 # the lines over a few names, the check alone, the memory of the report, the plan and a point),
-# one line a goal and a summary. It takes about 35 minutes on two busy cores, most of it in the
-# whole imports' five pairs of runs each (the GeoJSON's alone, about 8 minutes).
+# one line a goal and a summary. It takes about 13 minutes on two quiet cores (twice that or more
+# on busy ones), most of it in the whole imports' five pairs of runs each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
