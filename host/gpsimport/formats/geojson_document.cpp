@@ -298,10 +298,12 @@ void WriteRun(const FeatureList& list, std::size_t run, std::size_t runs, Buffer
   if (run + 1 == runs) json.Raw("]\n}\n");
 }
 
-// Runs `format(run, buffer)` for the runs 0 to `runs` - 1 on two threads, this one taking the
-// even runs and a helper the odd ones, and hands each run's buffer to `write` in order. What
-// either thread throws ends both, and is thrown here.
-template <class Format, class Write>
+// Runs `format(run, buffer, scratch)` for the runs 0 to `runs` - 1 on two threads, this one
+// taking the even runs and a helper the odd ones, each with a `Scratch` of its own, and hands
+// each run's buffer to `write` in order. What either thread throws ends both, and is thrown
+// here. (Each thread's scratch is a local of its own, never thread_local: MinGW's runtime can
+// hang a thread's exit that has a thread_local to destroy.)
+template <class Scratch, class Format, class Write>
 void InOrderOnTwoThreads(std::size_t runs, const Format& format, const Write& write) {
   std::mutex mutex;
   std::condition_variable changed;
@@ -312,8 +314,9 @@ void InOrderOnTwoThreads(std::size_t runs, const Format& format, const Write& wr
   std::thread helper([&] {
     try {
       Buffer work;
+      Scratch scratch;
       for (std::size_t run = 1; run < runs; run += 2) {
-        format(run, work);
+        format(run, work, scratch);
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return !full || stopped; });
         if (stopped) return;
@@ -338,8 +341,9 @@ void InOrderOnTwoThreads(std::size_t runs, const Format& format, const Write& wr
   };
   try {
     Buffer mine;
+    Scratch scratch;
     for (std::size_t run = 0; run < runs; run += 2) {
-      format(run, mine);
+      format(run, mine, scratch);
       write(mine);
       if (run + 1 == runs) break;
       std::unique_lock lock(mutex);
@@ -362,18 +366,18 @@ void Write(std::ostream& out, const Survey& survey, const KeptBaselines& baselin
   const FeatureList list(survey, baselines, features);
   // A document without features is still one run: its opening and its close.
   const std::size_t runs = std::max<std::size_t>(1, (list.Count() + kRunFeatures - 1) / kRunFeatures);
-  const auto format = [&](std::size_t run, Buffer& buffer) {
-    thread_local std::vector<SurveyBaseline> kept;
-    WriteRun(list, run, runs, buffer, kept);
-  };
+  // The baselines of a run, read back where they were kept: a vector a thread, reused.
+  using Kept = std::vector<SurveyBaseline>;
+  const auto format = [&](std::size_t run, Buffer& buffer, Kept& kept) { WriteRun(list, run, runs, buffer, kept); };
   const auto write = [&](const Buffer& buffer) { out.write(buffer.GetString(), static_cast<std::streamsize>(buffer.GetSize())); };
   if (runs == 1) {
     Buffer buffer;
-    format(0, buffer);
+    Kept kept;
+    format(0, buffer, kept);
     write(buffer);
     return;
   }
-  InOrderOnTwoThreads(runs, format, write);
+  InOrderOnTwoThreads<Kept>(runs, format, write);
 }
 
 // The document written once the import is over, its baselines kept as the rows arrive.
