@@ -19,8 +19,8 @@ OLD_BIN=$(cd "$1" && pwd)
 NEW_BIN=$(cd "$2" && pwd)
 export OLD_BIN NEW_BIN
 
-# Both programs run in the same surroundings, so that the report's time of import is the one
-# value they may differ in.
+# Both programs run in the same surroundings, so that the time of import, in the report and in
+# the grid, is the one value they may differ in.
 export TZ=Europe/Rome LC_ALL=C.UTF-8
 
 DAMAGED_COPIES=300          # damaged copies of the test exports, made from the seeds 1 to this
@@ -81,11 +81,13 @@ run() {
   echo "$status" >"$dir/status"
 }
 
-# A written file as it is compared: a grid as its SQL text, a report with its time of import
-# masked (done in place before comparing), anything else as it is.
+# A written file as it is compared: a grid as its SQL text with each import's time masked, a
+# report with its time of import masked (done in place before comparing), anything else as it is.
 comparable() {
   case $1 in
-    *.sqlite) sqlite3 -readonly "$1" .dump 2>&1 || true ;;
+    *.sqlite)
+      sqlite3 -readonly "$1" .dump 2>&1 |
+        perl -pe "s{'\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d'}{'(time of import)'}g if /^INSERT INTO imports /" || true ;;
     *) cat "$1" ;;
   esac
 }
