@@ -279,6 +279,15 @@ protected:
   }
   void TearDown() override { fs::remove_all(folder_); }
 
+  // A grid file named after a case, holding one committed import of the record given.
+  fs::path GridWithOneImport(const char* name, const ImpGpsData& record) const {
+    const fs::path path = folder_ / (std::string(name) + ".sqlite");
+    HostGrid grid(nullptr, path.string());
+    Import(grid, {record});
+    grid.Commit(kRead);
+    return path;
+  }
+
   fs::path folder_;
 };
 
@@ -372,12 +381,7 @@ TEST_F(Grid, AnImportNotCommittedLeavesTheDatabaseAsItWas) {
   const ImpGpsData later = Baseline("LATER", 3.0);
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    const fs::path path = folder_ / (std::string(c.name) + ".sqlite");
-    {
-      HostGrid grid(nullptr, path.string());
-      Import(grid, {earlier});
-      grid.Commit(kRead);
-    }
+    const fs::path path = GridWithOneImport(c.name, earlier);
 
     auto grid = std::make_unique<HostGrid>(nullptr, path.string());
     EXPECT_EQ(Import(*grid, {Baseline("DROPPED-1", 1.0), Baseline("DROPPED-2", 2.0)}), std::vector<bool>(2, true));
@@ -421,12 +425,7 @@ TEST_F(Grid, RowsStoredInTheBackgroundEndAsRowsStoredEachInTurn) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    const fs::path path = folder_ / (std::string(c.name) + ".sqlite");
-    {
-      HostGrid grid(nullptr, path.string());
-      Import(grid, {earlier});
-      grid.Commit(kRead);
-    }
+    const fs::path path = GridWithOneImport(c.name, earlier);
     RunSql(path,
            "CREATE TRIGGER refuse BEFORE INSERT ON grid_rows WHEN NEW.roverName = 'REFUSED' "
            "BEGIN SELECT RAISE(ABORT, 'this rover is refused'); END");
