@@ -181,6 +181,10 @@ private:
   void CheckUnreadable(const ExportLine& line, const LineReport& report, const PointGps& record);
   void CheckCoordinates(const ExportLine& line, const LineReport& report, const PointGps& record);
   void CheckNumber(const char* field, const ExportLine& line, const LineReport::Value& value, double read);
+  // The findings of a number's text that CheckNumber found wanting: `unusual` is the white space
+  // other than a blank before its number, or zero.
+  void TellNumberText(const char* field, std::string_view text, bool noNumber, char unusual, bool textAfter,
+                      double read);
   void CheckStamp(const ExportLine& line, PointGps& record);
   void CheckCode(const ExportLine& line, const LineReport& report, const PointGps& record);
   void CheckPdop(const ExportLine& line, const LineReport& report, const PointGps& record);
@@ -487,26 +491,37 @@ void Checker::CheckCoordinates(const ExportLine& line, const LineReport& report,
 }
 
 void Checker::CheckNumber(const char* field, const ExportLine& line, const LineReport::Value& value, double read) {
-  const std::string_view text = Text(line, value.text);
-  if (value.numberEnd == value.text.begin) {
+  const char* const begin = line.text + value.text.begin;
+  const char* const end = line.text + value.text.end;
+  const char* const numberEnd = line.text + value.numberEnd;
+  // The white space before the number is skipped whatever it is; only blanks are the export's own.
+  // The first byte that is not a blank is the number's first unless it is other white space.
+  // Plain loops: the library's unrolled searches cost more to start than these few bytes take.
+  const char* firstNotBlank = begin;
+  while (firstNotBlank != end && *firstNotBlank == ' ') ++firstNotBlank;
+  const char unusual = firstNotBlank != end && IsWhiteSpace(*firstNotBlank) ? *firstNotBlank : '\0';
+  const char* after = numberEnd;
+  while (after != end && IsWhiteSpace(*after)) ++after;
+  if (numberEnd == begin || unusual != '\0' || after != end) {
+    TellNumberText(field, {begin, value.text.size()}, numberEnd == begin, unusual, after != end, read);
+  }
+}
+
+// Out of line, so that the test of every number above, which mostly finds nothing, stays small.
+[[gnu::noinline]] void Checker::TellNumberText(const char* field, std::string_view text, bool noNumber, char unusual,
+                                               bool textAfter, double read) {
+  if (noNumber) {
     Add(FindingCode::NotANumber,
         [&] { return std::string("the ") + field + " text " + Quoted(text) + " holds no number: the import reads 0"; });
     return;
   }
-  // The white space before the number is skipped whatever it is; only blanks are the export's own.
-  // The first byte that is not a blank is the number's first unless it is other white space.
-  // Plain loops: the library's unrolled searches cost more to start than these few bytes take.
-  const char* unusual = text.data();
-  while (unusual != text.data() + text.size() && *unusual == ' ') ++unusual;
-  if (unusual != text.data() + text.size() && IsWhiteSpace(*unusual)) {
+  if (unusual != '\0') {
     Add(FindingCode::UnusualWhiteSpace, [&] {
-      return std::string("the ") + field + " text " + Quoted(text) + " holds " + WhiteSpaceName(*unusual) +
+      return std::string("the ") + field + " text " + Quoted(text) + " holds " + WhiteSpaceName(unusual) +
              " before its number, where the export has blanks: the import skips it and reads " + ShortestText(read);
     });
   }
-  const char* after = line.text + value.numberEnd;
-  while (after != line.text + value.text.end && IsWhiteSpace(*after)) ++after;
-  if (after != line.text + value.text.end) {
+  if (textAfter) {
     Add(FindingCode::TextAfterNumber, [&] {
       return std::string("the ") + field + " text " + Quoted(text) + " goes on after its number: the import reads " +
              ShortestText(read);
