@@ -181,7 +181,11 @@ private:
   void CheckUnreadable(const ExportLine& line, const LineReport& report, const PointGps& record);
   void CheckCoordinates(const ExportLine& line, const LineReport& report, const PointGps& record);
   void CheckNumber(const char* field, const ExportLine& line, const LineReport::Value& value, double read);
-  void CheckStamp(const ExportLine& line, const PointGps& record);
+  // The findings of a number's text that CheckNumber found wanting: `unusual` is the white space
+  // other than a blank before its number, or zero.
+  void TellNumberText(const char* field, std::string_view text, bool noNumber, char unusual, bool textAfter,
+                      double read);
+  void CheckStamp(const ExportLine& line, PointGps& record);
   void CheckCode(const ExportLine& line, const LineReport& report, const PointGps& record);
   void CheckPdop(const ExportLine& line, const LineReport& report, const PointGps& record);
   const NameTable::Entry* CheckRepeat(const PointGps& record, std::uint16_t leadingZeros);
@@ -195,7 +199,6 @@ private:
   LineFindings current_{0, LineKind::Other, {}};
   std::size_t counted_ = 0;  // the line's findings past those kept, only counted
   NameTable names_;
-  TimeRange range_ = kTimeRangeStart;  // widened as the import widens it; the check reads only the record
   const CheckLimits limits_;
   // The station the rovers read now were measured from: the point the import keeps under the
   // name of the latest station line, and the line that gave it.
@@ -257,8 +260,6 @@ void Checker::Read(const ExportLine& line, bool wholeFile) {
     }
     CheckName(line, report, record);
     CheckCoordinates(line, report, record);
-    // The stamp as the import reads it into the record.
-    ParseDateTime(line, record, range_);
     CheckStamp(line, record);
     if (current_.kind == LineKind::Rover) {
       CheckCode(line, report, record);
@@ -490,22 +491,37 @@ void Checker::CheckCoordinates(const ExportLine& line, const LineReport& report,
 }
 
 void Checker::CheckNumber(const char* field, const ExportLine& line, const LineReport::Value& value, double read) {
-  const std::string_view text = Text(line, value.text);
-  if (value.numberEnd == value.text.begin) {
+  const char* const begin = line.text + value.text.begin;
+  const char* const end = line.text + value.text.end;
+  const char* const numberEnd = line.text + value.numberEnd;
+  // The white space before the number is skipped whatever it is; only blanks are the export's own.
+  // The first byte that is not a blank is the number's first unless it is other white space.
+  // Plain loops: the library's unrolled searches cost more to start than these few bytes take.
+  const char* firstNotBlank = begin;
+  while (firstNotBlank != end && *firstNotBlank == ' ') ++firstNotBlank;
+  const char unusual = firstNotBlank != end && IsWhiteSpace(*firstNotBlank) ? *firstNotBlank : '\0';
+  const char* after = numberEnd;
+  while (after != end && IsWhiteSpace(*after)) ++after;
+  if (numberEnd == begin || unusual != '\0' || after != end) {
+    TellNumberText(field, {begin, value.text.size()}, numberEnd == begin, unusual, after != end, read);
+  }
+}
+
+// Out of line, so that the test of every number above, which mostly finds nothing, stays small.
+[[gnu::noinline]] void Checker::TellNumberText(const char* field, std::string_view text, bool noNumber, char unusual,
+                                               bool textAfter, double read) {
+  if (noNumber) {
     Add(FindingCode::NotANumber,
         [&] { return std::string("the ") + field + " text " + Quoted(text) + " holds no number: the import reads 0"; });
     return;
   }
-  // The white space before the number is skipped whatever it is; only blanks are the export's own.
-  // The first byte that is not a blank is the number's first unless it is other white space.
-  const auto unusual = std::find_if(text.begin(), text.end(), [](char c) { return c != ' '; });
-  if (unusual != text.end() && IsWhiteSpace(*unusual)) {
+  if (unusual != '\0') {
     Add(FindingCode::UnusualWhiteSpace, [&] {
-      return std::string("the ") + field + " text " + Quoted(text) + " holds " + WhiteSpaceName(*unusual) +
+      return std::string("the ") + field + " text " + Quoted(text) + " holds " + WhiteSpaceName(unusual) +
              " before its number, where the export has blanks: the import skips it and reads " + ShortestText(read);
     });
   }
-  if (!std::all_of(line.text + value.numberEnd, line.text + value.text.end, IsWhiteSpace)) {
+  if (textAfter) {
     Add(FindingCode::TextAfterNumber, [&] {
       return std::string("the ") + field + " text " + Quoted(text) + " goes on after its number: the import reads " +
              ShortestText(read);
@@ -513,9 +529,10 @@ void Checker::CheckNumber(const char* field, const ExportLine& line, const LineR
   }
 }
 
-void Checker::CheckStamp(const ExportLine& line, const PointGps& record) {
-  Span dateBytes, timeBytes;
-  if (!StampBytes(line, dateBytes, timeBytes)) {
+// The stamp as the import reads it into the record, judged by its pieces there; the line's own
+// bytes are looked up only for the messages of findings kept.
+void Checker::CheckStamp(const ExportLine& line, PointGps& record) {
+  if (!ReadStamp(line, record)) {
     const std::string missing = !line.Has(Marker::Das) && !line.Has(Marker::Ors) ? "no \"DAS\\\" and no \"|ORS\\\""
                                 : !line.Has(Marker::Das)                         ? "no date (\"DAS\\\")"
                                                                                  : "no time (\"|ORS\\\")";
@@ -525,11 +542,16 @@ void Checker::CheckStamp(const ExportLine& line, const PointGps& record) {
   }
   // An invalid stamp still goes with its point, but the import's time range passes it by.
   constexpr std::string_view kNotCounted = ": the stamp does not count for the time range";
-  const std::string_view date = Text(line, dateBytes);
+  const auto bytes = [&line](bool ofDate) {
+    Span dateBytes, timeBytes;
+    StampBytes(line, dateBytes, timeBytes);
+    return Text(line, ofDate ? dateBytes : timeBytes);
+  };
   int year, month, day;
   if (!DatePieces(record.date, year, month, day)) {
     Add(FindingCode::DateNotDigits, [&] {
-      return "the date " + Quoted(date) + " after \"DAS\\\" is not eight digits, yyyymmdd" + std::string(kNotCounted);
+      return "the date " + Quoted(bytes(true)) + " after \"DAS\\\" is not eight digits, yyyymmdd" +
+             std::string(kNotCounted);
     });
   } else {
     if (year < kFirstStampYear || year > kLastStampYear) {
@@ -540,22 +562,23 @@ void Checker::CheckStamp(const ExportLine& line, const PointGps& record) {
     }
     if (!IsCalendarDate(year, month, day)) {
       Add(FindingCode::DateInvalid, [&] {
-        return "the date " + Quoted(date) + " after \"DAS\\\" is no day of the calendar (yyyymmdd)" +
+        return "the date " + Quoted(bytes(true)) + " after \"DAS\\\" is no day of the calendar (yyyymmdd)" +
                std::string(kNotCounted);
       });
     }
   }
 
   // The reader takes a blank for the first digit of the hour or of the minute, and any separator.
-  const std::string_view time = Text(line, timeBytes);
   int hour, minute;
   if (!TimePieces(record.time, hour, minute)) {
     Add(FindingCode::TimeNotDigits, [&] {
-      return "the time " + Quoted(time) + " after \"|ORS\\\" is not hh?mm in digits" + std::string(kNotCounted);
+      return "the time " + Quoted(bytes(false)) + " after \"|ORS\\\" is not hh?mm in digits" +
+             std::string(kNotCounted);
     });
   } else if (!IsTimeOfDay(hour, minute)) {
     Add(FindingCode::TimeInvalid, [&] {
-      return "the time " + Quoted(time) + " after \"|ORS\\\" is no time of day (hh?mm)" + std::string(kNotCounted);
+      return "the time " + Quoted(bytes(false)) + " after \"|ORS\\\" is no time of day (hh?mm)" +
+             std::string(kNotCounted);
     });
   }
 }
@@ -566,7 +589,7 @@ void Checker::CheckCode(const ExportLine& line, const LineReport& report, const 
     return;
   }
   const std::string_view window = Text(line, report.codeWindow);
-  const std::string_view code(record.code, strnlen(record.code, sizeof record.code));
+  const auto code = [&record] { return std::string_view(record.code, strnlen(record.code, sizeof record.code)); };
   if (window.size() < kCodeWindow) {
     if (window.find_first_not_of(' ') != std::string_view::npos) {
       Add(FindingCode::CodeCutByLineEnd, [&] {
@@ -578,9 +601,9 @@ void Checker::CheckCode(const ExportLine& line, const LineReport& report, const 
     Add(FindingCode::CodeIntoMarker, [&] {
       return "the " + std::to_string(kCodeWindow) +
              " bytes after \"|CD \\\" hold no two blanks before the code, so the code runs back into the marker "
-             "and reads " + Quoted(code);
+             "and reads " + Quoted(code());
     });
-  } else if (code.empty() && window.find_first_not_of(' ') != std::string_view::npos) {
+  } else if (record.code[0] == '\0' && window.find_first_not_of(' ') != std::string_view::npos) {
     Add(FindingCode::CodeNotRightAligned, [&] {
       return "the " + std::to_string(kCodeWindow) + " bytes after \"|CD \\\" hold " + Quoted(window) +
              " but end in two blanks, so the code reads as empty: a code stands right-aligned there";
@@ -588,7 +611,7 @@ void Checker::CheckCode(const ExportLine& line, const LineReport& report, const 
   } else if (window.find('|') != std::string_view::npos) {
     Add(FindingCode::CodeIntoNextField, [&] {
       return "the " + std::to_string(kCodeWindow) +
-             " bytes after \"|CD \\\" reach past a bar into the next field, so the code reads " + Quoted(code);
+             " bytes after \"|CD \\\" reach past a bar into the next field, so the code reads " + Quoted(code());
     });
   }
 }

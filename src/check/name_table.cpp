@@ -62,7 +62,6 @@ NameTable::Found NameTable::Insert(const char* name, const FirstRecord& first) {
   if (2 * (std::size_t{entries_} + 1) > slots_.size()) Grow();
   char kept[kNameMax + 1] = {};
   std::memcpy(kept, name, strnlen(name, kNameMax));
-  const NameKey key(kept);
   const std::uint32_t hash = NameKey::HashIgnoringCase(kept);
   Found found{nullptr, nullptr};
   const std::size_t mask = slots_.size() - 1;
@@ -70,7 +69,10 @@ NameTable::Found NameTable::Insert(const char* name, const FirstRecord& first) {
   for (; slots_[i].entry != 0; i = (i + 1) & mask) {
     if (slots_[i].hash != hash) continue;
     const Entry& held = At(slots_[i].entry);
-    if (NameKey(held.name) == key) return {&held, nullptr};
+    // Equal bytes are the same name whatever the key; a key is made only for bytes that differ.
+    if (std::memcmp(held.name, kept, sizeof kept) == 0 || NameKey(held.name) == NameKey(kept)) {
+      return {&held, nullptr};
+    }
     if (Fold(held.name) == Fold(kept) && (!found.lookAlike || held.first.line < found.lookAlike->first.line)) {
       found.lookAlike = &held;
     }

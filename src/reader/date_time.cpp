@@ -154,8 +154,8 @@ bool TimePieces(const char* time, int& hour, int& minute) {
   return true;
 }
 
-void ParseDateTime(const ExportLine& line, PointGps& record, TimeRange& range) {
-  if (!line.Has(Marker::Das) || !line.Has(Marker::Ors)) return;
+bool ReadStamp(const ExportLine& line, PointGps& record) {
+  if (!line.Has(Marker::Das) || !line.Has(Marker::Ors)) return false;
 
   // yyyymmdd becomes dd-mm-yyyy, written straight into the record (docs/performance.md). Bytes
   // past the line's end read as zero and end the text.
@@ -170,6 +170,11 @@ void ParseDateTime(const ExportLine& line, PointGps& record, TimeRange& range) {
   char* const time = record.time;
   time[0] = ZeroForBlank(at(t)), time[1] = at(t + 1), time[2] = ':', time[3] = ZeroForBlank(at(t + 3));
   time[4] = at(t + 4), time[5] = '\0';
+  return true;
+}
+
+void ParseDateTime(const ExportLine& line, PointGps& record, TimeRange& range) {
+  if (!ReadStamp(line, record)) return;
 
   // Only a stamp that names a real moment of the GPS era widens the range: a damaged one would
   // pass into every host record as a date that looks right.

@@ -45,6 +45,9 @@ inline constexpr int kFirstStampYear = 1980, kLastStampYear = 2099;
 // day (hours to 23, minutes to 59) once a blank first digit is read as 0; the separator is not
 // examined. A line lacking either marker changes nothing; an invalid stamp leaves the range.
 void ParseDateTime(const ExportLine& line, PointGps& record, TimeRange& range);
+// The filling of `date` and `time` alone, for a reader that keeps no time range; false, the
+// record untouched, when the line lacks either marker.
+bool ReadStamp(const ExportLine& line, PointGps& record);
 
 // The bytes of the line that ParseDateTime cuts the date (yyyymmdd, after "DAS\") and the time
 // (hh?mm, after "|ORS\") from, each up to the line's end; false, leaving both as they were, when

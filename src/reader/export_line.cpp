@@ -394,9 +394,20 @@ LineRecord NextRecord(const ExportLine& line, const LineRecord& previous) {
   return previous.Found() ? FindRecord(line, previous.hr + kHeightMarkerLength) : LineRecord{};
 }
 
+namespace {
+
+// The line's second record. A line with one name marker, as nearly every line is, has none, which
+// its last name marker being its first tells without looking for the first record.
+LineRecord SecondRecord(const ExportLine& line) {
+  if (line.lastNameMarker == std::min(line.At(Marker::Ire), line.At(Marker::Iro))) return {};
+  return NextRecord(line, FindRecord(line, 0));
+}
+
+}  // namespace
+
 bool ReportStationLine(const ExportLine& line, PointGps& record, LineReport& report) {
   report = {};
-  report.secondRecord = NextRecord(line, FindRecord(line, 0));
+  report.secondRecord = SecondRecord(line);
   if (line.Has(Marker::Ire) && line.Has(Marker::Hr)) {
     report.name = StationName(line);
     CopyName(line, report.name, record);
@@ -410,7 +421,7 @@ bool ReportStationLine(const ExportLine& line, PointGps& record, LineReport& rep
 
 bool ReportRoverLine(const ExportLine& line, PointGps& record, LineReport& report) {
   report = {};
-  report.secondRecord = NextRecord(line, FindRecord(line, 0));
+  report.secondRecord = SecondRecord(line);
   // A second "|IRO\" before the "|HR" that the first name is read with: its record's values go
   // under the first name.
   if (line.Has(Marker::Iro) && line.Has(Marker::Hr) && line.At(Marker::Iro) < line.At(Marker::Hr)) {
