@@ -9,6 +9,7 @@
 #endif
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
@@ -269,7 +270,7 @@ public:
       // The field's bytes, read as bytes: the record is packed, so its doubles may sit misaligned.
       const char* field = reinterpret_cast<const char*>(&record) + column.offset;
       char* kept = reinterpret_cast<char*>(&last_) + column.offset;
-      if (!all && std::memcmp(field, kept, column.width) == 0) continue;
+      if (!all && Same(column, field, kept)) continue;
       std::memcpy(kept, field, column.width);
       const int parameter = static_cast<int>(parametersBefore_ + i) + 1;
       if (Bind(insert, parameter, column, kept, shown_[i]) != SQLITE_OK) return sqlite3_errmsg(database);
@@ -284,6 +285,16 @@ public:
   }
 
 private:
+  // Whether a field's bytes are the same in `field` and `kept`: a number's eight as one word,
+  // where a call to memcmp for each cost more than the test (about 500 instructions a row).
+  static bool Same(const GridColumn& column, const char* field, const char* kept) {
+    if (column.kind == Kind::Text) return std::memcmp(field, kept, column.width) == 0;
+    std::uint64_t a = 0, b = 0;
+    std::memcpy(&a, field, sizeof a);
+    std::memcpy(&b, kept, sizeof b);
+    return a == b;
+  }
+
   // Binds one field from its bytes `kept`; a text that is not plain ASCII is bound as shown,
   // from `shown`.
   static int Bind(sqlite3_stmt* insert, int parameter, const GridColumn& column, const char* kept,
