@@ -131,7 +131,7 @@ private:
       bool taken = !refused;
       std::exception_ptr failure;
       try {
-        for (std::size_t i = 0; taken && i < batch.size(); ++i) taken = database_->StoreRow(batch[i]);
+        taken = taken && database_->StoreRows(batch);
       } catch (...) {
         taken = false;
         failure = std::current_exception();

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "host_grid.hpp"
@@ -16,6 +17,14 @@ public:
   // false when the database refused this row or an earlier one of the import, which then
   // keeps the rest out.
   virtual bool StoreRow(const ImpGpsData& record) = 0;
+  // Adds `records` in turn, as StoreRow each; false when the database refused one of them or an
+  // earlier row, which may then be any of them.
+  virtual bool StoreRows(std::span<const ImpGpsData> records) {
+    for (const ImpGpsData& record : records) {
+      if (!StoreRow(record)) return false;
+    }
+    return true;
+  }
   // The import kept whose export had the content `sha256`, if any.
   virtual std::optional<GridImport> Holding(const std::string& sha256) = 0;
   // Makes the import's rows permanent, recorded as an import of `read`. Throws

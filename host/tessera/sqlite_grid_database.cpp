@@ -9,6 +9,7 @@
 #endif
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -52,7 +54,17 @@ std::string AddImportIdSql() {
   return std::string("ALTER TABLE grid_rows ADD COLUMN ") + kImportIdColumn + " INTEGER REFERENCES imports(id)";
 }
 
-std::string InsertSql() {
+// Rows a statement inserts when they come in a run: SQLite's work to start and end a statement
+// is shared by them all, where each row alone paid it: 1.5 k instructions a row fewer at 32 rows
+// (16 rows 0.1 k more, 64 hardly fewer). Its 960 parameters, a row's after another's, stay
+// within the 999 that SQLite builds before 3.32 take at most.
+constexpr std::size_t kRowsAStatement = 32;
+
+// Parameters a row binds: its fields and its import's id.
+std::size_t ParametersARow() { return GridColumns().size() + 1; }
+
+// The insertion of `rows` rows in one statement, their parameters in the order of the rows.
+std::string InsertSql(std::size_t rows) {
   std::string names;
   std::string values;
   for (const GridColumn& column : GridColumns()) {
@@ -60,7 +72,9 @@ std::string InsertSql() {
     names = names + separator + column.name;
     values = values + separator + '?';
   }
-  return "INSERT INTO grid_rows (" + names + ", " + kImportIdColumn + ") VALUES (" + values + ", ?)";
+  std::string sql = "INSERT INTO grid_rows (" + names + ", " + kImportIdColumn + ") VALUES ";
+  for (std::size_t row = 0; row < rows; ++row) sql = sql + (row == 0 ? "(" : ", (") + values + ", ?)";
+  return sql;
 }
 
 // The record of each import, its id the one its rows name. Ids are never given again, so that
@@ -240,6 +254,9 @@ bool IsAscii(std::string_view bytes) {
 // bytes kept here until that parameter is bound again.
 class RowBindings {
 public:
+  // The bindings of the row whose parameters follow the first `parametersBefore`.
+  explicit RowBindings(std::size_t parametersBefore = 0) : parametersBefore_(parametersBefore) {}
+
   // Binds everything anew with the next row: the statement was prepared again, or an import begins.
   void Forget() { bound_ = false; }
 
@@ -254,13 +271,13 @@ public:
       // The field's bytes, read as bytes: the record is packed, so its doubles may sit misaligned.
       const char* field = reinterpret_cast<const char*>(&record) + column.offset;
       char* kept = reinterpret_cast<char*>(&last_) + column.offset;
-      if (!all && std::memcmp(field, kept, column.width) == 0) continue;
+      if (!all && Same(column, field, kept)) continue;
       std::memcpy(kept, field, column.width);
-      const int parameter = static_cast<int>(i) + 1;
+      const int parameter = static_cast<int>(parametersBefore_ + i) + 1;
       if (Bind(insert, parameter, column, kept, shown_[i]) != SQLITE_OK) return sqlite3_errmsg(database);
     }
     if ((all || importId != importId_) &&
-        sqlite3_bind_int64(insert, static_cast<int>(columns.size()) + 1, importId) != SQLITE_OK) {
+        sqlite3_bind_int64(insert, static_cast<int>(parametersBefore_ + columns.size()) + 1, importId) != SQLITE_OK) {
       return sqlite3_errmsg(database);
     }
     importId_ = importId;
@@ -269,6 +286,16 @@ public:
   }
 
 private:
+  // Whether a field's bytes are the same in `field` and `kept`: a number's eight as one word,
+  // where a call to memcmp for each cost more than the test (about 500 instructions a row).
+  static bool Same(const GridColumn& column, const char* field, const char* kept) {
+    if (column.kind == Kind::Text) return std::memcmp(field, kept, column.width) == 0;
+    std::uint64_t a = 0, b = 0;
+    std::memcpy(&a, field, sizeof a);
+    std::memcpy(&b, kept, sizeof b);
+    return a == b;
+  }
+
   // Binds one field from its bytes `kept`; a text that is not plain ASCII is bound as shown,
   // from `shown`.
   static int Bind(sqlite3_stmt* insert, int parameter, const GridColumn& column, const char* kept,
@@ -289,22 +316,39 @@ private:
     return sqlite3_bind_text(insert, parameter, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
   }
 
+  std::size_t parametersBefore_;
   ImpGpsData last_{};               // the fields bound, as the record held them
   std::vector<std::string> shown_;  // per column, a text bound as shown that is not its own bytes
   sqlite3_int64 importId_ = 0;
   bool bound_ = false;
 };
 
-// Why the database refused the row, or empty when it took it.
-std::string InsertRow(sqlite3* database, sqlite3_stmt* insert, RowBindings& bindings, const ImpGpsData& record,
-                      sqlite3_int64 importId) {
-  if (std::string refusal = bindings.Bind(database, insert, record, importId); !refusal.empty()) return refusal;
+// Runs the bound insertion; why the database refused its rows, or empty when it took them.
+std::string Insert(sqlite3* database, sqlite3_stmt* insert) {
   const bool inserted = sqlite3_step(insert) == SQLITE_DONE;
   std::string refusal = inserted ? std::string() : sqlite3_errmsg(database);
   // Reset at once: a statement left running would keep COMMIT from ending the transaction. The
   // bindings stay for the next row.
   sqlite3_reset(insert);
   return refusal;
+}
+
+// Why the database refused the row, or empty when it took it.
+std::string InsertRow(sqlite3* database, sqlite3_stmt* insert, RowBindings& bindings, const ImpGpsData& record,
+                      sqlite3_int64 importId) {
+  if (std::string refusal = bindings.Bind(database, insert, record, importId); !refusal.empty()) return refusal;
+  return Insert(database, insert);
+}
+
+// Why the database refused the rows `records`, kRowsAStatement of them, or empty when it took them.
+std::string InsertRows(sqlite3* database, sqlite3_stmt* insert, std::vector<RowBindings>& bindings,
+                       std::span<const ImpGpsData> records, sqlite3_int64 importId) {
+  for (std::size_t row = 0; row < records.size(); ++row) {
+    if (std::string refusal = bindings[row].Bind(database, insert, records[row], importId); !refusal.empty()) {
+      return refusal;
+    }
+  }
+  return Insert(database, insert);
 }
 
 // Opens a connection to the grid database at `path` into `connection`; why it cannot be used,
@@ -326,6 +370,13 @@ std::string OpenConnection(const std::string& path, int flags, Database& connect
   return problem;
 }
 
+// The bindings of a statement's kRowsAStatement rows.
+std::vector<RowBindings> RunBindings() {
+  std::vector<RowBindings> bindings;
+  for (std::size_t row = 0; row < kRowsAStatement; ++row) bindings.emplace_back(row * ParametersARow());
+  return bindings;
+}
+
 class SqliteGridDatabase : public GridDatabase {
 public:
   // An existing database is opened and read at once, so that a file that is not a grid database
@@ -345,9 +396,25 @@ public:
     if (refusal_.empty() && !inTransaction_) refusal_ = BeginImport(record);
     if (refusal_.empty()) refusal_ = InsertRow(database_.get(), insert_.get(), bindings_, record, importId_);
     if (refusal_.empty() && layers_) refusal_ = layers_->Add(record, sqlite3_last_insert_rowid(database_.get()));
-    if (refusal_.empty()) {
-      ++rows_;
-      phaseCentre_ = phaseCentre_ || EndsAtPhaseCentre(record);
+    if (refusal_.empty()) Count(record);
+    return refusal_.empty();
+  }
+
+  // A GeoPackage's layers take each row's id, so that its rows go one at a time.
+  bool StoreRows(std::span<const ImpGpsData> records) override {
+    if (layers_) return GridDatabase::StoreRows(records);
+    if (records.empty()) return refusal_.empty();
+    if (refusal_.empty() && !inTransaction_) refusal_ = BeginImport(records.front());
+    while (refusal_.empty() && records.size() >= kRowsAStatement) {
+      const std::span<const ImpGpsData> run = records.first(kRowsAStatement);
+      refusal_ = InsertRows(database_.get(), insertRun_.get(), runBindings_, run, importId_);
+      if (refusal_.empty()) {
+        for (const ImpGpsData& record : run) Count(record);
+      }
+      records = records.subspan(kRowsAStatement);
+    }
+    for (const ImpGpsData& record : records) {
+      if (!StoreRow(record)) break;
     }
     return refusal_.empty();
   }
@@ -394,6 +461,12 @@ public:
   }
 
 private:
+  // Counts `record`, kept in the open import.
+  void Count(const ImpGpsData& record) {
+    ++rows_;
+    phaseCentre_ = phaseCentre_ || EndsAtPhaseCentre(record);
+  }
+
   // Opens the import's transaction, with the file and its tables when they are missing (and, in
   // a GeoPackage, its tables and layers, made before grid_rows, as an empty file is the only
   // other that may become one), and the import's record, which its first row gives the station;
@@ -425,8 +498,9 @@ private:
       return sqlite3_errmsg(database);
     }
     // Prepared after the table gained its column: a statement prepared before would not see it.
-    if (!insert_) insert_ = Prepare(database, InsertSql());
-    if (!insert_) return sqlite3_errmsg(database);
+    if (!insert_) insert_ = Prepare(database, InsertSql(1));
+    if (!insertRun_ && !layers_) insertRun_ = Prepare(database, InsertSql(kRowsAStatement));
+    if (!insert_ || (!insertRun_ && !layers_)) return sqlite3_errmsg(database);
     const Statement record = Prepare(database, "INSERT INTO imports (station) VALUES (?)");
     const std::string station = ShownText({first.stationName, strnlen(first.stationName, sizeof first.stationName)});
     if (!record ||
@@ -437,6 +511,7 @@ private:
     }
     importId_ = sqlite3_last_insert_rowid(database);
     bindings_.Forget();
+    for (RowBindings& run : runBindings_) run.Forget();
     return {};
   }
 
@@ -476,6 +551,7 @@ private:
       Execute(database, "ROLLBACK");
     }
     insert_.reset();
+    insertRun_.reset();
     if (layers_) layers_ = std::make_unique<GeoPackageLayers>();
     database_.reset();
     created_ = false;
@@ -485,6 +561,8 @@ private:
   Database database_;  // none while a missing file waits for its first row
   Statement insert_;   // declared after the database, so that it is finalized before the close
   RowBindings bindings_;  // what insert_ has bound
+  Statement insertRun_;   // kRowsAStatement rows at once, likewise; none in a GeoPackage
+  std::vector<RowBindings> runBindings_ = RunBindings();  // what insertRun_ has bound, a row's after another's
   std::unique_ptr<GeoPackageLayers> layers_;  // a GeoPackage's layers, likewise; none in a plain grid
   bool inTransaction_ = false;
   sqlite3_int64 importId_ = 0;  // the open import's record

@@ -1111,6 +1111,40 @@ TEST_F(Grid, EachRowKeepsAllItsOwnFieldsWhateverTheRowBeforeHeld) {
   }
 }
 
+// Rows stored in the background go in runs of several to a statement: each row keeps its own
+// fields whichever changed since the same place in the run before, in its own import.
+TEST_F(Grid, RowsStoredInRunsKeepAllTheirOwnFields) {
+  constexpr int kRows = 100;  // runs of several rows, then a few left over
+  std::vector<ImpGpsData> rows;
+  for (int i = 0; i < kRows; ++i) {
+    ImpGpsData row = Baseline("P" + std::to_string(i), i * 0.25);
+    row.stationZ += i / 7;
+    if (i % 5 == 0) Put(row.roverCode, "\xE8 code");
+    row.roverAuxValues[i % 7] = i / 3;
+    if (i % 11 == 3) Put(row.stationName, "");
+    rows.push_back(row);
+  }
+  const std::vector<ImpGpsData> reversed(rows.rbegin(), rows.rend());
+  for (const char* name : {"grid.sqlite", "grid.gpkg"}) {
+    SCOPED_TRACE(name);
+    const fs::path path = folder_ / name;
+    {
+      HostGrid grid(nullptr, path.string(), HostGrid::Storing::InBackground);
+      Import(grid, rows);
+      grid.Commit(kRead);
+      Import(grid, reversed);
+      grid.Commit({"again.txt", std::string(64, 'b'), 0});
+    }
+    std::vector<ImpGpsData> all = rows;
+    all.insert(all.end(), reversed.begin(), reversed.end());
+    EXPECT_EQ(StoredRows(path), StoredAs(all));
+    std::vector<std::string> imports(kRows, "1");
+    imports.resize(2 * kRows, "2");
+    EXPECT_EQ(Column(path, "SELECT importId FROM grid_rows ORDER BY id"), imports);
+    if (fs::path(name).extension() == ".gpkg") ExpectValidGeoPackage(path);
+  }
+}
+
 // A grid made before imports were recorded keeps its rows, which belong to no import; its next
 // import adds the column that names each row's import.
 TEST_F(Grid, AGridMadeBeforeImportsWereRecordedGainsThemWithItsNextImport) {

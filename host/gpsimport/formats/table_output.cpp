@@ -26,19 +26,24 @@ std::string_view Text(const char (&field)[N]) {
   return {field, strnlen(field, N)};
 }
 
-// `v` with `decimals` decimals, right-aligned in `width` columns; where that form would be
-// wider, in exponent form with as many significant digits as the width holds, so that a number
-// of any size keeps the layout and never loses its magnitude to a cut. Only a column narrower
-// than a number's shortest exponent form ("-2e+308") is overflowed, rather than the number cut.
-// A value that shows as zero shows no sign, as everywhere a person reads numbers.
-std::string Cell(double v, int width, int decimals) {
+// `text` right-aligned in `width` columns.
+void AppendRight(std::string& out, std::string_view text, int width) {
+  out.append(static_cast<std::size_t>(std::max(width - static_cast<int>(text.size()), 0)), ' ').append(text);
+}
+
+// Appends `v` with `decimals` decimals, right-aligned in `width` columns; where that form would
+// be wider, in exponent form with as many significant digits as the width holds, so that a
+// number of any size keeps the layout and never loses its magnitude to a cut. Only a column
+// narrower than a number's shortest exponent form ("-2e+308") is overflowed, rather than the
+// number cut. A value that shows as zero shows no sign, as everywhere a person reads numbers.
+// Appended in place: a cell made as a string of its own and then copied cost the rows an eighth
+// more (callgrind).
+void AppendCellText(std::string& out, double v, int width, int decimals) {
   if (std::isfinite(v)) {
     // The same digits as printf's "%.*f", for a tenth of its instructions: the cells are most of
     // the table's work.
     const std::string fixed = FixedText(v, decimals);
-    if (static_cast<int>(fixed.size()) <= width) {
-      return std::string(static_cast<std::size_t>(width) - fixed.size(), ' ').append(fixed);
-    }
+    if (static_cast<int>(fixed.size()) <= width) return AppendRight(out, fixed, width);
   }
   // The widest fixed form of a finite double: 309 digits, a sign, a point and the decimals.
   char buffer[std::numeric_limits<double>::max_exponent10 + 32];
@@ -46,19 +51,15 @@ std::string Cell(double v, int width, int decimals) {
   constexpr int kExponentFrame = 7;  // the sign, the point and "e+308" around the digits after the first
   for (int digits = std::max(width - kExponentFrame, 0); length > width && digits >= 0; --digits)
     length = std::snprintf(buffer, sizeof buffer, "%*.*e", width, digits, v);
-  return {buffer, static_cast<std::size_t>(std::max(length, 0))};
-}
-
-// `text` right-aligned in `width` columns.
-void AppendRight(std::string& out, std::string_view text, int width) {
-  out.append(static_cast<std::size_t>(std::max(width - static_cast<int>(text.size()), 0)), ' ').append(text);
+  out.append(buffer, static_cast<std::size_t>(std::max(length, 0)));
 }
 
 // The head's numbers stand alone; real coordinates take 13 characters, and none takes more than this.
 constexpr int kHeadNumber = 20;
 
 std::string HeadNumber(double v, int decimals) {
-  std::string text = Cell(v, kHeadNumber, decimals);
+  std::string text;
+  AppendCellText(text, v, kHeadNumber, decimals);
   return text.erase(0, text.find_first_not_of(' '));
 }
 
@@ -194,21 +195,21 @@ private:
     switch (format.column) {
       case Column::Rover: return AppendTerminalCell(buffer_, Text(row.roverName), format.width);
       case Column::Code: return AppendTerminalCell(buffer_, Text(row.roverCode), format.width);
-      case Column::Length: buffer_.append(Cell(b.length, format.width, kMetres)); return;
-      case Column::Horizontal: buffer_.append(Cell(b.horizontal, format.width, kMetres)); return;
-      case Column::HeightStep: buffer_.append(Cell(b.deltaH, format.width, kMetres)); return;
+      case Column::Length: return AppendCellText(buffer_, b.length, format.width, kMetres);
+      case Column::Horizontal: return AppendCellText(buffer_, b.horizontal, format.width, kMetres);
+      case Column::HeightStep: return AppendCellText(buffer_, b.deltaH, format.width, kMetres);
       case Column::Azimuth:
-        if (b.azimuth) buffer_.append(Cell(*b.azimuth, format.width, decimals::kAzimuth));
+        if (b.azimuth) AppendCellText(buffer_, *b.azimuth, format.width, decimals::kAzimuth);
         else AppendRight(buffer_, survey::kNoAzimuth, format.width);
         return;
-      case Column::Up: buffer_.append(Cell(b.up, format.width, kMetres)); return;
-      case Column::East: buffer_.append(Cell(b.east, format.width, kMetres)); return;
-      case Column::North: buffer_.append(Cell(b.north, format.width, kMetres)); return;
-      case Column::Dx: buffer_.append(Cell(row.deltaX, format.width, kMetres)); return;
-      case Column::Dy: buffer_.append(Cell(row.deltaY, format.width, kMetres)); return;
-      case Column::Dz: buffer_.append(Cell(row.deltaZ, format.width, kMetres)); return;
-      case Column::Antenna: buffer_.append(Cell(row.roverAntennaHeight, format.width, decimals::kAntennaHeight)); return;
-      case Column::Pdop: buffer_.append(Cell(row.roverPdop, format.width, decimals::kPdop)); return;
+      case Column::Up: return AppendCellText(buffer_, b.up, format.width, kMetres);
+      case Column::East: return AppendCellText(buffer_, b.east, format.width, kMetres);
+      case Column::North: return AppendCellText(buffer_, b.north, format.width, kMetres);
+      case Column::Dx: return AppendCellText(buffer_, row.deltaX, format.width, kMetres);
+      case Column::Dy: return AppendCellText(buffer_, row.deltaY, format.width, kMetres);
+      case Column::Dz: return AppendCellText(buffer_, row.deltaZ, format.width, kMetres);
+      case Column::Antenna: return AppendCellText(buffer_, row.roverAntennaHeight, format.width, decimals::kAntennaHeight);
+      case Column::Pdop: return AppendCellText(buffer_, row.roverPdop, format.width, decimals::kPdop);
     }
   }
 
