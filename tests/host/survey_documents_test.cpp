@@ -55,6 +55,43 @@ TEST(SurveyDocuments, GeoJsonNumbersBeyondTheDoublesAreNull) {
   EXPECT_EQ(properties["name"], "R1");
 }
 
+// Names and codes are written whole where they need no escape and through the library where they
+// do, and a text repeated from the feature before is copied from it: each reads back as shown,
+// whatever came before it (the same code again, another, an escaped one, none, a near-copy).
+TEST(SurveyDocuments, GeoJsonTextsReadBackAsShownWhateverCameBefore) {
+  const struct {
+    const char* name;
+    const char* code;
+  } kRovers[] = {
+      {"PLAIN", "CODE"},        {"AGAIN", "CODE"},         {"QUOTE\"D", "CODE\"Q"},  {"BACK\\SLASH", "CODE\"Q"},
+      {"TAB\tX", "CODE"},      {"UNIT\x1F", ""},          {"SPACE X", "CODE"},      {"DEL\x7F", "CODE "},
+      {"LATIN\xE0", "C\xF2" "DE"}, {"LAST", "CODE"},
+  };
+  Survey survey = OneBaseline(11, 11.001);
+  survey.baselines.clear();
+  for (const auto& r : kRovers) {
+    SurveyBaseline b{};
+    b.roverName = r.name;
+    b.roverCode = r.code;
+    b.end = b.mark = At(11.001);
+    survey.baselines.push_back(b);
+  }
+  const nlohmann::json document =
+      nlohmann::json::parse(Written([](std::ostream& out, const Survey& s) { WriteGeoJson(out, s); }, survey));
+  const nlohmann::json& features = document["features"];
+  ASSERT_EQ(features.size(), 1 + 2 * std::size(kRovers));
+  for (std::size_t i = 0; i < std::size(kRovers); ++i) {
+    for (const std::size_t at : {1 + i, 1 + std::size(kRovers) + i}) {
+      SCOPED_TRACE(kRovers[i].name);
+      const nlohmann::json& p = features[at]["properties"];
+      EXPECT_EQ(p["name"], ShownText(kRovers[i].name));
+      if (*kRovers[i].code == '\0') EXPECT_TRUE(p["code"].is_null());
+      else EXPECT_EQ(p["code"], ShownText(kRovers[i].code));
+      EXPECT_EQ(p["station"], "STAZ");
+    }
+  }
+}
+
 // A survey of thousands of rovers is written in pieces, on two threads: whatever the features
 // asked, every feature comes once and in order (the station, the rovers, then the baselines), and
 // every one is set off from the next as the first from the second, whichever piece it ends.

@@ -55,17 +55,54 @@ public:
   void Raw(std::string_view text) { std::memcpy(buffer_.Push(text.size()), text.data(), text.size()); }
 
   // A text as shown. ASCII is shown as it is, and spared the copy: nearly every name and code is.
+  // Nearly all of those need no escape either (no quote, backslash or control character), and are
+  // put down between their quotes whole, where the library's writer takes a character at a time.
   void Text(std::string_view bytes) {
-    if (std::all_of(bytes.begin(), bytes.end(), [](unsigned char c) { return c < 0x80; })) {
+    const auto plain = [](unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; };
+    if (std::all_of(bytes.begin(), bytes.end(), plain)) {
+      Raw("\"");
+      Raw(bytes);
+      Raw("\"");
+    } else if (std::all_of(bytes.begin(), bytes.end(), [](unsigned char c) { return c < 0x80; })) {
       Quoted(bytes);
-      return;
+    } else {
+      Quoted(ShownText(bytes));
     }
-    Quoted(ShownText(bytes));
   }
 
   void Number(const NumberText& number) { Raw({number.text, number.length}); }
 
+  // A property's key after the separator from what comes before it. The keys are this program's
+  // own words, letters alone, which need no escape.
+  void Key(const char* key) {
+    Raw(",\n        \"");
+    Raw(key);
+    Raw("\": ");
+  }
+
+  // A property whose value is a text. Most features repeat most of their texts (the station's,
+  // the time range, the role): the property is copied whole where its key and text are those last
+  // written at its `slot`, a position in the feature's list of properties.
+  void TextProperty(std::size_t slot, const char* key, std::string_view text) {
+    if (slot >= pieces_.size()) pieces_.resize(slot + 1);
+    Piece& piece = pieces_[slot];
+    if (piece.key == key && piece.bytes == text) {
+      Raw(piece.text);
+      return;
+    }
+    const std::size_t start = buffer_.GetSize();
+    Key(key);
+    Text(text);
+    piece = {key, std::string(text), std::string(buffer_.GetString() + start, buffer_.GetSize() - start)};
+  }
+
 private:
+  struct Piece {
+    const char* key = nullptr;
+    std::string bytes;  // the text as given
+    std::string text;   // the property as written
+  };
+
   void Quoted(std::string_view text) {
     strings_.Reset(buffer_);
     strings_.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
@@ -73,6 +110,7 @@ private:
 
   Buffer& buffer_;
   rapidjson::Writer<Buffer> strings_;
+  std::vector<Piece> pieces_;
 };
 
 // A position as RFC 7946 has it, longitude, latitude, height above the ellipsoid, each as its text.
@@ -91,8 +129,7 @@ void Position(DocumentText& json, const PositionText& p) {
   json.Raw("]");
 }
 
-// A feature whose geometry is of `type`, with the coordinates that `coordinates` writes. The
-// properties' keys are this program's own words, letters alone, which need no escape.
+// A feature whose geometry is of `type`, with the coordinates that `coordinates` writes.
 template <class Coordinates>
 void Feature(DocumentText& json, std::string_view type, Coordinates coordinates, std::string_view name,
              const std::vector<SurveyProperty>& properties) {
@@ -102,13 +139,14 @@ void Feature(DocumentText& json, std::string_view type, Coordinates coordinates,
   coordinates();
   json.Raw("\n      },\n      \"properties\": {\n        \"name\": ");
   json.Text(name);
-  for (const SurveyProperty& p : properties) {
-    json.Raw(",\n        \"");
-    json.Raw(p.key);
-    json.Raw("\": ");
+  for (std::size_t slot = 0; slot < properties.size(); ++slot) {
+    const SurveyProperty& p = properties[slot];
     if (const auto* text = std::get_if<std::optional<std::string_view>>(&p.value); text && *text) {
-      json.Text(**text);
-    } else if (const auto* number = std::get_if<std::optional<double>>(&p.value); number && *number) {
+      json.TextProperty(slot, p.key, **text);
+      continue;
+    }
+    json.Key(p.key);
+    if (const auto* number = std::get_if<std::optional<double>>(&p.value); number && *number) {
       json.Number(NumberText(**number));
     } else {
       json.Raw("null");
