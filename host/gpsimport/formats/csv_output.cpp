@@ -27,9 +27,9 @@ private:
   RowPieces pieces_;
 };
 
-class CsvOutput : public RecordRowOutput {
+class CsvOutput : public BatchedRowOutput {
 public:
-  explicit CsvOutput(std::ostream& out) : RecordRowOutput(out, std::make_unique<CsvRows>()) {}
+  explicit CsvOutput(std::ostream& out) : BatchedRowOutput(out, std::make_unique<CsvRows>()) {}
 
   void Begin(const survey::SurveyHead&) override {
     const char* separator = "";

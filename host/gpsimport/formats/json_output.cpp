@@ -36,7 +36,7 @@ private:
   RowPieces pieces_;
 };
 
-class JsonOutput : public RecordRowOutput {
+class JsonOutput : public BatchedRowOutput {
 public:
   explicit JsonOutput(std::ostream& out) : JsonOutput(out, new JsonRows) {}
 
@@ -50,7 +50,7 @@ public:
   }
 
 private:
-  JsonOutput(std::ostream& out, JsonRows* rows) : RecordRowOutput(out, std::unique_ptr<RecordRows>(rows)), rows_(*rows) {}
+  JsonOutput(std::ostream& out, JsonRows* rows) : BatchedRowOutput(out, std::unique_ptr<RecordRows>(rows)), rows_(*rows) {}
 
   const JsonRows& rows_;  // owned by the output's writer
 };

@@ -1,5 +1,5 @@
 // The row outputs' buffer, reserved once for a piece and whatever row ends it, and the thread
-// that writes rows made from their records alone, a batch at a time, in order.
+// that writes the rows of a batched output, a batch at a time, in order.
 #include "formats/row_output.hpp"
 
 #include <ostream>
@@ -13,30 +13,41 @@ void RowOutput::Flush() {
   buffer_.clear();
 }
 
-RecordRowOutput::RecordRowOutput(std::ostream& out, std::unique_ptr<RecordRows> rows)
-    : RowOutput(out), rows_(std::move(rows)) {
-  filling_.reserve(kBatchRows);
+BatchedRowOutput::BatchedRowOutput(std::ostream& out, std::unique_ptr<RecordRows> rows)
+    : RowOutput(out), recordRows_(std::move(rows)) {
+  Reserve(filling_);
 }
 
-RecordRowOutput::~RecordRowOutput() {
+BatchedRowOutput::BatchedRowOutput(std::ostream& out, std::unique_ptr<BaselineRows> rows)
+    : RowOutput(out), baselineRows_(std::move(rows)) {
+  Reserve(filling_);
+}
+
+BatchedRowOutput::~BatchedRowOutput() {
   {
     const std::lock_guard lock(mutex_);
-    handed_.clear();
+    handed_.rows.clear();
   }
   Stop();
 }
 
-void RecordRowOutput::Add(const ImpGpsData& row, const survey::Baseline&) {
-  filling_.push_back(row);
-  if (filling_.size() == kBatchRows) Hand();
+void BatchedRowOutput::Add(const ImpGpsData& row, const survey::Baseline& baseline) {
+  filling_.rows.push_back(row);
+  if (baselineRows_) filling_.baselines.push_back(baseline);
+  if (filling_.rows.size() == kBatchRows) Hand();
+}
+
+void BatchedRowOutput::Reserve(Batch& batch) const {
+  batch.rows.reserve(kBatchRows);
+  if (baselineRows_) batch.baselines.reserve(kBatchRows);
 }
 
 // Waits for the writing thread to take the batch before, then hands it this one. The thread
 // starts with the first batch: `buffer_` is its own from then until Settle.
-void RecordRowOutput::Hand() {
+void BatchedRowOutput::Hand() {
   if (!writer_.joinable()) writer_ = std::thread([this] { WriteHanded(); });
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return handed_.empty() || failure_; });
+  changed_.wait(lock, [this] { return handed_.rows.empty() || failure_; });
   if (failure_) {
     lock.unlock();
     ThrowFailure();
@@ -44,26 +55,25 @@ void RecordRowOutput::Hand() {
   std::swap(handed_, filling_);
   changed_.notify_all();
   lock.unlock();
-  filling_.clear();
-  filling_.reserve(kBatchRows);
+  filling_.rows.clear();
+  filling_.baselines.clear();
+  Reserve(filling_);
 }
 
-void RecordRowOutput::WriteHanded() {
+void BatchedRowOutput::WriteHanded() {
   Batch writing;
   try {
     for (;;) {
       {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return !handed_.empty() || stopping_; });
-        if (handed_.empty()) return;
+        changed_.wait(lock, [this] { return !handed_.rows.empty() || stopping_; });
+        if (handed_.rows.empty()) return;
         std::swap(writing, handed_);
       }
       changed_.notify_all();
-      for (const ImpGpsData& row : writing) {
-        rows_->Write(buffer_, row);
-        FlushWhenFull();
-      }
-      writing.clear();
+      Write(writing);
+      writing.rows.clear();
+      writing.baselines.clear();
     }
   } catch (...) {
     {
@@ -74,7 +84,15 @@ void RecordRowOutput::WriteHanded() {
   }
 }
 
-void RecordRowOutput::Stop() {
+void BatchedRowOutput::Write(const Batch& batch) {
+  for (std::size_t i = 0; i < batch.rows.size(); ++i) {
+    if (baselineRows_) baselineRows_->Write(buffer_, batch.rows[i], batch.baselines[i]);
+    else recordRows_->Write(buffer_, batch.rows[i]);
+    FlushWhenFull();
+  }
+}
+
+void BatchedRowOutput::Stop() {
   if (!writer_.joinable()) return;
   {
     const std::lock_guard lock(mutex_);
@@ -84,22 +102,20 @@ void RecordRowOutput::Stop() {
   writer_.join();
 }
 
-void RecordRowOutput::ThrowFailure() {
+void BatchedRowOutput::ThrowFailure() {
   Stop();
   std::rethrow_exception(failure_);
 }
 
-void RecordRowOutput::Settle() {
+void BatchedRowOutput::Settle() {
   if (writer_.joinable()) {
-    if (!filling_.empty()) Hand();
+    if (!filling_.rows.empty()) Hand();
     Stop();
     if (failure_) std::rethrow_exception(failure_);
   }
-  for (const ImpGpsData& row : filling_) {
-    rows_->Write(buffer_, row);
-    FlushWhenFull();
-  }
-  filling_.clear();
+  Write(filling_);
+  filling_.rows.clear();
+  filling_.baselines.clear();
 }
 
 }  // namespace gpsimport::formats

@@ -1,6 +1,6 @@
 // What the outputs that print the rows as they arrive share: a buffer of their own, so that a
-// million rows cost little more than their bytes, the record's fields read by column, and for
-// rows made from their records alone, pieces kept from the row before and a thread to write them.
+// million rows cost little more than their bytes, the record's fields read by column, for rows
+// made from their records alone pieces kept from the row before, and a thread to write rows on.
 #pragma once
 
 #include <cstdint>
@@ -128,36 +128,54 @@ public:
   virtual void Write(std::string& out, const ImpGpsData& row) = 0;
 };
 
-// An output of rows written from their records alone. Once an import has more than a batch of
-// rows, they are written on a thread of their own, in order, and the import's thread only copies
-// each record: by then the other core has finished checking the export. An import of fewer rows
-// has them written in End, on its own thread.
-class RecordRowOutput : public RowOutput {
+// How a row is written where its text needs the row's baseline too (the table).
+class BaselineRows {
 public:
-  void Add(const ImpGpsData& row, const survey::Baseline&) final;
+  virtual ~BaselineRows() = default;
+  // Appends the text of `row` and its `baseline` to `out`.
+  virtual void Write(std::string& out, const ImpGpsData& row, const survey::Baseline& baseline) = 0;
+};
+
+// An output of rows written in batches. Once an import has more than a batch of rows, they are
+// written on a thread of their own, in order, and the import's thread only copies each record,
+// and its baseline where the rows need it: by then the other core has finished checking the
+// export. An import of fewer rows has them written in End, on its own thread.
+class BatchedRowOutput : public RowOutput {
+public:
+  void Add(const ImpGpsData& row, const survey::Baseline& baseline) final;
 
 protected:
-  RecordRowOutput(std::ostream& out, std::unique_ptr<RecordRows> rows);
+  BatchedRowOutput(std::ostream& out, std::unique_ptr<RecordRows> rows);
+  BatchedRowOutput(std::ostream& out, std::unique_ptr<BaselineRows> rows);
   // Rows that were never settled are not written.
-  ~RecordRowOutput() override;
+  ~BatchedRowOutput() override;
   // Every row added written into `buffer_`, which is this thread's again: End's first step.
   // What writing them threw on the other thread is thrown here.
   void Settle();
 
 private:
-  using Batch = std::vector<ImpGpsData>;
+  // A batch's rows, and their baselines where the rows are written with them (else none), so
+  // that the import's thread waits on the writing one at most once a batch and no batch grows
+  // past kBatchRows.
+  struct Batch {
+    std::vector<ImpGpsData> rows;
+    std::vector<survey::Baseline> baselines;
+  };
   static constexpr std::size_t kBatchRows = 1024;
 
+  void Reserve(Batch& batch) const;
   void Hand();
   void WriteHanded();
+  void Write(const Batch& batch);
   void Stop();
   void ThrowFailure();
 
-  std::unique_ptr<RecordRows> rows_;
+  std::unique_ptr<RecordRows> recordRows_;      // one of these two writes the rows
+  std::unique_ptr<BaselineRows> baselineRows_;
   Batch filling_;  // rows added since the last batch was handed
   std::mutex mutex_;
   std::condition_variable changed_;
-  Batch handed_;  // a batch for the writing thread, while it is not empty
+  Batch handed_;  // a batch for the writing thread, while it has rows
   bool stopping_ = false;  // the writing thread ends once it has written what it was handed
   std::exception_ptr failure_;
   std::thread writer_;  // started with the first batch handed

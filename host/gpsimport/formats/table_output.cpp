@@ -112,10 +112,11 @@ constexpr const char* kLegend =
     "  earth falls away (dU is about 1 m below dh at 3.5 km); it ends at the phase\n"
     "  centre where baselines do.\n";
 
-class TableOutput : public RowOutput {
+// The columns a table shows: every one, or where `columns` is given (a terminal's width) those
+// that fit it.
+class ShownColumns {
 public:
-  // Every column, or where `columns` is given (a terminal's width) those that fit it.
-  TableOutput(std::ostream& out, std::optional<std::size_t> columns) : RowOutput(out), columns_(columns) {
+  explicit ShownColumns(std::optional<std::size_t> columns) {
     std::size_t width = 0;
     for (std::size_t i = 0; i < std::size(kFirstRead); ++i) {
       const ColumnFormat& format = FormatOf(kFirstRead[i]);
@@ -125,6 +126,66 @@ public:
       shown_[static_cast<std::size_t>(format.column)] = true;
     }
   }
+
+  bool operator()(Column column) const { return shown_[static_cast<std::size_t>(column)]; }
+
+private:
+  static const ColumnFormat& FormatOf(Column column) { return kColumns[static_cast<std::size_t>(column)]; }
+
+  bool shown_[std::size(kColumns)] = {};
+};
+
+// The table's rows, each its record's cells and its baseline's.
+class TableRows : public BaselineRows {
+public:
+  explicit TableRows(ShownColumns shown) : shown_(shown) {}
+
+  void Write(std::string& out, const ImpGpsData& row, const survey::Baseline& b) override {
+    bool first = true;
+    for (const ColumnFormat& format : kColumns) {
+      if (!shown_(format.column)) continue;
+      if (!first) out += ' ';
+      first = false;
+      AppendCell(out, format, row, b);
+    }
+    out += '\n';
+    ++rows_;
+  }
+
+  std::size_t Rows() const { return rows_; }
+
+private:
+  static void AppendCell(std::string& out, const ColumnFormat& format, const ImpGpsData& row, const survey::Baseline& b) {
+    constexpr int kMetres = decimals::kMetres;
+    switch (format.column) {
+      case Column::Rover: return AppendTerminalCell(out, Text(row.roverName), format.width);
+      case Column::Code: return AppendTerminalCell(out, Text(row.roverCode), format.width);
+      case Column::Length: return AppendCellText(out, b.length, format.width, kMetres);
+      case Column::Horizontal: return AppendCellText(out, b.horizontal, format.width, kMetres);
+      case Column::HeightStep: return AppendCellText(out, b.deltaH, format.width, kMetres);
+      case Column::Azimuth:
+        if (b.azimuth) AppendCellText(out, *b.azimuth, format.width, decimals::kAzimuth);
+        else AppendRight(out, survey::kNoAzimuth, format.width);
+        return;
+      case Column::Up: return AppendCellText(out, b.up, format.width, kMetres);
+      case Column::East: return AppendCellText(out, b.east, format.width, kMetres);
+      case Column::North: return AppendCellText(out, b.north, format.width, kMetres);
+      case Column::Dx: return AppendCellText(out, row.deltaX, format.width, kMetres);
+      case Column::Dy: return AppendCellText(out, row.deltaY, format.width, kMetres);
+      case Column::Dz: return AppendCellText(out, row.deltaZ, format.width, kMetres);
+      case Column::Antenna: return AppendCellText(out, row.roverAntennaHeight, format.width, decimals::kAntennaHeight);
+      case Column::Pdop: return AppendCellText(out, row.roverPdop, format.width, decimals::kPdop);
+    }
+  }
+
+  ShownColumns shown_;
+  std::size_t rows_ = 0;
+};
+
+class TableOutput : public BatchedRowOutput {
+public:
+  TableOutput(std::ostream& out, std::optional<std::size_t> columns)
+      : TableOutput(out, columns, new TableRows(ShownColumns(columns))) {}
 
   void Begin(const survey::SurveyHead& head) override {
     if (!head.station) return;
@@ -149,7 +210,7 @@ public:
     buffer_.append("\n\n");
     bool first = true;
     for (const ColumnFormat& format : kColumns) {
-      if (!Shown(format.column)) continue;
+      if (!shown_(format.column)) continue;
       if (!first) buffer_ += ' ';
       first = false;
       const bool text = format.column == Column::Rover || format.column == Column::Code;
@@ -159,26 +220,15 @@ public:
     buffer_ += '\n';
   }
 
-  survey::SurveyNeeds Needs() const override { return {.ends = Shown(Column::HeightStep)}; }
-
-  void Add(const ImpGpsData& row, const survey::Baseline& b) override {
-    bool first = true;
-    for (const ColumnFormat& format : kColumns) {
-      if (!Shown(format.column)) continue;
-      if (!first) buffer_ += ' ';
-      first = false;
-      AppendCell(format, row, b);
-    }
-    buffer_ += '\n';
-    ++rows_;
-    FlushWhenFull();
-  }
+  survey::SurveyNeeds Needs() const override { return {.ends = shown_(Column::HeightStep)}; }
 
   std::optional<std::string> End(const survey::Survey&, const ImportFacts&) override {
-    if (rows_ == 0) {
+    Settle();
+    const std::size_t rows = rows_.Rows();
+    if (rows == 0) {
       buffer_ += "No baselines: the station is the only point read.\n";
     } else {
-      buffer_.append("\n").append(std::to_string(rows_)).append(rows_ == 1 ? " baseline\n" : " baselines\n");
+      buffer_.append("\n").append(std::to_string(rows)).append(rows == 1 ? " baseline\n" : " baselines\n");
       buffer_.append(kLegend);
       AppendLeftOut();
     }
@@ -187,37 +237,14 @@ public:
   }
 
 private:
-  static const ColumnFormat& FormatOf(Column column) { return kColumns[static_cast<std::size_t>(column)]; }
-  bool Shown(Column column) const { return shown_[static_cast<std::size_t>(column)]; }
-
-  void AppendCell(const ColumnFormat& format, const ImpGpsData& row, const survey::Baseline& b) {
-    constexpr int kMetres = decimals::kMetres;
-    switch (format.column) {
-      case Column::Rover: return AppendTerminalCell(buffer_, Text(row.roverName), format.width);
-      case Column::Code: return AppendTerminalCell(buffer_, Text(row.roverCode), format.width);
-      case Column::Length: return AppendCellText(buffer_, b.length, format.width, kMetres);
-      case Column::Horizontal: return AppendCellText(buffer_, b.horizontal, format.width, kMetres);
-      case Column::HeightStep: return AppendCellText(buffer_, b.deltaH, format.width, kMetres);
-      case Column::Azimuth:
-        if (b.azimuth) AppendCellText(buffer_, *b.azimuth, format.width, decimals::kAzimuth);
-        else AppendRight(buffer_, survey::kNoAzimuth, format.width);
-        return;
-      case Column::Up: return AppendCellText(buffer_, b.up, format.width, kMetres);
-      case Column::East: return AppendCellText(buffer_, b.east, format.width, kMetres);
-      case Column::North: return AppendCellText(buffer_, b.north, format.width, kMetres);
-      case Column::Dx: return AppendCellText(buffer_, row.deltaX, format.width, kMetres);
-      case Column::Dy: return AppendCellText(buffer_, row.deltaY, format.width, kMetres);
-      case Column::Dz: return AppendCellText(buffer_, row.deltaZ, format.width, kMetres);
-      case Column::Antenna: return AppendCellText(buffer_, row.roverAntennaHeight, format.width, decimals::kAntennaHeight);
-      case Column::Pdop: return AppendCellText(buffer_, row.roverPdop, format.width, decimals::kPdop);
-    }
-  }
+  TableOutput(std::ostream& out, std::optional<std::size_t> columns, TableRows* rows)
+      : BatchedRowOutput(out, std::unique_ptr<BaselineRows>(rows)), columns_(columns), shown_(columns), rows_(*rows) {}
 
   // Where the terminal left columns out: which, and how to see them.
   void AppendLeftOut() {
     std::string names;
     for (const ColumnFormat& format : kColumns) {
-      if (Shown(format.column)) continue;
+      if (shown_(format.column)) continue;
       std::string_view title = format.title;
       names.append(names.empty() ? "" : ", ").append(title.substr(0, title.find(' ')));
     }
@@ -244,8 +271,8 @@ private:
   }
 
   std::optional<std::size_t> columns_;
-  bool shown_[std::size(kColumns)] = {};
-  std::size_t rows_ = 0;
+  ShownColumns shown_;
+  const TableRows& rows_;  // owned by the output's writer
 };
 
 }  // namespace
