@@ -95,11 +95,14 @@ TEST(PointsOutput, ManyRoversAsAFewAtATimeGiveThem) {
   const auto coordinates = Opened({.crs = "EPSG:6707", .geoid = "egm96_15.gtx"});
   std::vector<ImpGpsData> rows;
   for (int i = 0; i < 3500; ++i) {
-    // One station, the rovers spread about 600 m around it.
+    // One station, the rovers spread about 600 m around it; one in 500 where the transverse
+    // Mercator has no value, its easting and northing empty.
     ImpGpsData row = Row(45.9, 11.02, i % 3 == 0 ? 1.8 : 0.0);
+    const bool beyond = i % 500 == 499;
     double x, y, z;
-    GeodeticToXyz((11.02 + (i % 61) * 1e-4) * kRadiansPerDegree, (45.9 + (i % 59) * 1e-4) * kRadiansPerDegree,
-                  110 + i % 7 + row.roverAntennaHeight, x, y, z);
+    GeodeticToXyz((beyond ? 99 : 11.02 + (i % 61) * 1e-4) * kRadiansPerDegree,
+                  (beyond ? 0 : 45.9 + (i % 59) * 1e-4) * kRadiansPerDegree, 110 + i % 7 + row.roverAntennaHeight, x,
+                  y, z);
     row.deltaX = x - row.stationX, row.deltaY = y - row.stationY, row.deltaZ = z - row.stationZ;
     std::snprintf(row.roverName, sizeof row.roverName, "R%d", i);
     rows.push_back(row);
