@@ -33,7 +33,7 @@ struct PointColumns {
 // A number with its decimals; an empty field where PROJ gave none, never a zero.
 void AppendNumber(std::string& out, double v, int places) {
   out += ',';
-  if (!std::isnan(v)) out += FixedText(v, places);
+  if (!std::isnan(v)) AppendFixedText(out, v, places);
 }
 
 void AppendPoint(std::string& out, PointColumns columns, std::string_view name, const char* role, std::string_view code,
