@@ -94,7 +94,7 @@ TEST(PointsOutput, EmptyFieldsWherePROJHasNoValue) {
 TEST(PointsOutput, ManyRoversAsAFewAtATimeGiveThem) {
   const auto coordinates = Opened({.crs = "EPSG:6707", .geoid = "egm96_15.gtx"});
   std::vector<ImpGpsData> rows;
-  for (int i = 0; i < 3500; ++i) {
+  for (int i = 0; i < 4500; ++i) {
     // One station, the rovers spread about 600 m around it; one in 500 where the transverse
     // Mercator has no value, its easting and northing empty.
     ImpGpsData row = Row(45.9, 11.02, i % 3 == 0 ? 1.8 : 0.0);
@@ -109,7 +109,7 @@ TEST(PointsOutput, ManyRoversAsAFewAtATimeGiveThem) {
   }
   // Where the rovers' lines begin: past the header and the station's line.
   const auto roversStart = [](const std::string& text) { return text.find('\n', text.find('\n') + 1) + 1; };
-  constexpr std::size_t kFew = 1000;  // fewer than a batch
+  constexpr std::size_t kFew = 500;  // fewer than a batch
   std::string head, few;
   for (std::size_t first = 0; first < rows.size(); first += kFew) {
     const std::vector<ImpGpsData> part(rows.begin() + first, rows.begin() + std::min(first + kFew, rows.size()));

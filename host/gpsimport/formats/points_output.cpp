@@ -169,12 +169,12 @@ public:
     AppendPoint(buffer_, columns_, head.station->name, "station", head.station->code, head.station->mark,
                 GridOf(coordinates_, head.station->mark));
     mine_.emplace(*station_, coordinates_, columns_);
-    filling_.reserve(kBatchRows);
+    filling_.reserve(kHandedRows);
   }
 
   void Add(const ImpGpsData& row, const survey::Baseline&) override {
     filling_.push_back(row);
-    if (filling_.size() == kBatchRows) Hand();
+    if (filling_.size() == (held_.empty() ? kHeldRows : kHandedRows)) Hand();
   }
 
   std::optional<std::string> End(const survey::Survey&, const ImportFacts&) override {
@@ -187,8 +187,12 @@ public:
   }
 
 private:
-  // Rows a batch; at about a hundred bytes a line, two batches' lines are a fifth of a megabyte.
-  static constexpr std::size_t kBatchRows = 1024;
+  // The rows of the batch written beside this thread, and of the one this thread writes: this
+  // thread also takes every row from the plug-in, about a sixth of the work of a line (1.1 k
+  // instructions to 6.4 k), so that it writes fewer for both to end together. At about a
+  // hundred bytes a line, a pair's lines are under a fifth of a megabyte.
+  static constexpr std::size_t kHandedRows = 1024;
+  static constexpr std::size_t kHeldRows = 704;
 
   // A batch is full: the first of a pair is held, and with the second both are written.
   void Hand() {
