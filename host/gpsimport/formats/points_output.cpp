@@ -154,8 +154,9 @@ class PointsOutput : public RowOutput {
 public:
   explicit PointsOutput(std::ostream& out) : RowOutput(out) {}
 
-  // Nothing of the survey's marks: the output finds its own, on its two threads.
-  survey::SurveyNeeds Needs() const override { return {}; }
+  // Nothing of the survey's baselines or marks: the output finds its marks itself, on its two
+  // threads.
+  survey::SurveyNeeds Needs() const override { return {.rowBaselines = false}; }
 
   void Begin(const survey::SurveyHead& head) override {
     columns_ = {head.inGrid, head.aboveGeoid};
@@ -188,11 +189,11 @@ public:
 
 private:
   // The rows of the batch written beside this thread, and of the one this thread writes: this
-  // thread also takes every row from the plug-in, about a sixth of the work of a line (1.1 k
-  // instructions to 6.4 k), so that it writes fewer for both to end together. At about a
+  // thread also takes every row from the plug-in, about a tenth of the work of a line (0.67 k
+  // instructions to 6.3 k), so that it writes fewer for both to end together. At about a
   // hundred bytes a line, a pair's lines are under a fifth of a megabyte.
   static constexpr std::size_t kHandedRows = 1024;
-  static constexpr std::size_t kHeldRows = 704;
+  static constexpr std::size_t kHeldRows = 800;
 
   // A batch is full: the first of a pair is held, and with the second both are written.
   void Hand() {

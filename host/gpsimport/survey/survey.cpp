@@ -134,7 +134,9 @@ const Baseline& SurveyMaker::Add(const ImpGpsData& row) {
   // every rover's antenna height is 0 its phase centre is its ground mark, and both names say
   // the same points: such an import is said to end at the ground.
   if (EndsAtPhaseCentre(row)) survey_.phaseCentre = true;
-  last_ = BaselineOf(*origin_, row, needs_.ends || needs_.marks);
+  if (needs_.rowBaselines || needs_.baselines || needs_.ends || needs_.marks) {
+    last_ = BaselineOf(*origin_, row, needs_.ends || needs_.marks);
+  }
   if (needs_.marks) {
     last_.mark = MarkOf(last_.end, row);
     if (coordinates_) last_.markGrid = coordinates_->Of(last_.mark);

@@ -125,11 +125,14 @@ struct Survey : SurveyHead {
   std::optional<OperationStatement> operation;
 };
 
-// What the outputs of an import need of the survey beyond each row's baseline.
+// What the outputs of an import need of the survey.
 struct SurveyNeeds {
   bool ends = false;       // where each rover lies and its height (Baseline::end, deltaH)
   bool baselines = false;  // every baseline kept until the import is over
   bool marks = false;      // every ground mark, and where coordinates are asked its grid position
+  // Each row's baseline as it arrives, handed with the row: all but an output that shows what
+  // the row alone gives, which takes a zero baseline instead.
+  bool rowBaselines = true;
 };
 
 // The survey made as the rows arrive, each row's baseline once for every output. Without
