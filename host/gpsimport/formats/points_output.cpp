@@ -1,7 +1,7 @@
 // Every point of the survey as CSV, the station first: the ground marks as surveyed, where they
 // lie on the ellipsoid, and in the grid and above the geoid where the command line asks.
-#include <condition_variable>
 #include <cmath>
+#include <condition_variable>
 #include <exception>
 #include <functional>
 #include <memory>
