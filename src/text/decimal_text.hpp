@@ -17,6 +17,8 @@ inline std::string InfiniteText(double v) { return v < 0 ? "-\u221E" : "\u221E";
 // `v` with `decimals` digits after the point ("-0.0000" shows as "0.0000"): the digits of its
 // exact value rounded half to even, as printf and to_chars give them.
 std::string FixedText(double v, int decimals);
+// The same text appended to `out`, where a line is assembled.
+void AppendFixedText(std::string& out, double v, int decimals);
 
 // Room for the shortest form of any double: the longest, "-2.2250738585072014e-308", and more.
 inline constexpr std::size_t kShortestTextCapacity = 32;

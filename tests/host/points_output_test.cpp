@@ -2,6 +2,8 @@
 // at its ground mark whichever end its deltas have, and nothing where PROJ gives nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <numbers>
@@ -84,6 +86,40 @@ TEST(PointsOutput, EmptyFieldsWherePROJHasNoValue) {
   EXPECT_EQ(fields[7], "");
   EXPECT_NE(fields[8], "");
   EXPECT_NE(fields[9], "");
+}
+
+// Thousands of rovers are written a batch at a time, two batches at once on two threads: every
+// rover's line is the one that an import of fewer rows, written on one thread, gives it, and in
+// the order the rows came.
+TEST(PointsOutput, ManyRoversAsAFewAtATimeGiveThem) {
+  const auto coordinates = Opened({.crs = "EPSG:6707", .geoid = "egm96_15.gtx"});
+  std::vector<ImpGpsData> rows;
+  for (int i = 0; i < 4500; ++i) {
+    // One station, the rovers spread about 600 m around it; one in 500 where the transverse
+    // Mercator has no value, its easting and northing empty.
+    ImpGpsData row = Row(45.9, 11.02, i % 3 == 0 ? 1.8 : 0.0);
+    const bool beyond = i % 500 == 499;
+    double x, y, z;
+    GeodeticToXyz((beyond ? 99 : 11.02 + (i % 61) * 1e-4) * kRadiansPerDegree,
+                  (beyond ? 0 : 45.9 + (i % 59) * 1e-4) * kRadiansPerDegree, 110 + i % 7 + row.roverAntennaHeight, x,
+                  y, z);
+    row.deltaX = x - row.stationX, row.deltaY = y - row.stationY, row.deltaZ = z - row.stationZ;
+    std::snprintf(row.roverName, sizeof row.roverName, "R%d", i);
+    rows.push_back(row);
+  }
+  // Where the rovers' lines begin: past the header and the station's line.
+  const auto roversStart = [](const std::string& text) { return text.find('\n', text.find('\n') + 1) + 1; };
+  constexpr std::size_t kFew = 500;  // fewer than a batch
+  std::string head, few;
+  for (std::size_t first = 0; first < rows.size(); first += kFew) {
+    const std::vector<ImpGpsData> part(rows.begin() + first, rows.begin() + std::min(first + kFew, rows.size()));
+    const std::string text = Points(part, coordinates.get());
+    head = text.substr(0, roversStart(text));
+    few += text.substr(roversStart(text));
+  }
+  const std::string all = Points(rows, coordinates.get());
+  EXPECT_EQ(all.substr(0, roversStart(all)), head);
+  EXPECT_TRUE(all.substr(roversStart(all)) == few) << "the rovers' lines differ";
 }
 
 }  // namespace

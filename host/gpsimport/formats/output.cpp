@@ -10,12 +10,13 @@ void OutputRun::Take(std::unique_ptr<Output> output, Target target) {
 
 survey::SurveyMaker& OutputRun::Maker() {
   if (!maker_) {
-    survey::SurveyNeeds needs;
+    survey::SurveyNeeds needs{.rowBaselines = false};
     for (const Taken& t : outputs_) {
       const survey::SurveyNeeds its = t.output->Needs();
       needs.ends = needs.ends || its.ends;
       needs.baselines = needs.baselines || its.baselines;
       needs.marks = needs.marks || its.marks;
+      needs.rowBaselines = needs.rowBaselines || its.rowBaselines;
     }
     maker_.emplace(needs, coordinates_);
   }

@@ -5,6 +5,7 @@
 #include <proj.h>
 
 #include <algorithm>
+#include <new>
 #include <numbers>
 
 #include "survey/proj_data.hpp"
@@ -135,6 +136,29 @@ std::variant<std::unique_ptr<Coordinates>, std::string> Coordinates::Open(const 
   }
   coordinates->geoidGrid_ = options.geoid;
   return coordinates;
+}
+
+std::unique_ptr<Coordinates> Coordinates::Copy() const {
+  auto proj = std::make_unique<Proj>();
+  proj->context.reset(proj_context_create());
+  PJ_CONTEXT* context = proj->context.get();
+  FindProjData(context);
+  proj_log_level(context, PJ_LOG_NONE);
+  // PROJ fails to copy an object only where memory runs out.
+  const auto clone = [context](const Pj& pj) {
+    Pj copied(pj ? proj_clone(context, pj.get()) : nullptr);
+    if (pj && !copied) throw std::bad_alloc();
+    return copied;
+  };
+  proj->geocentric = clone(proj_->geocentric);
+  proj->crs = clone(proj_->crs);
+  proj->operation = clone(proj_->operation);
+  proj->geoid = clone(proj_->geoid);
+  std::unique_ptr<Coordinates> copy(new Coordinates(std::move(proj)));
+  copy->statement_ = statement_;
+  copy->crs_ = crs_;
+  copy->geoidGrid_ = geoidGrid_;
+  return copy;
 }
 
 bool Coordinates::Projected() const { return proj_->crs != nullptr; }

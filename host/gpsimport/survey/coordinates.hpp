@@ -58,6 +58,10 @@ public:
   void ChooseFor(const Place& station);
   // The point in the grid and above the geoid, each where asked.
   GridPosition Of(const Place& point) const;
+  // The same coordinates, the operation chosen included, for another thread: PROJ's objects
+  // serve one thread at a time, so the copy has a PROJ context of its own. Its Of gives the
+  // same bytes.
+  std::unique_ptr<Coordinates> Copy() const;
   // The operation chosen, once ChooseFor was called with a CRS asked.
   const std::optional<OperationStatement>& Statement() const { return statement_; }
   // The CRS asked for, and the geoid grid's file as the command line named it, where asked.

@@ -84,12 +84,16 @@ Baseline BaselineOf(const Origin& origin, const ImpGpsData& row, bool withEnd) {
   }
   b.deltaH = std::numeric_limits<double>::quiet_NaN();
   if (withEnd) {
-    b.end = PlaceOf(origin.x + row.deltaX, origin.y + row.deltaY, origin.z + row.deltaZ);
+    b.end = EndOf(origin, row);
     // A row's antenna height is 0 where its deltas end at the rover's ground mark, and where they
     // end at the phase centre the height it was raised by along the normal.
     b.deltaH = LoweredHeight(b.end, row.roverAntennaHeight) - origin.height;
   }
   return b;
+}
+
+Place EndOf(const Origin& origin, const ImpGpsData& row) {
+  return PlaceOf(origin.x + row.deltaX, origin.y + row.deltaY, origin.z + row.deltaZ);
 }
 
 SurveyBaseline KeptBaseline(const ImpGpsData& row, const Baseline& baseline) {
@@ -109,6 +113,7 @@ void SurveyMaker::TellAsked() {
   if (coordinates_) {
     survey_.crs = coordinates_->Crs();
     survey_.geoidGrid = coordinates_->GeoidGrid();
+    survey_.coordinates = coordinates_;
   }
 }
 
@@ -129,10 +134,11 @@ const Baseline& SurveyMaker::Add(const ImpGpsData& row) {
   // every rover's antenna height is 0 its phase centre is its ground mark, and both names say
   // the same points: such an import is said to end at the ground.
   if (EndsAtPhaseCentre(row)) survey_.phaseCentre = true;
-  last_ = BaselineOf(*origin_, row, needs_.ends || needs_.marks);
+  if (needs_.rowBaselines || needs_.baselines || needs_.ends || needs_.marks) {
+    last_ = BaselineOf(*origin_, row, needs_.ends || needs_.marks);
+  }
   if (needs_.marks) {
-    // The antenna stands over the mark: 0 where the deltas end at the ground already.
-    last_.mark = Lowered(last_.end, row.roverAntennaHeight);
+    last_.mark = MarkOf(last_.end, row);
     if (coordinates_) last_.markGrid = coordinates_->Of(last_.mark);
   }
   if (needs_.baselines) survey_.baselines.push_back(KeptBaseline(row, last_));

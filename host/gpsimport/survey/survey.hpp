@@ -58,6 +58,9 @@ struct SurveyHead {
   // Which CRS, where inGrid; the geoid grid's file as the command line named it, where aboveGeoid.
   std::optional<CrsName> crs;
   std::optional<std::string> geoidGrid;
+  // What the marks are taken into, where asked, for an output that takes its own marks there
+  // (through a Copy for each of its threads); it outlives the outputs.
+  const Coordinates* coordinates = nullptr;
 };
 
 SurveyHead HeadOf(const ImpGpsData& first);
@@ -100,6 +103,10 @@ struct Origin {
 
 // The baseline of `row` from `origin`; its end left at zero and its deltaH NaN unless `withEnd`.
 Baseline BaselineOf(const Origin& origin, const ImpGpsData& row, bool withEnd);
+// Where the deltas of `row` end from `origin`: the rover's phase centre or its ground mark.
+Place EndOf(const Origin& origin, const ImpGpsData& row);
+// The rover's ground mark: the antenna stands over it, 0 where the deltas end at the ground already.
+inline Place MarkOf(const Place& end, const ImpGpsData& row) { return Lowered(end, row.roverAntennaHeight); }
 
 // A baseline kept with the row's own values, for the outputs that draw on every row at once.
 struct SurveyBaseline : Baseline {
@@ -118,11 +125,14 @@ struct Survey : SurveyHead {
   std::optional<OperationStatement> operation;
 };
 
-// What the outputs of an import need of the survey beyond each row's baseline.
+// What the outputs of an import need of the survey.
 struct SurveyNeeds {
   bool ends = false;       // where each rover lies and its height (Baseline::end, deltaH)
   bool baselines = false;  // every baseline kept until the import is over
   bool marks = false;      // every ground mark, and where coordinates are asked its grid position
+  // Each row's baseline as it arrives, handed with the row: all but an output that shows what
+  // the row alone gives, which takes a zero baseline instead.
+  bool rowBaselines = true;
 };
 
 // The survey made as the rows arrive, each row's baseline once for every output. Without
