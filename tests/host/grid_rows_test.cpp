@@ -134,6 +134,40 @@ TEST(GridRows, ManyRowsReadAsEachRowWrittenAlone) {
   }
 }
 
+// The table's row lines: those after its header line, up to the blank line before the count.
+std::vector<std::string> TableRowLines(const std::string& table) {
+  std::istringstream in(table);
+  std::string line;
+  while (std::getline(in, line) && !line.starts_with("rover ")) {}
+  std::vector<std::string> rows;
+  while (std::getline(in, line) && !line.empty()) rows.push_back(line);
+  return rows;
+}
+
+// A table of several batches, its rows written on a thread of their own with their baselines
+// (each row a rover farther out): every row line reads as that row's table alone, in order, and
+// the count is of them all.
+TEST(GridRows, ManyTableRowsReadAsEachRowWrittenAlone) {
+  std::vector<ImpGpsData> rows;
+  for (int i = 0; i < 2500; ++i) {
+    ImpGpsData row = Row(i % 7 < 3 ? "PALO" : "PALI", 100.0 + i / 3);
+    std::snprintf(row.roverName, sizeof row.roverName, "%d", i);
+    row.stationX = 4364343.5959, row.stationY = 850176.5672, row.stationZ = 4557800.4909;
+    row.deltaY = -0.5 * i;
+    row.roverPdop = i % 2 == 0 ? 1.5 : 2.0;
+    rows.push_back(row);
+  }
+  const std::string table = Write("table", rows);
+  const std::vector<std::string> lines = TableRowLines(table);
+  ASSERT_EQ(lines.size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::vector<std::string> alone = TableRowLines(Write("table", {rows[i]}));
+    ASSERT_EQ(alone.size(), 1u);
+    ASSERT_EQ(lines[i], alone[0]) << i;
+  }
+  EXPECT_NE(table.find("\n2500 baselines\n"), std::string::npos);
+}
+
 TEST(GridRowsCsv, NumbersAreShortestExact) {
   const double values[] = {10.25, -190.37239999999292, 0.1 + 0.2, 1e-300, 4364341.7178};
   for (const double v : values) {
