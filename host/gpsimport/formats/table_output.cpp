@@ -41,9 +41,15 @@ void AppendRight(std::string& out, std::string_view text, int width) {
 void AppendCellText(std::string& out, double v, int width, int decimals) {
   if (std::isfinite(v)) {
     // The same digits as printf's "%.*f", for a tenth of its instructions: the cells are most of
-    // the table's work.
-    const std::string fixed = FixedText(v, decimals);
-    if (static_cast<int>(fixed.size()) <= width) return AppendRight(out, fixed, width);
+    // the table's work. Written where the cell goes, then moved right by the blanks it lacks.
+    const std::size_t start = out.size();
+    AppendFixedText(out, v, decimals);
+    const std::size_t length = out.size() - start;
+    if (length <= static_cast<std::size_t>(width)) {
+      out.insert(start, static_cast<std::size_t>(width) - length, ' ');
+      return;
+    }
+    out.resize(start);
   }
   // The widest fixed form of a finite double: 309 digits, a sign, a point and the decimals.
   char buffer[std::numeric_limits<double>::max_exponent10 + 32];
