@@ -26,7 +26,7 @@ BatchedRowOutput::BatchedRowOutput(std::ostream& out, std::unique_ptr<BaselineRo
 BatchedRowOutput::~BatchedRowOutput() {
   {
     const std::lock_guard lock(mutex_);
-    handed_.rows.clear();
+    handed_.Clear();
   }
   Stop();
 }
@@ -55,8 +55,7 @@ void BatchedRowOutput::Hand() {
   std::swap(handed_, filling_);
   changed_.notify_all();
   lock.unlock();
-  filling_.rows.clear();
-  filling_.baselines.clear();
+  filling_.Clear();
   Reserve(filling_);
 }
 
@@ -72,8 +71,7 @@ void BatchedRowOutput::WriteHanded() {
       }
       changed_.notify_all();
       Write(writing);
-      writing.rows.clear();
-      writing.baselines.clear();
+      writing.Clear();
     }
   } catch (...) {
     {
@@ -114,8 +112,7 @@ void BatchedRowOutput::Settle() {
     if (failure_) std::rethrow_exception(failure_);
   }
   Write(filling_);
-  filling_.rows.clear();
-  filling_.baselines.clear();
+  filling_.Clear();
 }
 
 }  // namespace gpsimport::formats

@@ -154,12 +154,17 @@ protected:
   void Settle();
 
 private:
-  // A batch's rows, and their baselines where the rows are written with them (else none), so
-  // that the import's thread waits on the writing one at most once a batch and no batch grows
-  // past kBatchRows.
+  // A batch's rows, and their baselines where the rows are written with them (else none): at
+  // most kBatchRows of each, and at most two batches besides the one filling, so that what waits
+  // to be written stays bounded whatever the import's length.
   struct Batch {
     std::vector<ImpGpsData> rows;
     std::vector<survey::Baseline> baselines;
+
+    void Clear() {
+      rows.clear();
+      baselines.clear();
+    }
   };
   static constexpr std::size_t kBatchRows = 1024;
 
