@@ -2,6 +2,7 @@
 // encoder and the terminal's visible escapes built on it.
 #include "shown_text.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -133,6 +134,13 @@ std::size_t CharacterCount(std::string_view bytes) {
 }
 
 void AppendTerminalCell(std::string& out, std::string_view bytes, std::size_t width) {
+  // Names and codes are mostly printable ASCII, each byte a character shown as it is: such a
+  // text is copied whole, where decoding it a character at a time was most of a cell's work.
+  if (std::all_of(bytes.begin(), bytes.end(), [](char b) { return b >= 0x20 && b < 0x7F; })) {
+    out.append(bytes);
+    if (bytes.size() < width) out.append(width - bytes.size(), ' ');
+    return;
+  }
   const std::size_t start = out.size();
   AppendTerminalText(out, bytes);
   const std::size_t shown = CharacterCount(std::string_view(out).substr(start));

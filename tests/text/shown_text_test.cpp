@@ -52,6 +52,20 @@ TEST(ShownText, KeepsUtf8TakesOtherBytesAsLatin1AndShowsControlsAndReorderingOnT
   }
 }
 
+// A terminal's column: the text as a terminal shows it, after what the line already holds, padded
+// by the characters it shows (never the bytes) to the width, and never cut where it is wider.
+TEST(ShownText, ATerminalCellIsTheTerminalTextPaddedByItsCharacters) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    for (const std::size_t width : {std::size_t{0}, std::size_t{8}, std::size_t{20}}) {
+      std::string cell = "|";
+      AppendTerminalCell(cell, c.bytes, width);
+      const std::size_t shown = CharacterCount(c.terminal);
+      EXPECT_EQ(cell, "|" + c.terminal + std::string(width > shown ? width - shown : 0, ' ')) << width;
+    }
+  }
+}
+
 TEST(ShownText, MarkupShowsVisiblyWhatXmlCannotHold) {
   EXPECT_EQ(MarkupText("A\xEF\xBF\xBE" "B\xEF\xBF\xBF\xEF\xBF\xBD"), "A\\ufffeB\\uffff\xEF\xBF\xBD");
   // Of the controls only those XML cannot hold are escaped; tab, line ends, DEL and C1 stay.
